@@ -155,7 +155,8 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
     // Found rows, not changed rows: writing a value a record already holds is no failure.
     Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
     if (!connection.IsOpen())
-        return {kKXCONotReached, WhyNotConnected(connection, host, port, user, password, database)};
+        return {kKXCONotReached, WhyNotConnected(connection, host, port, user, password, database),
+                PMString("NOT CONNECTED TO BASE")};
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
                       id = idField.GetUTF8String(), keyText = key.GetUTF8String();
     std::vector<ColumnKind> kinds;
@@ -166,7 +167,9 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
         const unsigned int error = connection.ErrorNumber();
         if (IsLockWait(error))
             return {kKXCORecordLocked, PMString(connection.Error())};
-        return {IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused, unknown};
+        if (connection.AnswerLost())
+            return {kKXCOConnectionLost, PMString(connection.Error())};
+        return {kKXCOWriteRefused, unknown};
     }
     if (!Contains(*fields, id))
         return {kKXCOWriteRefused, unknown};
@@ -183,8 +186,13 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
         const PMString reason(connection.LastError());
         if (IsLockWait(error))
             return {kKXCORecordLocked, reason};
-        if (IsConnectionLost(error))
-            return {kKXCONotReached, reason};
+        if (connection.AnswerLost())
+        {
+            const auto [outcome, why] = WriteAfterLostAnswer(
+                connection, {host, port, user, password, database}, QuoteTable(tableName),
+                Quote(fieldName), match, params.front());
+            return {outcome, PMString(why)};
+        }
         return {RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused, reason};
     }
     if (connection.AffectedRows() == 0)
@@ -202,10 +210,12 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
         WriteFieldSQL(value, field, key, host, port, user, password, database, table, idField);
     if (written.outcome == kKXCOWritten)
         return 0;
+    // The design's alert for a server not reached; a connection lost under the statement is
+    // told in the server's words.
     if (written.outcome != kKXCONotReached)
         ShowError(written.reason.GetUTF8String());
     else if (alertWhenNotConnected)
-        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        CAlert::InformationAlert(written.alert);
     return 1;
 }
 

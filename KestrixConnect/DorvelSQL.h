@@ -23,9 +23,12 @@ int32 fetchDatabaseListSQL(const PMString& host, int32 port, const PMString& use
                            const PMString& password, WideString& answer);
 int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,
                         const PMString& password, const PMString& database, WideString& answer);
+// failure, when given, receives why the data could not be read (as the base check tells it), in
+// place of the alert of the server's error; so do the grouped loop's.
 int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
-                         const PMString& password, const PMString& database,
-                         const PMString& table, const PMString& dataQuery, WideString& answer);
+                         const PMString& password, const PMString& database, const PMString& table,
+                         const PMString& dataQuery, WideString& answer,
+                         PMString* failure = nullptr);
 int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
                          const PMString& password, const PMString& database,
                          const PMString& table, const PMString& listField,
@@ -43,7 +46,7 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
                               const PMString& password, const PMString& database,
                               const PMString& table, WideString& answer, const PMString& query,
                               const PMString& groupField, const PMString& groupContents,
-                              const WideString& wordStyling);
+                              const WideString& wordStyling, PMString* failure = nullptr);
 // The write of updateBaseFieldWithInfoSQL, shown nowhere: what it came to (KXCOFieldWrite.h).
 // A statement the server refuses for the user's rights or a read-only server or table refuses
 // every write; a refused value (a constraint, a length) only itself.

@@ -62,6 +62,13 @@ PMString DorvelSQL::WhyNotConnected(const Connection& connection, const PMString
     }
 }
 
+PMString DorvelSQL::TableNotRead(const PMString& host, int32 port, const std::string& table,
+                                 const std::string& words)
+{
+    return PMString("The table \"" + table + "\" of " + ServerText(host, port) +
+                    " cannot be read (" + words + ").");
+}
+
 namespace
 {
 
@@ -102,16 +109,15 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
         return DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
     if (!connection.Fields(table.GetUTF8String()))
     {
-        if (connection.Left())
-            return PMString("The table \"" + table.GetUTF8String() + "\" of " + server +
-                            " cannot be read (" + connection.Error() + ").");
-        if (locked != nullptr)
-            *locked = IsLockWait(connection.ErrorNumber());
-        if (connection.ErrorNumber() == ER_NO_SUCH_TABLE)
-            return PMString("Unknown table \"" + table.GetUTF8String() + "\" in the database " +
-                            quotedDatabase + " of " + server + ".");
-        return PMString("The table \"" + table.GetUTF8String() + "\" of " + server +
-                        " cannot be read (" + connection.Error() + ").");
+        if (!connection.Left())
+        {
+            if (locked != nullptr)
+                *locked = IsLockWait(connection.ErrorNumber());
+            if (connection.ErrorNumber() == ER_NO_SUCH_TABLE)
+                return PMString("Unknown table \"" + table.GetUTF8String() + "\" in the database " +
+                                quotedDatabase + " of " + server + ".");
+        }
+        return DorvelSQL::TableNotRead(host, port, table.GetUTF8String(), connection.Error());
     }
     // The data query is asked over the same connection.
     if (queryRefusal != nullptr)

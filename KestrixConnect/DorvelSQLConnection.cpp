@@ -1,7 +1,10 @@
 #include "DorvelSQLConnection.h"
 
+#include "DorvelSQL.h"
+#include "DorvelSQLResults.h"
 #include "DorvelSQLStatements.h"
 #include "KXCOConnecting.h"
+#include "KXCOSockets.h"
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
@@ -51,6 +54,7 @@ struct Connection::Client
 {
     MYSQL* handle = nullptr;
     bool made = false;
+    KXCOSocketWatch socket; // the connection's, closed after it
 
     Client() = default;
     Client(const Client&) = delete;
@@ -63,7 +67,8 @@ struct Connection::Client
 };
 
 Connection::Connection(const PMString& host, int32 port, const PMString& user,
-                       const PMString& password, const PMString* database, unsigned long flags)
+                       const PMString& password, const PMString* database, unsigned long flags,
+                       bool evenAfterDeadline)
 {
     const std::string hostText = host.GetUTF8String(), userText = user.GetUTF8String(),
                       passwordText = password.GetUTF8String(),
@@ -74,8 +79,13 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
         return;
     m_server = "the MySQL server at " + hostText + ":" + std::to_string(port);
     m_source = "mySQL " + hostText + ":" + std::to_string(port);
+    m_hostText = hostText;
+    m_userText = userText;
+    m_passwordText = passwordText;
+    m_port = port;
     // A server that ran into the deadline in this build or pass is not asked again.
-    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    if (const std::optional<std::string> words =
+            evenAfterDeadline ? std::nullopt : SourceRanIntoDeadline(m_source))
     {
         m_left = *words;
         return;
@@ -122,43 +132,89 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
     // reads and answers utf8mb4 without a SET NAMES round trip.
     m_connected = m_client->made;
+    if (m_connected)
+    {
+        m_threadId = mysql_thread_id(m_handle);
+        m_client->socket = KXCOSocketWatch::Of(int(mysql_get_socket(m_handle)));
+    }
     if (!m_connected && ::RanIntoDeadline(took, GetKXCOConnectionLimits().connect))
         NoteSourceRanIntoDeadline(m_source, Error());
 }
 
-bool Connection::Answered(std::function<bool(MYSQL*)> statement)
+bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement)
 {
+    m_statementLeft = false;
     // A statement that ran into the deadline ends the connection's statements.
     if (m_handle == nullptr || m_ranIntoDeadline)
         return false;
     if (KXCOOnWorkerThread())
-        return statement(m_handle);
-    const auto answered = std::make_shared<bool>(false);
+        return statement(m_handle, nullptr);
+    struct Answer
+    {
+        Progress progress{0};
+        bool answered = false;
+    };
+    const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    KXCOWait wait{PMString("Waiting for " + m_server), m_source, limit, &answer->progress};
+    wait.end = [this] { EndLeftStatement(); };
     const KXCOWaited waited = RunLeavably(
-        [client = m_client, answered, statement = std::move(statement)]
+        [client = m_client, answer, statement = std::move(statement)]
         {
             mysql_thread_init();
-            *answered = statement(client->handle);
+            answer->answered = statement(client->handle, &answer->progress);
             mysql_thread_end();
         },
-        {PMString("Waiting for " + m_server), m_source, limit});
+        wait);
     if (waited.outcome == KXCOConnecting::kEnded)
     {
         // A failure in the deadline's last moment is the client's or the server's time-out (a
         // prepared statement's error is its own: the connection's may be empty).
-        if (!*answered && ::RanIntoDeadline(waited.took, limit))
+        if (!answer->answered && ::RanIntoDeadline(waited.sinceProgress, limit))
             m_ranIntoDeadline = true;
-        return *answered;
+        return answer->answered;
     }
-    // Left: its thread closes the connection once the client library returns; nothing more
-    // is sent over it.
+    // Left: ended (EndLeftStatement); its thread closes the connection once the client library
+    // returns, and nothing more is sent over it.
     m_client.reset();
     m_handle = nullptr;
     m_connected = false;
     m_ranIntoDeadline = true;
+    m_statementLeft = true;
     m_left = LeftStatementWords(waited.outcome);
+    // Told in its own words, not an earlier statement's.
+    m_statementError.clear();
+    m_statementErrorNumber = 0;
     return false;
+}
+
+void Connection::EndLeftStatement() const
+{
+    // The client library's read returns at once; the server may still run the statement (a lock
+    // waited for, a view computed), which it is told to stop over a connection of its own.
+    if (m_client != nullptr)
+        m_client->socket.ShutDown();
+    if (m_threadId == 0)
+        return;
+    RunAside(
+        [host = m_hostText, user = m_userText, password = m_passwordText, port = m_port,
+         stop = "KILL QUERY " + std::to_string(m_threadId)]
+        {
+            mysql_thread_init();
+            if (MYSQL* killer = mysql_init(nullptr))
+            {
+                const unsigned int connectSeconds = DriverConnectSeconds(),
+                                   ioSeconds = DriverAnswerSeconds();
+                mysql_options(killer, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+                mysql_options(killer, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
+                mysql_options(killer, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
+                if (mysql_real_connect(killer, host.c_str(), user.c_str(), password.c_str(),
+                                       nullptr, unsigned(port), nullptr, 0) != nullptr)
+                    mysql_real_query(killer, stop.data(), stop.size());
+                mysql_close(killer);
+            }
+            mysql_thread_end();
+        });
 }
 
 bool Connection::Noted(bool answered)
@@ -183,6 +239,33 @@ std::string Connection::Error() const
     return m_handle ? mysql_error(m_handle) : "out of memory";
 }
 
+bool Connection::AnswerLost() const
+{
+    return m_statementLeft || IsConnectionLost(LastErrorNumber());
+}
+
+std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
+                                        const std::string& sql,
+                                        const std::vector<std::string>& params, std::string& why)
+{
+    Connection again(login.host, login.port, login.user, login.password, &login.database, 0, true);
+    if (!again.IsOpen())
+    {
+        why = again.Error();
+        return std::nullopt;
+    }
+    // A session already gone is no failure ("Unknown thread id").
+    if (lostThread != 0)
+        again.Run("KILL CONNECTION " + std::to_string(lostThread), {}, nullptr);
+    Rows rows;
+    if (!again.Run(sql, params, &rows))
+    {
+        why = again.LastError();
+        return std::nullopt;
+    }
+    return rows;
+}
+
 std::string Connection::LastError() const
 {
     return m_statementError.empty() ? Error() : m_statementError;
@@ -195,12 +278,15 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
     m_statementErrorNumber = 0;
     auto answer = std::make_shared<StatementAnswer>();
     const bool run = Answered(
-        [answer, sql, params, wantRows = rows != nullptr](MYSQL* handle)
+        [answer, sql, params, wantRows = rows != nullptr](MYSQL* handle, Progress* progress)
         {
             Rows* into = wantRows ? &answer->rows : nullptr;
-            return params.empty() ? RunTextOn(handle, sql, into, *answer)
-                                  : RunPreparedOn(handle, sql, params, into, *answer);
+            return params.empty() ? RunTextOn(handle, sql, into, *answer, progress)
+                                  : RunPreparedOn(handle, sql, params, into, *answer, progress);
         });
+    // A left statement's answer is its thread's.
+    if (m_statementLeft)
+        return Noted(false);
     m_affected = answer->affected;
     if (answer->errorNumber != 0)
     {
@@ -225,6 +311,12 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
 namespace
 {
 
+void Moved(Progress* progress)
+{
+    if (progress != nullptr)
+        progress->fetch_add(1, std::memory_order_relaxed);
+}
+
 bool Failed(MYSQL_STMT* stmt, StatementAnswer& answer)
 {
     if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
@@ -238,7 +330,7 @@ bool Failed(MYSQL_STMT* stmt, StatementAnswer& answer)
 } // namespace
 
 bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
-                   Rows* rows, StatementAnswer& answer)
+                   Rows* rows, StatementAnswer& answer, Progress* progress)
 {
     std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(handle));
     if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0)
@@ -255,6 +347,7 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
     }
     if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
         return Failed(stmt.get(), answer);
+    Moved(progress);
     answer.affected = mysql_stmt_affected_rows(stmt.get());
     ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
     if (!meta || rows == nullptr)
@@ -281,7 +374,8 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
         results[c].length = &sizes[c];
         results[c].is_null = &nulls[c];
     }
-    if (mysql_stmt_bind_result(stmt.get(), results.data()) || mysql_stmt_store_result(stmt.get()))
+    // The rows are read as they come, not stored first: the wait moves on with each.
+    if (mysql_stmt_bind_result(stmt.get(), results.data()))
         return Failed(stmt.get(), answer);
     for (;;)
     {
@@ -311,6 +405,7 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
             row[c] = std::move(value);
         }
         rows->rows.push_back(std::move(row));
+        Moved(progress);
     }
 }
 
@@ -322,7 +417,8 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
     // The server lists the fields of a table of the connection's database only; a name qualified
     // by its database ("sales.products") has them read from an empty selection.
     Answered(
-        [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle)
+        [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle,
+                                                                                    Progress*)
         {
             if (table.find('.') == std::string::npos)
                 listed->reset(mysql_list_fields(handle, table.c_str(), nullptr));
@@ -330,6 +426,11 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
                 listed->reset();
             return *listed != nullptr;
         });
+    if (m_statementLeft)
+    {
+        Noted(false);
+        return std::nullopt;
+    }
     const ResultPtr result = std::move(*listed);
     Noted(result != nullptr);
     if (!result || m_handle == nullptr)
@@ -348,12 +449,23 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
     return names;
 }
 
-bool Connection::Store(const std::string& sql, ResultPtr& result)
+bool Connection::Loop(const std::string& sql, std::u16string& text)
 {
-    auto stored = std::make_shared<ResultPtr>();
-    const bool run =
-        Answered([stored, sql](MYSQL* handle) { return StoreOn(handle, sql, *stored); });
-    result = std::move(*stored);
+    auto looped = std::make_shared<std::u16string>();
+    const bool run = Answered(
+        [looped, sql](MYSQL* handle, Progress* progress)
+        {
+            if (mysql_real_query(handle, sql.data(), sql.size()) != 0)
+                return false;
+            Moved(progress);
+            const ResultPtr result(mysql_use_result(handle));
+            if (!result)
+                return mysql_field_count(handle) == 0;
+            *looped = LoopText(result.get(), progress);
+            return mysql_errno(handle) == 0;
+        });
+    if (run)
+        text = std::move(*looped);
     return Noted(run);
 }
 
@@ -361,7 +473,7 @@ bool Connection::Prepared(const std::string& sql, std::string& refusal)
 {
     auto refused = std::make_shared<std::string>();
     const bool taken = Answered(
-        [refused, sql](MYSQL* handle)
+        [refused, sql](MYSQL* handle, Progress*)
         {
             const std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(handle));
             if (statement == nullptr ||
@@ -372,6 +484,8 @@ bool Connection::Prepared(const std::string& sql, std::string& refusal)
                        mysql_stmt_error(statement.get());
             return false;
         });
+    if (m_statementLeft)
+        return Noted(false);
     refusal = *refused;
     return Noted(taken || refusal.empty());
 }
@@ -384,23 +498,28 @@ bool StoreOn(MYSQL* handle, const std::string& sql, ResultPtr& result)
     return result != nullptr || mysql_field_count(handle) == 0;
 }
 
-bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer)
+bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer,
+               Progress* progress)
 {
     if (mysql_real_query(handle, sql.data(), sql.size()) != 0)
         return false;
+    Moved(progress);
     answer.affected = mysql_affected_rows(handle);
-    ResultPtr result(mysql_store_result(handle));
+    // The rows are read as they come (the wait moves on with each), to the last even when they
+    // are not wanted.
+    ResultPtr result(mysql_use_result(handle));
     if (!result)
         return mysql_field_count(handle) == 0;
-    if (rows == nullptr)
-        return true;
     const unsigned int columns = mysql_num_fields(result.get());
     MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
-    for (unsigned int c = 0; c < columns; ++c)
-        rows->names.emplace_back(fields[c].name, fields[c].name_length);
-    rows->rows.reserve(mysql_num_rows(result.get()));
+    if (rows != nullptr)
+        for (unsigned int c = 0; c < columns; ++c)
+            rows->names.emplace_back(fields[c].name, fields[c].name_length);
     while (MYSQL_ROW values = mysql_fetch_row(result.get()))
     {
+        Moved(progress);
+        if (rows == nullptr)
+            continue;
         const unsigned long* lengths = mysql_fetch_lengths(result.get());
         Row row(columns);
         for (unsigned int c = 0; c < columns; ++c)
@@ -408,7 +527,7 @@ bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswe
                 row[c] = std::string(values[c], lengths[c]);
         rows->rows.push_back(std::move(row));
     }
-    return true;
+    return mysql_errno(handle) == 0;
 }
 
 unsigned int Connection::LastErrorNumber() const

@@ -7,6 +7,7 @@
 
 #include <mysql.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ struct ResultFreer
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
 
+// How a statement's answer moves on as it comes (when it starts, and with each row), so that the
+// wait for it runs from the last move (KXCOConnecting.h); null where nothing waits.
+using Progress = std::atomic<unsigned long>;
+
 // What a statement run on a connection answered besides its rows.
 struct StatementAnswer
 {
@@ -45,14 +50,17 @@ struct StatementAnswer
 // host's main thread each statement is run, where it can be left (KXCOConnecting.h): within the
 // connection time, however slowly the server greets, within the answer time for a statement (a
 // lock another session holds is given a second less), or as long as the person or the script
-// lets the main thread wait. A statement that was left leaves the connection with it: nothing
-// more is sent over it, and it fails as one that was not made (Left(), Error()).
+// lets the main thread wait; an answer whose rows keep coming is waited for to its end. A
+// statement that was left leaves the connection with it: the server is told to stop it (KILL
+// QUERY over a connection of its own) and the connection is closed, nothing more is sent over
+// it, and it fails as one that was not made (Left(), Error()).
 class Connection
 {
 public:
     // database may be null (no default database). IsOpen() tells whether the server took it.
+    // evenAfterDeadline: asked although its server ran into the deadline in this build or pass.
     Connection(const PMString& host, int32 port, const PMString& user, const PMString& password,
-               const PMString* database, unsigned long flags = 0);
+               const PMString* database, unsigned long flags = 0, bool evenAfterDeadline = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -84,9 +92,10 @@ public:
                                                    std::vector<ColumnKind>* kinds = nullptr,
                                                    std::vector<bool>* joinable = nullptr);
 
-    // Runs sql (no parameters) and keeps its whole result; false on failure. A statement
-    // without a result leaves result empty.
-    bool Store(const std::string& sql, ResultPtr& result);
+    // Runs sql (no parameters) and writes its rows into text as the record loop answers them
+    // (LoopText, DorvelSQLResults.h) as they come; false on failure. A statement without a
+    // result leaves text empty.
+    bool Loop(const std::string& sql, std::u16string& text);
 
     // Whether the server takes sql: prepared, never run; refusal receives the server's error
     // ("error 1064, SQLSTATE 42000: ...") when it does not (empty when the statement was not
@@ -94,11 +103,20 @@ public:
     bool Prepared(const std::string& sql, std::string& refusal);
 
     my_ulonglong AffectedRows() const { return m_affected; }
+    // Whether the last statement's answer was lost: the connection lost under it, or the
+    // statement left at its deadline (whether the server ran it is not known).
+    bool AnswerLost() const;
+    // The server's id of the connection; 0 when it was not made.
+    unsigned long ThreadId() const { return m_threadId; }
 
 private:
     // Runs statement on the handle: on the main thread where it can be left, within the answer
-    // time; statement may hold only copies and shared state.
-    bool Answered(std::function<bool(MYSQL*)> statement);
+    // time from its answer's last move; statement may hold only copies and shared state, which
+    // is read only when it was answered (not left: StatementLeft()).
+    bool Answered(std::function<bool(MYSQL*, Progress*)> statement);
+    // Tells the server to stop the statement left on this connection, and closes its socket so
+    // that the client library returns.
+    void EndLeftStatement() const;
     // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
     // once; answers answered.
     bool Noted(bool answered);
@@ -115,16 +133,23 @@ private:
     std::string m_source; // the server, as the left connections and the deadline memory know it
     bool m_ranIntoDeadline = false;
     bool m_deadlineNoted = false;
+    bool m_statementLeft = false; // the last statement was left (its answer is not read)
+    // What the server is told a left statement's connection by, and who tells it.
+    unsigned long m_threadId = 0;
+    std::string m_hostText, m_userText, m_passwordText;
+    int32 m_port = 0;
     my_ulonglong m_affected = 0;
     std::string m_statementError;
     unsigned int m_statementErrorNumber = 0;
 };
 
 // A statement run on handle, in the calling thread: its parameters bound as text (RunPreparedOn)
-// or none (RunTextOn); rows, when given, receive every value.
+// or none (RunTextOn); rows, when given, receive every value, read as they come (progress, when
+// given, moved on as the answer starts and with each row).
 bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
-                   Rows* rows, StatementAnswer& answer);
-bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer);
+                   Rows* rows, StatementAnswer& answer, Progress* progress = nullptr);
+bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer,
+               Progress* progress = nullptr);
 bool StoreOn(MYSQL* handle, const std::string& sql, ResultPtr& result);
 
 // The fields of a table as the record fetch needs them: names (empty when the table is not
@@ -147,6 +172,29 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
+
+// What a server is logged in to with.
+struct Login
+{
+    PMString host;
+    int32 port = 0;
+    PMString user, password, database;
+};
+
+// After the answer to a write over the connection of the server's id lostThread was lost: runs
+// the read sql over a connection of its own, once the session that sent the write has been
+// ended (nothing of it is still to come: a write it had not begun is never made, one it was
+// making is undone unless committed) and, sql being a locking read, once the row is no longer
+// held; the read asks the server even when it ran into the deadline. nullopt, with why, when it
+// cannot be read.
+std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
+                                        const std::string& sql,
+                                        const std::vector<std::string>& params, std::string& why);
+
+// "The table "T" of the MySQL server at H:P cannot be read (words).": a statement of the data
+// that failed, in its own words.
+PMString TableNotRead(const PMString& host, int32 port, const std::string& table,
+                      const std::string& words);
 
 // Why a connection that did not open failed, as one sentence naming the cause the client library
 // reports (server not reachable, access denied, no password given, unknown database).

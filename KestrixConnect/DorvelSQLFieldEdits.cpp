@@ -52,9 +52,10 @@ std::string ValueOfEdit(const Value& now, const WideString& edited)
 class FieldEdits
 {
 public:
-    FieldEdits(Connection& connection, const std::string& table, const std::string& id,
-               ColumnKind idKind, KXCOLockWait& wait)
-        : _c(connection), _table(QuoteTable(table)), _id(id), _idKind(idKind), _wait(wait)
+    FieldEdits(Connection& connection, const Login& login, const std::string& table,
+               const std::string& id, ColumnKind idKind, KXCOLockWait& wait)
+        : _c(connection), _login(login), _table(QuoteTable(table)), _id(id), _idKind(idKind),
+          _wait(wait)
     {
     }
 
@@ -91,7 +92,15 @@ public:
         if (now && exact)
             params.push_back(*exact);
         if (!Run(sql, params, nullptr))
-            return Failed(edit);
+        {
+            if (!_c.AnswerLost())
+                return Failed(edit);
+            // The source is tried no further, whatever became of this edit.
+            const auto [outcome, reason] =
+                WriteAfterLostAnswer(_c, _login, _table, field, match, value);
+            Told(edit, outcome, reason);
+            return false;
+        }
         if (_c.AffectedRows() > 0)
             return Told(edit, kKXCOWritten, std::string());
         // Changed between the read and the write (the write waited for the other session's
@@ -146,9 +155,9 @@ private:
             edit.reason = PMString(_c.LastError() + "; " + _wait.Words());
             return false;
         }
-        if (IsConnectionLost(error) || RefusesEveryWrite(error))
+        if (_c.AnswerLost() || RefusesEveryWrite(error))
         {
-            edit.outcome = IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused;
+            edit.outcome = _c.AnswerLost() ? kKXCOConnectionLost : kKXCOWriteRefused;
             return false;
         }
         edit.outcome = kKXCOValueRefused;
@@ -156,12 +165,36 @@ private:
     }
 
     Connection& _c;
+    const Login& _login;
     std::string _table, _id;
     ColumnKind _idKind;
     KXCOLockWait& _wait;
 };
 
 } // namespace
+
+std::pair<int32, std::string>
+DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                const std::string& quotedTable, const std::string& quotedField,
+                                const KXCOSearch::Condition& match, const std::string& value)
+{
+    const std::string lost = connection.LastError();
+    std::string why;
+    // A locking read: it waits for the row where the write still holds it.
+    const std::optional<Rows> read =
+        ReadAfterLostAnswer(login, connection.ThreadId(),
+                            "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
+                                " LIMIT 1 LOCK IN SHARE MODE",
+                            match.params, why);
+    if (!read)
+        return {kKXCOMayBeWritten, "The answer to the update was lost (" + lost +
+                                       "), and the record could not be read again (" + why +
+                                       "): it may have been written."};
+    const bool holds = !read->rows.empty() && !read->rows.front().empty() &&
+                       read->rows.front().front() == Value(value);
+    return holds ? std::pair<int32, std::string>{kKXCOWritten, std::string()}
+                 : std::pair<int32, std::string>{kKXCOConnectionLost, lost};
+}
 
 void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                      const PMString& password, const PMString& database, const PMString& table,
@@ -197,14 +230,16 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
             }
             return;
         }
-        return TellTheRest(edits, 0,
-                           IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused,
+        if (connection.AnswerLost())
+            return TellTheRest(edits, 0, kKXCOConnectionLost, PMString(connection.Error()));
+        return TellTheRest(edits, 0, kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
     }
     if (!Contains(*fields, id))
         return TellTheRest(edits, 0, kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
-    FieldEdits writer(connection, tableName, id, KindOfField(*fields, kinds, id), wait);
+    const Login login{host, port, user, password, database};
+    FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
@@ -217,12 +252,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
         }
         if (writer.Make(edit))
             continue;
-        // A lock past the wait: the rest are not tried; a server gone or refusing every write
-        // takes none of them either.
-        const bool locked =
-            edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled;
-        TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
-                    locked ? PMString() : edit.reason);
-        return;
+        return TellTheRestAfter(edits, i, connection.AnswerLost(),
+                                PMString(connection.LastError()));
     }
 }

@@ -24,8 +24,16 @@ namespace DorvelSQL
 {
 
 int32 ColumnListOn(Connection& connection, const PMString& table, const PMString& dataQuery,
-                   WideString& answer)
+                   WideString& answer, std::string* failure)
 {
+    const auto failed = [failure](const std::string& words)
+    {
+        if (failure != nullptr)
+            *failure = words;
+        else
+            ShowError(words);
+        return 1;
+    };
     std::vector<std::string> names;
     const std::string query = dataQuery.GetUTF8String();
     if (KindOf(query) == SearchKind::Statement)
@@ -33,20 +41,14 @@ int32 ColumnListOn(Connection& connection, const PMString& table, const PMString
         // The setting's own query: its columns are the base's columns.
         Rows rows;
         if (!connection.Run(query, {}, &rows))
-        {
-            ShowError(connection.LastError());
-            return 1;
-        }
+            return failed(connection.LastError());
         names = std::move(rows.names);
     }
     else
     {
         auto fields = connection.Fields(table.GetUTF8String());
         if (!fields)
-        {
-            ShowError(connection.Error());
-            return 1;
-        }
+            return failed(connection.Error());
         names = std::move(*fields);
     }
     std::u16string header;
@@ -132,14 +134,23 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
 
 int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
                          const PMString& password, const PMString& database, const PMString& table,
-                         const PMString& dataQuery, WideString& answer)
+                         const PMString& dataQuery, WideString& answer, PMString* failure)
 {
     if (table.CharCount() < 2)
         return 1;
     Connection connection(host, port, user, password, &database);
     if (!connection.IsOpen())
+    {
+        if (failure != nullptr)
+            *failure = WhyNotConnected(connection, host, port, user, password, database);
         return 1;
-    return ColumnListOn(connection, table, dataQuery, answer);
+    }
+    std::string words;
+    const int32 status =
+        ColumnListOn(connection, table, dataQuery, answer, failure != nullptr ? &words : nullptr);
+    if (status != 0 && failure != nullptr)
+        *failure = TableNotRead(host, port, table.GetUTF8String(), words);
+    return status;
 }
 
 int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& user,
@@ -167,13 +178,12 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     }
     const std::string tableName = table.GetUTF8String();
-    ResultPtr result;
+    std::u16string text;
     // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
     // the statement.
-    if (!connection.Store(
-            "SELECT * FROM " + QuoteTable(tableName) + " " + loopClause.GetUTF8String(), result))
+    if (!connection.Loop(
+            "SELECT * FROM " + QuoteTable(tableName) + " " + loopClause.GetUTF8String(), text))
         return 1;
-    std::u16string text = result ? LoopText(result.get()) : std::u16string();
     answer = WideString(std::move(text));
     return 0;
 }
@@ -182,24 +192,35 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
                               const PMString& password, const PMString& database,
                               const PMString& table, WideString& answer, const PMString& query,
                               const PMString& groupField, const PMString& groupContents,
-                              const WideString& wordStyling)
+                              const WideString& wordStyling, PMString* failure)
 {
     Connection connection(host, port, user, password, &database);
     if (!connection.IsOpen())
+    {
+        if (failure != nullptr)
+            *failure = WhyNotConnected(connection, host, port, user, password, database);
         return 1;
+    }
     const std::string tableName = table.GetUTF8String();
+    // A statement that fails is told in its own words, not as data without records.
+    const auto notRead = [&](const std::string& words)
+    {
+        if (failure != nullptr)
+            *failure = TableNotRead(host, port, tableName, words);
+        return 1;
+    };
     const std::string queryText = query.GetUTF8String();
     const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
     auto fields = connection.Fields(tableName);
     if (!ownStatement && !fields)
-        return 1;
+        return notRead(connection.Error());
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     Rows rows;
     const Condition condition = SearchCondition(queryText, names, '`');
     const std::string sql =
         ownStatement ? queryText : "SELECT * FROM " + QuoteTable(tableName) + condition.sql;
     if (!connection.Run(sql, condition.params, &rows))
-        return 1;
+        return notRead(connection.LastError());
     int groupColumn = -1;
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
     if (!IsGroupingField(groupField))

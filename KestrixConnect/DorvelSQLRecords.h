@@ -8,9 +8,10 @@
 namespace DorvelSQL
 {
 // The header text of table, or of the columns of the setting's own query (dataQuery, when it
-// is a whole statement). 1, with the server's error shown, when neither can be read.
+// is a whole statement). 1, with the server's error shown, when neither can be read; failure,
+// when given, receives the error's words instead of the alert.
 int32 ColumnListOn(Connection& connection, const PMString& table, const PMString& dataQuery,
-                   WideString& answer);
+                   WideString& answer, std::string* failure = nullptr);
 
 // The record text of the record whose key field idField holds key (and, with a grouping field,
 // the group's block). An unknown table or key field, or a failed statement, still gives the

@@ -56,21 +56,17 @@ std::u16string RowText(const Row& row, char16_t separator)
     return text;
 }
 
-std::u16string LoopText(MYSQL_RES* result)
+std::u16string LoopText(MYSQL_RES* result, Progress* progress)
 {
     const unsigned int columns = mysql_num_fields(result);
-    std::size_t bound = 0;
-    while (mysql_fetch_row(result) != nullptr)
-    {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
-        bound = std::accumulate(lengths, lengths + columns, bound) + columns + 1;
-    }
-    mysql_data_seek(result, 0);
-    std::u16string text(bound, u'\0');
-    char16_t* out = text.data();
+    std::u16string text;
+    std::size_t used = 0;
     while (MYSQL_ROW values = mysql_fetch_row(result))
     {
+        // Room for the row at most (the text grows by doubling), then cut to what it took.
         const unsigned long* lengths = mysql_fetch_lengths(result);
+        text.resize(std::accumulate(lengths, lengths + columns, used) + columns + 1);
+        char16_t* out = text.data() + used;
         for (unsigned int c = 0; c < columns; ++c)
         {
             if (values[c] != nullptr)
@@ -78,8 +74,11 @@ std::u16string LoopText(MYSQL_RES* result)
             *out++ = kTab;
         }
         *out++ = kCR;
+        used = std::size_t(out - text.data());
+        if (progress != nullptr)
+            progress->fetch_add(1, std::memory_order_relaxed);
     }
-    text.resize(std::size_t(out - text.data()));
+    text.resize(used);
     return text;
 }
 

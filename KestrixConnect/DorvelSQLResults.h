@@ -31,9 +31,9 @@ WideString HeaderOf(const std::vector<std::string>& fields, const PMString& grou
 std::u16string RowText(const Row& row, char16_t separator);
 
 // The record loop's answer: every value without its CRs and followed by TAB, CR after each
-// row, written straight from the library's buffers into a text sized once (a value never
-// takes more units than bytes).
-std::u16string LoopText(MYSQL_RES* result);
+// row, written straight from the library's buffers into the text (a value never takes more
+// units than bytes) as the rows come; progress, when given, moved on with each.
+std::u16string LoopText(MYSQL_RES* result, Progress* progress = nullptr);
 
 // A row's text (values ended by TAB) as a record text of the text core: every TAB a CR. Lone
 // surrogates stay as they are, as WideString::GetUTF32String leaves them.

@@ -74,10 +74,11 @@ struct SQLRecordSession::State
         return found->second;
     }
 
-    // A failed statement on a connection the server dropped, or that ran into the deadline,
-    // ends the session's fetches; one that ran into the deadline is told as a connection that
-    // failed, so that the pass does not ask the server again.
-    int32 Checked(int32 status)
+    // A failed statement on a connection the server dropped, that ran into the deadline, or
+    // that met a lock held past the wait ends the session's fetches; one that ran into the
+    // deadline or met the lock is told as a connection that failed, so that the pass does not
+    // ask the server again (nor wait for the lock once more a key).
+    int32 Checked(int32 status, const std::string& table)
     {
         if (status == 0 || lost)
             return status;
@@ -87,6 +88,11 @@ struct SQLRecordSession::State
             whyNotConnected = PMString("The MySQL server at " + host.GetUTF8String() + ":" +
                                        std::to_string(port) + " did not answer (" +
                                        connection.LastError() + ").");
+        }
+        else if (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber()))
+        {
+            lost = true;
+            whyNotConnected = TableNotRead(host, port, table, connection.LastError());
         }
         else if (connection.Handle() == nullptr || mysql_ping(connection.Handle()) != 0)
             lost = true;
@@ -126,7 +132,7 @@ int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQu
     do
         status = ColumnListOn(m_state->connection, table, dataQuery, answer);
     while (status != 0 && m_state->TryAgain());
-    return m_state->Checked(status);
+    return m_state->Checked(status, table.GetUTF8String());
 }
 
 int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
@@ -142,7 +148,7 @@ int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& id
         status = SpecificRecordOn(m_state->connection, tableName, m_state->Fields(tableName),
                                   idField, key, groupField, groupContents, wordStyling, answer);
     while (status != 0 && m_state->TryAgain());
-    return m_state->Checked(status);
+    return m_state->Checked(status, tableName);
 }
 
 int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& idField,
@@ -202,7 +208,7 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
             Rows rows;
             if (!m_state->connection.Run(statement->sql, statement->params, &rows))
             {
-                status = m_state->Checked(1);
+                status = m_state->Checked(1, tableName);
                 if (m_state->lost)
                     return 1;
                 failed = true;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DorvelSQL
@@ -21,6 +22,17 @@ bool Contains(const std::vector<std::string>& names, const std::string& name);
 
 // " WHERE " and the condition that finds the key in the column id (of the given kind).
 KXCOSearch::Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key);
+
+// What became of a write of value into quotedField of the record of match in quotedTable whose
+// answer over connection was lost (Connection::AnswerLost), as it reads again
+// (ReadAfterLostAnswer): written where the field holds value; it may have been written
+// (kKXCOMayBeWritten) where it cannot be read; else not made, kKXCOConnectionLost with the words of
+// the loss.
+std::pair<int32, std::string> WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                                   const std::string& quotedTable,
+                                                   const std::string& quotedField,
+                                                   const KXCOSearch::Condition& match,
+                                                   const std::string& value);
 
 // Keys asked in one statement of a batch: two parameters each at most.
 inline constexpr std::size_t kKeysPerStatement = 100;

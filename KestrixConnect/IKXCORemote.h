@@ -43,6 +43,14 @@ inline constexpr int32 kKXCONotTried = 9;
 // The wait for another session's lock on the record (or its table, or the file base) was
 // cancelled, by the person or the script's limit: not written; the rest of the source not tried.
 inline constexpr int32 kKXCOLockWaitCancelled = 10;
+// The answer to the write was lost (the connection lost, or no answer within the deadline) and
+// the record could not be read again over a connection of its own: it may have been written.
+// (A record read again that holds the value is told written.)
+inline constexpr int32 kKXCOMayBeWritten = 11;
+// The connection was made and lost under a statement (the record read again over a connection of
+// its own does not hold the value): not written, the source tried no further; the reason is the
+// server's or driver's words. (kKXCONotReached: no connection was made.)
+inline constexpr int32 kKXCOConnectionLost = 12;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value
@@ -129,4 +137,11 @@ public:
     // is waited for once (10 s at most, less when cancelled or the calling script must stop):
     // the edits after one held past the wait are not tried.
     virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
+    // Why the last read of the data by GetGroupDataLoop or GetColumnsAndGroupDataLoop of this
+    // object failed: for a "mySQL" or "ODBC" base, one sentence naming the base as
+    // IKXCOBaseCheck::WhyUnreadable does, in the server's or driver's words (a lock another
+    // session holds, the deadline, a lost connection, a refusal). Empty when the source answered:
+    // an empty answer then holds no record. The column list of GetColumnsAndGroupDataLoop shows
+    // no alert of its own for such a failure (its caller tells this sentence).
+    virtual PMString WhyDataNotRead() = 0;
 };

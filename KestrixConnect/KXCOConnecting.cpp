@@ -29,6 +29,7 @@ struct Attempt
     std::condition_variable ended;
     bool done = false;
     bool left = false;
+    bool connecting = false;
 };
 
 // What left threads tell their end by, and the one left thread per source. Made when the first
@@ -60,6 +61,8 @@ void KeepCodeLoaded()
 
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
+// The bytes of an answer that move its wait on as a row does.
+constexpr std::uint64_t kBytesAMove = 1024;
 
 std::string Duration(std::chrono::milliseconds time)
 {
@@ -68,18 +71,29 @@ std::string Duration(std::chrono::milliseconds time)
                                     : std::to_string(milliseconds) + " ms";
 }
 
-// Waits until attempt is done, its time is up (deadline, moved on by progress) or stop says so.
+// Waits until attempt is done, its time is up (deadline, moved on by progress) or stop says so;
+// moved receives when the work last moved on.
 KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, const KXCOWait& wait,
-                       Clock::time_point deadline, std::optional<DorvelTaskStop>& stop)
+                       Clock::time_point deadline, std::optional<DorvelTaskStop>& stop,
+                       Clock::time_point& moved)
 {
     unsigned long seen = wait.progress ? wait.progress->load() : 0;
+    std::uint64_t bytes = wait.received ? wait.received() : 0;
     while (!attempt.done)
     {
         const auto now = Clock::now();
         if (wait.progress != nullptr)
-            if (const unsigned long moved = wait.progress->load(); moved != seen)
+            if (const unsigned long count = wait.progress->load(); count != seen)
             {
-                seen = moved;
+                seen = count;
+                moved = now;
+                deadline = now + wait.limit;
+            }
+        if (wait.received)
+            if (const std::uint64_t count = wait.received(); count >= bytes + kBytesAMove)
+            {
+                bytes = count;
+                moved = now;
                 deadline = now + wait.limit;
             }
         if (now >= deadline)
@@ -141,8 +155,14 @@ unsigned int DriverAnswerSeconds()
 KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
 {
     const auto start = Clock::now();
-    const auto took = [start]
-    { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
+    auto moved = start;
+    const auto waited = [start, &moved](KXCOConnecting outcome) -> KXCOWaited
+    {
+        const auto now = Clock::now();
+        using std::chrono::duration_cast, std::chrono::milliseconds;
+        return {outcome, duration_cast<milliseconds>(now - start),
+                duration_cast<milliseconds>(now - moved)};
+    };
     std::optional<DorvelTaskStop> stop;
     if (!KXCOOnWorkerThread())
         stop.emplace(wait.title);
@@ -150,11 +170,17 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
     if (const std::shared_ptr<Attempt> pending = PendingOf(wait.source))
     {
         std::unique_lock lock(pending->mutex);
-        const KXCOConnecting outcome = WaitFor(*pending, lock, wait, start + wait.limit, stop);
+        const KXCOWait before{wait.title, wait.source, wait.limit};
+        const KXCOConnecting outcome =
+            WaitFor(*pending, lock, before, start + wait.limit, stop, moved);
+        if (outcome == KXCOConnecting::kTimedOut && !pending->connecting)
+            return waited(KXCOConnecting::kEarlierStillRunning);
         if (outcome != KXCOConnecting::kEnded)
-            return {outcome, took()};
+            return waited(outcome);
+        moved = Clock::now();
     }
     auto attempt = std::make_shared<Attempt>();
+    attempt->connecting = wait.connecting;
     std::thread worker(
         [attempt, source = wait.source, work = std::move(work)]() mutable
         {
@@ -176,12 +202,12 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
             }
         });
     std::unique_lock lock(attempt->mutex);
-    const KXCOConnecting outcome = WaitFor(*attempt, lock, wait, start + wait.limit, stop);
+    const KXCOConnecting outcome = WaitFor(*attempt, lock, wait, start + wait.limit, stop, moved);
     if (outcome == KXCOConnecting::kEnded)
     {
         lock.unlock();
         worker.join();
-        return {outcome, took()};
+        return waited(outcome);
     }
     attempt->left = true;
     {
@@ -195,17 +221,50 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
     lock.unlock();
     KeepCodeLoaded();
     worker.detach();
-    return {outcome, took()};
+    if (wait.end)
+        wait.end();
+    return waited(outcome);
+}
+
+void RunAside(std::function<void()> work)
+{
+    {
+        LeftConnections& left = Left();
+        std::lock_guard count(left.mutex);
+        ++leftRunning;
+        kx::LeftThreadStarted();
+    }
+    KeepCodeLoaded();
+    std::thread(
+        [work = std::move(work)]() mutable
+        {
+            work();
+            work = nullptr;
+            LeftConnections& left = Left();
+            std::lock_guard count(left.mutex);
+            if (--leftRunning == 0)
+                left.none.notify_all();
+            kx::LeftThreadEnded();
+        })
+        .detach();
 }
 
 KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,
                                const std::string& source, std::chrono::milliseconds* took)
 {
-    const KXCOWaited waited = RunLeavably(std::move(connect), {title, source, limits.connect});
+    KXCOWait wait{title, source, limits.connect};
+    wait.connecting = true;
+    const KXCOWaited waited = RunLeavably(std::move(connect), wait);
     if (took != nullptr)
         *took = waited.took;
     return waited.outcome;
 }
+
+namespace
+{
+const char* const kEarlierStillRunningWords =
+    "a statement left earlier at the deadline is still running";
+} // namespace
 
 std::string LeftConnectionWords(KXCOConnecting outcome)
 {
@@ -213,6 +272,8 @@ std::string LeftConnectionWords(KXCOConnecting outcome)
         return "the connection was not made within " + Duration(limits.connect);
     if (outcome == KXCOConnecting::kStopped)
         return "the connection was cancelled";
+    if (outcome == KXCOConnecting::kEarlierStillRunning)
+        return kEarlierStillRunningWords;
     return std::string();
 }
 
@@ -222,13 +283,16 @@ std::string LeftStatementWords(KXCOConnecting outcome)
         return "no answer came within " + Duration(limits.answer);
     if (outcome == KXCOConnecting::kStopped)
         return "the wait for its answer was cancelled";
+    if (outcome == KXCOConnecting::kEarlierStillRunning)
+        return kEarlierStillRunningWords;
     return std::string();
 }
 
-bool RanIntoDeadline(std::chrono::milliseconds took, std::chrono::milliseconds limit)
+bool RanIntoDeadline(std::chrono::milliseconds waited, std::chrono::milliseconds limit)
 {
     // The driver is given a second less; what fails in its last quarter second ran into it.
-    return took >= std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
+    return waited >=
+           std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
 }
 
 KXCODeadlineMemory::KXCODeadlineMemory()

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,35 +37,55 @@ enum class KXCOConnecting
     kEnded,    // the work returned in time (made or failed: its own result tells)
     kTimedOut, // not within its time
     kStopped,  // the person cancelled it, or the script that started the work must stop
+    // Not started: a statement of the same source left earlier at its deadline still runs (its
+    // driver did not stop when told to) and did not end within this wait's time.
+    kEarlierStillRunning,
 };
 
 // One wait: what is shown while it lasts on the main thread, the source it asks (at most one
-// left wait per source runs on, below), its time, and, for a statement that reads rows, a count
-// the work moves on as they come: the time runs from the last move.
+// left wait per source runs on, below), its time, and, for a statement, a count the work moves on
+// as its answer comes (when the answer starts, and with each row): the time runs from the last
+// move, so that an answer whose rows keep coming is read to its end.
 struct KXCOWait
 {
     PMString title;
     std::string source;
     std::chrono::milliseconds limit;
     const std::atomic<unsigned long>* progress = nullptr;
+    // For a driver that reads a whole answer within one call: the bytes its connection has
+    // received so far, looked at while the wait lasts; every KiB moves the wait on as a row
+    // does, so that a server that drips a byte now and then still meets the deadline.
+    std::function<std::uint64_t()> received = nullptr;
+    // Called on the main thread when the work is left: tells its driver or server to stop it (it
+    // must not wait for them: what waits runs aside, RunAside), so that its thread ends and the
+    // source's next wait need not wait for it.
+    std::function<void()> end = nullptr;
+    bool connecting = false; // a connection being made, not a statement
 };
 
-// How a wait ended, and how long it took.
+// How a wait ended, how long it took, and how long it had waited since the work last moved on
+// (the whole wait for work without progress).
 struct KXCOWaited
 {
     KXCOConnecting outcome = KXCOConnecting::kEnded;
     std::chrono::milliseconds took{0};
+    std::chrono::milliseconds sinceProgress{0};
 };
 
 // Runs work on a thread of its own and waits for it. On the main thread the wait shows a
 // cancellable progress bar titled wait.title once it lasts (DorvelTaskStop.h); on a worker thread
 // (KXCOWorkerThread.h) only the time ends it. When work has not returned by then, it is left: the
 // thread keeps what work holds (let it capture shared state and copies only) and lets it go when
-// the driver returns; the connector's code stays loaded until the process ends. While a left
-// work of the same source still runs, a new one first waits for it within its own time (a source
-// has at most one left thread): one that has not ended by then ends the new wait as its own
-// would, without starting it.
+// the driver returns; the connector's code stays loaded until the process ends (wait.end tells
+// the driver or the server to stop it). While a left work of the same source still runs, a new
+// one first waits for it within its own time (a source has at most one left thread): one that
+// has not ended by then ends the new wait without starting it, as its own would (a connection
+// left earlier), or as kEarlierStillRunning (a statement).
 KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait);
+
+// Runs work on a thread of its own that nothing waits for (telling a server to stop a left
+// statement): counted with the left threads, so that the process's end does not wait for it.
+void RunAside(std::function<void()> work);
 
 // RunLeavably for a connection, within the connection time.
 KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,
@@ -77,9 +98,9 @@ std::string LeftConnectionWords(KXCOConnecting outcome);
 // The words of a statement that was left: "no answer came within 10 s" or "the wait for its
 // answer was cancelled"; empty for kEnded.
 std::string LeftStatementWords(KXCOConnecting outcome);
-// Whether a failure after took is the driver's own time-out (given a second less than limit)
-// rather than an answer.
-bool RanIntoDeadline(std::chrono::milliseconds took, std::chrono::milliseconds limit);
+// Whether a failure after waited (its time since the work last moved on) is the driver's own
+// time-out (given a second less than limit) rather than an answer.
+bool RanIntoDeadline(std::chrono::milliseconds waited, std::chrono::milliseconds limit);
 
 // While a build or a refresh pass lives (a KXCODeadlineMemory, held through IKXCOWaitScope), a
 // source that ran into the deadline on the main thread, or whose wait the person or the script

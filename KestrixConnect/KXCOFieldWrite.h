@@ -31,3 +31,18 @@ inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int
         edits[i].reason = reason;
     }
 }
+
+// The edits after edits[ended], which ended the source's edits: not tried after a lock held past
+// the wait (or a cancelled wait), told with the loss (lostWords) after a connection lost under a statement (lost),
+// whatever became of that edit, else as that edit (a source gone, or refusing every write).
+inline void TellTheRestAfter(std::vector<KXCOFieldEdit>& edits, std::size_t ended, bool lost,
+                             const PMString& lostWords)
+{
+    const KXCOFieldEdit& edit = edits[ended];
+    if (edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled)
+        TellTheRest(edits, ended + 1, kKXCONotTried, PMString());
+    else if (lost)
+        TellTheRest(edits, ended + 1, kKXCOConnectionLost, lostWords);
+    else
+        TellTheRest(edits, ended + 1, edit.outcome, PMString(edit.reason));
+}

@@ -50,14 +50,21 @@ public:
 
     int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) override
     {
+        return ColumnList(settings, wordStyling, answer, nullptr);
+    }
+
+    int32 ColumnList(PMString settings, WideString wordStyling, WideString& answer,
+                     PMString* failure)
+    {
         const Settings s(settings);
         int32 status = 0;
         if (s.Type() == kODBC)
-            status = fetchColumnListODBC(s[3], s[4], s[11], s[6], answer);
+            status = fetchColumnListODBC(s[3], s[4], s[11], s[6], answer, failure);
         else if (s.Type() == kFile)
             status = fetchColumnListFile(s[12], answer);
         else if (s.Type() == kMySQL)
-            status = fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer);
+            status =
+                fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer, failure);
         else if (s.Type() == kCustom)
         {
             const UseCustomScriptRuns shared(m_scriptRuns);
@@ -178,16 +185,17 @@ public:
                           PMString query) override
     {
         const Settings s(settings);
+        m_whyNotRead = PMString();
         if (!s[16].empty())
             query = s[16];
         if (s.Type() == kODBC)
             fetchRecordGroupLoopODBC(s[3], s[4], s[11], s[6], answer, query, s[14], s[15],
-                                     wordStyling);
+                                     wordStyling, &m_whyNotRead);
         else if (s.Type() == kFile)
             fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling, s[7]);
         else if (s.Type() == kMySQL)
             fetchRecordGroupLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, query, s[14],
-                                    s[15], wordStyling);
+                                    s[15], wordStyling, &m_whyNotRead);
         else if (s.Type() == kCustom)
         {
             const UseCustomScriptRuns shared(m_scriptRuns);
@@ -201,8 +209,11 @@ public:
         const Settings s(settings);
         if (s.Type() != kFile)
         {
-            GetColumnList(settings, wordStyling, header);
-            GetGroupDataLoop(settings, wordStyling, answer, query);
+            // Data whose columns could not be read is not asked for its records: told once.
+            m_whyNotRead = PMString();
+            ColumnList(settings, wordStyling, header, &m_whyNotRead);
+            if (m_whyNotRead.empty())
+                GetGroupDataLoop(settings, wordStyling, answer, query);
             return;
         }
         if (!s[16].empty())
@@ -251,6 +262,8 @@ public:
             }
     }
 
+    PMString WhyDataNotRead() override { return m_whyNotRead; }
+
 private:
     // The output fields of the word styling after the column list in header.
     static void AppendWordStylingNames(const WideString& wordStyling, WideString& header)
@@ -264,6 +277,7 @@ private:
     }
 
     CustomScriptRuns m_scriptRuns;
+    PMString m_whyNotRead; // of the last read of the data
 };
 
 CREATE_PMINTERFACE(KXCORemote, kKXCORemoteImpl)

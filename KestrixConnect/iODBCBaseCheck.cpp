@@ -32,6 +32,13 @@ PMString KXCOODBC::NotConnectedSentence(const PMString& dataSource, const Connec
                     Diagnostic(connection) + ".");
 }
 
+PMString KXCOODBC::TableNotReadSentence(const PMString& dataSource, const PMString& table,
+                                        const Connection& connection)
+{
+    return PMString("The table " + Quoted(table) + " of the ODBC data source " +
+                    Quoted(dataSource) + " cannot be read" + Diagnostic(connection) + ".");
+}
+
 namespace
 {
 
@@ -91,6 +98,5 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
         return PMString();
     }
     heldByLock();
-    return PMString("The table " + Quoted(table) + " of " + source + " cannot be read" +
-                    Diagnostic(connection) + ".");
+    return KXCOODBC::TableNotReadSentence(dataSource, table, connection);
 }

@@ -39,6 +39,25 @@ bool Open(const Connection& connection)
     return false;
 }
 
+// Whether the connection is open; failure, when given, receives why not, else it is shown.
+bool Open(const Connection& connection, const PMString& dataSource, PMString* failure)
+{
+    if (failure == nullptr)
+        return Open(connection);
+    if (!connection.IsOpen())
+        *failure = NotConnectedSentence(dataSource, connection);
+    return connection.IsOpen();
+}
+
+// A statement of the data that failed, told in its own words when failure is given.
+int32 NotRead(const Connection& connection, const PMString& dataSource, const PMString& table,
+              PMString* failure)
+{
+    if (failure != nullptr)
+        *failure = TableNotReadSentence(dataSource, table, connection);
+    return 1;
+}
+
 // " WHERE " and the condition that finds key in the column id, with its parameters.
 std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string>& columns,
                         const std::vector<ColumnKind>& kinds, const std::u16string& id,
@@ -154,14 +173,15 @@ int32 fetchTableListODBC(const PMString& user, const PMString& password,
 }
 
 int32 fetchColumnListODBC(const PMString& user, const PMString& password,
-                          const PMString& dataSource, const PMString& table, WideString& out)
+                          const PMString& dataSource, const PMString& table, WideString& out,
+                          PMString* failure)
 {
     Connection connection(user, password, dataSource);
-    if (!Open(connection))
+    if (!Open(connection, dataSource, failure))
         return 1;
     auto columns = connection.Columns(table.GetUTF16String());
     if (!columns)
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     out = HeaderText(*columns);
     return 0;
 }
@@ -310,19 +330,19 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
 }
 
 int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table,
-                               WideString& out, const PMString& search,
-                               const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling)
+                               const PMString& dataSource, const PMString& table, WideString& out,
+                               const PMString& search, const PMString& groupField,
+                               const PMString& groupContents, const WideString& wordStyling,
+                               PMString* failure)
 {
     out.clear();
     Connection connection(user, password, dataSource);
-    if (!Open(connection))
+    if (!Open(connection, dataSource, failure))
         return 1;
     auto columns = connection.Columns(table.GetUTF16String());
     const bool ownStatement = KindOf(search.GetUTF8String()) == SearchKind::Statement;
     if (!columns && !ownStatement)
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     const std::vector<std::u16string> names = columns.value_or(std::vector<std::u16string>());
     Rows rows;
     const Condition condition = SearchOver(connection, search, names);
@@ -331,7 +351,7 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
                                                   connection.QuoteTable(table.GetUTF16String()) +
                                                   Text(condition.sql);
     if (!connection.Run(sql, Params(condition), &rows))
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     const int groupColumn = GroupColumnOf(names, groupField);
     const WideString header = HeaderText(names);
 
@@ -412,6 +432,51 @@ int32 RefusalOf(const std::string& diagnostic)
     return kKXCOWriteRefused;
 }
 
+// Whom a write is made as, and where.
+struct Login
+{
+    PMString user, password, dataSource;
+};
+
+// What became of a write of value into quotedField of the record of match (its keys) in
+// quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
+// connection of its own: on MariaDB's server once the session that sent it has been ended and
+// by a locking read, which waits for a row the write still holds. Written where the field holds
+// value; it may have been written where it cannot be read; else not made (kKXCONotReached).
+std::pair<int32, PMString>
+WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16string& quotedTable,
+                     const std::u16string& quotedField, const std::u16string& match,
+                     const std::vector<std::u16string>& keys, const std::u16string& value)
+{
+    const std::string lost = DiagnosticOf(lostOn);
+    const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
+    Connection again(login.user, login.password, login.dataSource, Connection::Diagnosis::Kept,
+                     true);
+    Rows found;
+    bool read = false;
+    if (again.IsOpen())
+    {
+        const bool maria = again.Driver() == DriverKind::kMariaDB;
+        // A session already gone is no failure ("Unknown thread id").
+        if (maria && lostOn.ServerThread() != 0)
+            again.Run(u"KILL CONNECTION " +
+                          WideString(std::to_string(lostOn.ServerThread())).GetUTF16String(),
+                      {}, nullptr);
+        again.ForgetDiagnostic();
+        read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
+                             (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
+                         keys, &found);
+    }
+    if (!read)
+        return {kKXCOMayBeWritten, PMString("The answer to the update was lost" + lost +
+                                            ", and the record could not be read again" +
+                                            DiagnosticOf(again) + ": it may have been written.")};
+    if (!found.rows.empty() && !found.rows.front().empty() && found.rows.front().front() == value)
+        return {kKXCOWritten, PMString()};
+    return {kKXCOConnectionLost,
+            PMString("The answer of " + source + " to the update was lost" + lost + ".")};
+}
+
 } // namespace
 
 bool KXCOODBC::HeldByLock(const std::string& diagnostic)
@@ -449,12 +514,22 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     std::vector<std::u16string> params = {value.GetUTF16String()};
     params.insert(params.end(), keys.begin(), keys.end());
     connection.ForgetDiagnostic();
-    if (!connection.Run(u"UPDATE " + connection.QuoteTable(table.GetUTF16String()) + u" SET " +
-                            connection.Quote(field.GetUTF16String()) + u" = ?" + match,
-                        params, nullptr, &changed))
+    const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
+                         quotedField = connection.Quote(field.GetUTF16String());
+    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match, params,
+                        nullptr, &changed))
+    {
+        if (connection.AnswerLost())
+        {
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
+                                     quotedField, match, keys, value.GetUTF16String());
+            return {outcome, why};
+        }
         return {RefusalOf(connection.LastDiagnostic()),
                 PMString("The data source refused the update: " + source + " did not take it" +
                          DiagnosticOf(connection) + ".")};
+    }
     Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
     if (changed <= 0 &&
@@ -484,10 +559,11 @@ bool Holds(const Value& value, const WideString& edited)
 class ODBCFieldEdits
 {
 public:
-    ODBCFieldEdits(Connection& connection, const std::vector<std::u16string>& columns,
-                   const std::vector<ColumnKind>& kinds, const PMString& table,
-                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
-        : _c(connection), _columns(columns), _kinds(kinds), _source(source),
+    ODBCFieldEdits(Connection& connection, const Login& login,
+                   const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
+                   const PMString& table, const PMString& idField, const std::string& source,
+                   KXCOLockWait& wait)
+        : _c(connection), _login(login), _columns(columns), _kinds(kinds), _source(source),
           _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
           _wait(wait)
     {
@@ -531,7 +607,15 @@ public:
             sql += field + u" IS NULL";
         SQLLEN changed = 0;
         if (!Run(sql, params, nullptr, &changed))
-            return Failed(edit);
+        {
+            if (!_c.AnswerLost())
+                return Failed(edit);
+            // The source is tried no further, whatever became of this edit.
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(_c, _login, _table, field, match, keys, value);
+            Told(edit, outcome, why);
+            return false;
+        }
         if (changed > 0)
             return Told(edit, kKXCOWritten, PMString());
         // Not changed: another connection changed it first, the record went, or the driver
@@ -581,8 +665,14 @@ private:
 
     bool Failed(KXCOFieldEdit& edit)
     {
-        edit.outcome = RefusalOf(_c.LastDiagnostic());
         const std::string diagnostic = DiagnosticOf(_c);
+        if (_c.AnswerLost())
+        {
+            Told(edit, kKXCOConnectionLost,
+                 PMString("The answer of " + _source + " was lost" + diagnostic + "."));
+            return false;
+        }
+        edit.outcome = RefusalOf(_c.LastDiagnostic());
         if (edit.outcome == kKXCORecordLocked)
         {
             if (_c.Driver() == DriverKind::kMariaDB)
@@ -600,6 +690,7 @@ private:
     }
 
     Connection& _c;
+    const Login& _login;
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
     std::string _source;
@@ -650,7 +741,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     }
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    ODBCFieldEdits writer(connection, *columns, kinds, table, idField, source, wait);
+    const Login login{user, password, dataSource};
+    ODBCFieldEdits writer(connection, login, *columns, kinds, table, idField, source, wait);
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
@@ -663,11 +755,9 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         if (writer.Make(edit))
             continue;
-        const bool locked =
-            edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled;
-        TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
-                    locked ? PMString() : edit.reason);
-        return;
+        return TellTheRestAfter(
+            edits, i, connection.AnswerLost(),
+            PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + "."));
     }
 }
 
@@ -723,9 +813,10 @@ struct ODBCRecordSession::State
                RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked && wait->TryAgain();
     }
 
-    // A statement that ran into the deadline ends the session's fetches, told as a connection
-    // that failed, so that the pass does not ask the data source again.
-    int32 Checked(int32 status)
+    // A statement that ran into the deadline, or that met a lock held past the wait, ends the
+    // session's fetches, told as a connection that failed, so that the pass does not ask the
+    // data source again (nor check the base, a second wait for the lock).
+    int32 Checked(int32 status, const PMString& table)
     {
         if (open && connection.RanIntoDeadline())
         {
@@ -733,6 +824,11 @@ struct ODBCRecordSession::State
             whyNotConnected = PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
                                        "\" did not answer (" + connection.LastDiagnostic() +
                                        ").");
+        }
+        else if (open && status != 0 && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        {
+            open = false;
+            whyNotConnected = TableNotReadSentence(dataSource, table, connection);
         }
         return status;
     }
@@ -773,7 +869,7 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
         return 1;
     const TableColumns& columns = m_state->Columns(table);
     if (!columns.names)
-        return m_state->Checked(1);
+        return m_state->Checked(1, table);
     out = HeaderText(*columns.names);
     return 0;
 }
@@ -793,15 +889,16 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    int32 status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
-                                                     m_state->Columns(table), idField, key,
-                                                     groupField, groupContents, wordStyling, out));
-    while (status != 0 && m_state->open && m_state->TryAgain())
+    const auto fetch = [&]
+    {
+        return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
+                                groupField, groupContents, wordStyling, out);
+    };
+    int32 status = fetch();
+    while (status != 0 && m_state->TryAgain())
     {
         m_state->connection.ForgetDiagnostic();
-        status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
-                                                   m_state->Columns(table), idField, key,
-                                                   groupField, groupContents, wordStyling, out));
+        status = fetch();
     }
-    return status;
+    return m_state->Checked(status, table);
 }

@@ -15,8 +15,11 @@
 
 int32 fetchTableListODBC(const PMString& user, const PMString& password,
                          const PMString& dataSource, WideString& out);
+// failure, when given, receives why the data could not be read (as the base check tells it), in
+// place of the alert of a connection not made; so do the grouped loop's.
 int32 fetchColumnListODBC(const PMString& user, const PMString& password,
-                          const PMString& dataSource, const PMString& table, WideString& out);
+                          const PMString& dataSource, const PMString& table, WideString& out,
+                          PMString* failure = nullptr);
 int32 fetchRecordListODBC(const PMString& user, const PMString& password,
                           const PMString& dataSource, const PMString& table,
                           const PMString& listField, const PMString& idField,
@@ -27,10 +30,10 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
                               const PMString& groupField, const PMString& groupContents,
                               const WideString& wordStyling, WideString& out);
 int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table,
-                               WideString& out, const PMString& search,
-                               const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling);
+                               const PMString& dataSource, const PMString& table, WideString& out,
+                               const PMString& search, const PMString& groupField,
+                               const PMString& groupContents, const WideString& wordStyling,
+                               PMString* failure = nullptr);
 // Not offered for ODBC: always 1, out untouched.
 int32 fetchRecordLoopODBC(const PMString& user, const PMString& password,
                           const PMString& dataSource, const PMString& table, WideString& out,

@@ -2,6 +2,7 @@
 
 #include "KXCOConnecting.h"
 #include "KXCOSearch.h"
+#include "KXCOSockets.h"
 #include "KXCOValueText.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
@@ -10,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <odbcinst.h>
 
 namespace KXCOODBC
 {
@@ -153,6 +156,19 @@ std::u16string DriverLimits(DriverKind driver)
     return {};
 }
 
+// The TCP port a data source's driver connects to, as the data source's "Port" gives it (MariaDB's
+// driver: 3306 without one); 0 where it is not known.
+int DataSourcePort(const PMString& dataSource, DriverKind driver)
+{
+    char port[16] = {};
+    SQLGetPrivateProfileString(dataSource.GetUTF8String().c_str(), "Port", "", port, sizeof port,
+                               "odbc.ini");
+    const int given = std::atoi(port);
+    if (given > 0 && given < 65536)
+        return given;
+    return driver == DriverKind::kMariaDB ? 3306 : 0;
+}
+
 // SQLite's result codes for a database another connection holds: SQLITE_BUSY, SQLITE_LOCKED.
 bool IsLockedDatabase(SQLINTEGER native)
 {
@@ -191,6 +207,10 @@ struct Connection::Handles
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
+    SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
+    // The TCP socket the driver opened to connect to the data source's port, where it is known
+    // (freed after the connection).
+    KXCOSocketWatch socket;
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -209,10 +229,13 @@ struct Connection::Handles
 
     // On the connecting thread: the connection, its statement handle, and for SQLite a first
     // read of the database, where a lock is met.
-    void Connect(std::u16string& text, DriverKind driver)
+    void Connect(std::u16string& text, DriverKind driver, int port)
     {
+        const std::vector<ino_t> before = port > 0 ? KXCOSocketsOpen() : std::vector<ino_t>();
         connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                       nullptr, SQL_DRIVER_NOPROMPT);
+        if (port > 0 && Succeeded(connected))
+            socket = KXCOSocketWatch::OpenedSince(before, port);
         if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
         {
             stmt = SQL_NULL_HSTMT;
@@ -230,6 +253,14 @@ struct Connection::Handles
                                   u"timeout, " + lockWait + u"), innodb_lock_wait_timeout = "
                                   u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
             SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            // What a statement left at its deadline is stopped by (EndLeftStatement). Prepared,
+            // as every statement that answers rows: the driver faults on a connection lost in
+            // the answer of one it runs directly.
+            std::u16string id = u"SELECT CONNECTION_ID()";
+            if (Succeeded(SQLPrepareW(stmt, W(id), SQLINTEGER(id.size()))) &&
+                Succeeded(SQLExecute(stmt)) && Succeeded(SQLFetch(stmt)))
+                SQLGetData(stmt, 1, SQL_C_SBIGINT, &serverThread, sizeof serverThread, nullptr);
             SQLFreeStmt(stmt, SQL_CLOSE);
         }
         // Drivers that do not take it leave it unset: its result does not matter.
@@ -251,14 +282,20 @@ struct Connection::Handles
 };
 
 Connection::Connection(const PMString& user, const PMString& password, const PMString& dataSource,
-                       Diagnosis diagnosis)
+                       Diagnosis diagnosis, bool evenAfterDeadline)
     : m_diagnosis(diagnosis), m_handles(std::make_shared<Handles>())
 {
     KeepDriverManagerLoaded();
-    Connect(user, password, dataSource);
+    Connect(user, password, dataSource, evenAfterDeadline);
 }
 
-void Connection::Connect(const PMString& user, const PMString& password, const PMString& dataSource)
+bool Connection::AnswerLost() const
+{
+    return m_statementLeft || m_lastDiagnostic.starts_with("SQLSTATE 08S01");
+}
+
+void Connection::Connect(const PMString& user, const PMString& password, const PMString& dataSource,
+                         bool evenAfterDeadline)
 {
     Handles& h = *m_handles;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env)))
@@ -285,7 +322,8 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     SQLSetConnectAttrW(h.dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
     m_source = "ODBC " + dataSource.GetUTF8String();
     // A data source that ran into the deadline in this build or pass is not asked again.
-    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    if (const std::optional<std::string> words =
+            evenAfterDeadline ? std::nullopt : SourceRanIntoDeadline(m_source))
     {
         m_lastDiagnostic = *words;
         if (m_diagnosis == Diagnosis::Written)
@@ -304,11 +342,13 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     const DriverKind driver = DriverOfDataSource(h.env, dataSource.GetUTF16String());
     m_driver = driver;
     text += DriverLimits(driver);
+    m_connectionText = text;
     m_title = PMString("the ODBC data source \"") + dataSource + "\"";
+    const int port = DataSourcePort(dataSource, driver);
     std::chrono::milliseconds took{0};
     const KXCOConnecting made =
-        ConnectLeavably([handles = m_handles, text = std::move(text), driver]() mutable
-                        { handles->Connect(text, driver); },
+        ConnectLeavably([handles = m_handles, text = std::move(text), driver, port]() mutable
+                        { handles->Connect(text, driver, port); },
                         PMString("Connecting to ") + m_title, m_source, &took);
     if (made != KXCOConnecting::kEnded)
     {
@@ -325,6 +365,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
         return;
     }
     m_stmt = h.stmt;
+    m_serverThread = h.serverThread;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
@@ -334,6 +375,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
 
 bool Connection::Answered(Statement statement)
 {
+    m_statementLeft = false;
     if (!m_connected || m_stmt == SQL_NULL_HSTMT || m_ranIntoDeadline)
         return false;
     if (KXCOOnWorkerThread())
@@ -350,16 +392,23 @@ bool Connection::Answered(Statement statement)
     };
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
+    // A driver may read the whole answer within one call: what comes in over its connection
+    // tells how the answer moves on.
+    if (m_handles->socket)
+        wait.received = [handles = m_handles] { return handles->socket.Received(); };
+    wait.end = [this] { EndLeftStatement(); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
                     { answer->failed = statement(handles->stmt, answer->progress); },
-                    {PMString("Waiting for ") + m_title, m_source, limit, &answer->progress});
+                    wait);
+    m_statementLeft = waited.outcome != KXCOConnecting::kEnded;
     if (waited.outcome == KXCOConnecting::kEnded)
     {
         if (answer->failed == nullptr)
             return true;
         Fail(answer->failed);
-        if (::RanIntoDeadline(waited.took, limit))
+        if (::RanIntoDeadline(waited.sinceProgress, limit))
         {
             m_ranIntoDeadline = true;
             NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
@@ -380,12 +429,58 @@ bool Connection::Answered(Statement statement)
     return false;
 }
 
+void Connection::EndLeftStatement() const
+{
+    // The driver's reads over its connection return at once (a server that drips its answer
+    // would hold them for as long as it drips); the server is told to stop the statement.
+    m_handles->socket.ShutDown();
+    // Aside: a driver or a server may take its time.
+    if (m_driver != DriverKind::kMariaDB)
+    {
+        RunAside([handles = m_handles] { SQLCancel(handles->stmt); });
+        return;
+    }
+    // MariaDB's driver (3.1) is not safe to cancel from another thread (it unlocks a lock the
+    // statement's thread holds): its server is told to stop the statement over a connection of
+    // its own.
+    if (m_serverThread == 0)
+        return;
+    RunAside(
+        [text = m_connectionText,
+         stop = u"KILL QUERY " + Widened(std::to_string(m_serverThread))]() mutable
+        {
+            SQLHENV env = SQL_NULL_HENV;
+            SQLHDBC dbc = SQL_NULL_HDBC;
+            SQLHSTMT stmt = SQL_NULL_HSTMT;
+            if (Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)) &&
+                Succeeded(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION,
+                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                                        SQL_IS_UINTEGER)) &&
+                Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+            {
+                if (Succeeded(SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()),
+                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                {
+                    if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+                    {
+                        SQLExecDirectW(stmt, W(stop), SQLINTEGER(stop.size()));
+                        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+                    }
+                    SQLDisconnect(dbc);
+                }
+                SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            }
+            if (env != SQL_NULL_HENV)
+                SQLFreeHandle(SQL_HANDLE_ENV, env);
+        });
+}
+
 Connection::~Connection() = default;
 
 void Connection::Diagnostics(const char* label)
 {
-    if (KXCOOnWorkerThread())
-        return;
+    // A worker thread writes nothing, but keeps the first record: it tells why a read failed.
+    const bool written = m_diagnosis == Diagnosis::Written && !KXCOOnWorkerThread();
     m_lastDiagnostic.clear();
     const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
         {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
@@ -405,7 +500,7 @@ void Connection::Diagnostics(const char* label)
             const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
                 m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-            if (m_diagnosis == Diagnosis::Written)
+            if (written)
                 std::fprintf(stderr, "%d: %s = %s (%ld) SQLSTATE=%s\n", int(record), label,
                              messageText.c_str(), long(native), stateText.c_str());
         }
@@ -456,6 +551,9 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
             SQLFreeStmt(stmt, SQL_RESET_PARAMS);
             return nullptr;
         });
+    // A left statement's answer is its thread's.
+    if (m_statementLeft)
+        return false;
     if (rowCount != nullptr)
         *rowCount = run->rowCount;
     if (answered && rows != nullptr)

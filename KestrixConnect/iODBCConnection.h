@@ -64,8 +64,10 @@ public:
         Kept
     };
 
+    // evenAfterDeadline: asked although the data source ran into the deadline in this build or
+    // pass.
     Connection(const PMString& user, const PMString& password, const PMString& dataSource,
-               Diagnosis diagnosis = Diagnosis::Written);
+               Diagnosis diagnosis = Diagnosis::Written, bool evenAfterDeadline = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -74,6 +76,11 @@ public:
     // Whether a statement failed at the deadline: left, or failed by the driver's own time-out
     // (its statements fail at once from then on).
     bool RanIntoDeadline() const { return m_ranIntoDeadline; }
+    // Whether the last statement's answer was lost: the connection lost under it (SQLSTATE
+    // 08S01), or the statement left at its deadline (whether it was run is not known).
+    bool AnswerLost() const;
+    // A MariaDB server's id of the connection; 0 for other drivers.
+    SQLBIGINT ServerThread() const { return m_serverThread; }
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
@@ -138,7 +145,8 @@ private:
     // The handles, shared with the thread that makes the connection or runs a statement: a
     // connection that is left is freed there, once its driver returns.
     struct Handles;
-    void Connect(const PMString& user, const PMString& password, const PMString& dataSource);
+    void Connect(const PMString& user, const PMString& password, const PMString& dataSource,
+                 bool evenAfterDeadline);
 
     // A statement's driver calls on the statement handle: the failed call's label, or null.
     // It may hold only copies and shared state (it may be left); progress moves on per row.
@@ -150,6 +158,9 @@ private:
     bool Answered(Statement statement);
 
     bool Fail(const char* label);
+    // Tells the driver or the server to stop the statement left on this connection (aside), and
+    // shuts the connection's socket down (where it is known) so that the driver returns.
+    void EndLeftStatement() const;
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -158,6 +169,9 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
     bool m_ranIntoDeadline = false;
+    bool m_statementLeft = false;      // the last statement was left (its answer is not read)
+    std::u16string m_connectionText;   // what a connection to the same data source is made with
+    SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""
@@ -169,5 +183,9 @@ private:
 // "Cannot connect to the ODBC data source "D" (SQLSTATE ...: ...)." for a connection that was
 // not made, with its first diagnostic (iODBCBaseCheck.cpp).
 PMString NotConnectedSentence(const PMString& dataSource, const Connection& connection);
+// "The table "T" of the ODBC data source "D" cannot be read (SQLSTATE ...: ...).", with the
+// first diagnostic of the statement that failed.
+PMString TableNotReadSentence(const PMString& dataSource, const PMString& table,
+                              const Connection& connection);
 
 } // namespace KXCOODBC

@@ -60,10 +60,16 @@ void LeaveOutNonRecords(WideString& data, const WideString& header,
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
                     const WideString& wordStyling, DorvelTable::NonRecordLines how)
 {
-    if (KXCOReadCancelled([&]
-                          { GetData(data, header, PMString(), databaseSettings, wordStyling); }))
+    PMString failure;
+    if (KXCOReadCancelled(
+            [&] { GetData(data, header, PMString(), databaseSettings, wordStyling, &failure); }))
     {
         NoteDataReadCancelled();
+        return;
+    }
+    if (!failure.empty())
+    {
+        NoteDataNotRead(failure);
         return;
     }
     NoteBuildData(header, data, databaseSettings);

@@ -179,6 +179,12 @@ void NoteDataReadCancelled()
         report->dataReadCancelled = true;
 }
 
+void NoteDataNotRead(const PMString& why)
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->dataNotRead = why;
+}
+
 bool RefusedForNoRecord(const PMString& logPath)
 {
     BuildReport* report = BuildReport::Current();
@@ -215,6 +221,8 @@ bool RefusedForKeyField(const WideString& header, const PMString& settings, cons
     const BuildReport* current = BuildReport::Current();
     PMString refusal = current != nullptr && current->dataReadCancelled
                            ? PMString("The build was cancelled while its data was read.")
+                       : current != nullptr && !current->dataNotRead.empty()
+                           ? current->dataNotRead
                            : KeyFieldRefusal(header, settings);
     if (refusal.empty())
         refusal = ListFieldRefusal(header, settings);

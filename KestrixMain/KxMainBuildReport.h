@@ -58,6 +58,7 @@ public:
     PMString refusal; // the sentence of a refused build: told alone
     PMString noRecord; // why the data as fetched holds no record to build from
     bool dataReadCancelled = false; // the data's read was cancelled: nothing to build from
+    PMString dataNotRead;           // why the data source could not be read, in its own words
     int32 cards = 0;  // cards placed
     int32 currentPage = 0;
     std::set<int32> visitedPages;
@@ -89,6 +90,10 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
 // The data's read was cancelled (by the person, or at the script's limit, in its word styling):
 // RefusedForKeyField refuses the build with that.
 void NoteDataReadCancelled();
+// The data source could not be read (IKXCORemote::WhyDataNotRead: a lock, the deadline, a lost
+// connection, a refusal): RefusedForKeyField refuses the build with why, not as data without
+// records.
+void NoteDataNotRead(const PMString& why);
 
 // Why data with this header cannot be built from with these settings: the key field (value 7)
 // is empty, or names a field the data lacks although it has field names (KeyFieldProblem). The

@@ -14,6 +14,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLPassRecord.h"
 #include "KXSQLUnreadSources.h"
+#include "KXSQLWorkerEnd.h"
 #include "LeftThreads.h"
 
 #include <algorithm>
@@ -99,13 +100,18 @@ struct Fetches
     }
 
     // Cancels every fetch and joins those that ended; those still in a driver are joined too,
-    // or, when leave says so, left to end by themselves (the host quits without waiting for
-    // them; their code stays loaded).
+    // or, when leave says so, left to end by themselves after a moment (the host quits without
+    // waiting for them; their code stays loaded).
     void EndAll(bool leave)
     {
         for (auto& [document, fetch] : byDocument)
             Drop(std::move(fetch));
         byDocument.clear();
+        const auto until = std::chrono::steady_clock::now() + kWorkerEndWait;
+        if (leave)
+            for (std::unique_ptr<RecordFetch>& fetch : dropped)
+                WaitBrieflyForWorker(
+                    [&fetch] { return fetch->finished.load(std::memory_order_acquire); }, until);
         if (leave)
             for (std::unique_ptr<RecordFetch>& fetch : dropped)
                 if (!fetch->finished.load(std::memory_order_acquire))

@@ -8,6 +8,7 @@
 #include "KXCOID.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLLackedFields.h"
+#include "KXSQLWorkerEnd.h"
 #include "LeftThreads.h"
 
 #include <atomic>
@@ -173,6 +174,11 @@ void KXSQLForgetUnreadSources()
 
 void KXSQLLeaveUnreadSources()
 {
+    const auto until = Clock::now() + kWorkerEndWait;
+    for (auto& [settings, source] : Told())
+        if (Question* question = source.question.get())
+            WaitBrieflyForWorker(
+                [question] { return question->done.load(std::memory_order_acquire); }, until);
     for (auto& [settings, source] : Told())
         if (source.question != nullptr && !source.question->done.load(std::memory_order_acquire))
         {

@@ -543,6 +543,14 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
     case kKXCONotReached:
         NotReached(source, reason, true);
         return NotWrittenBySource(source, field);
+    case kKXCOConnectionLost:
+        // Reached and lost under a statement: told in the server's words, without the alert of
+        // a connection not made.
+        NotReached(source, reason, false);
+        return NotWrittenBySource(source, field);
+    case kKXCOMayBeWritten:
+        Named(key, field, reason.GetUTF8String());
+        return Outcome::kNotWritten;
     case kKXCONoSuchRecord:
         Named(key, field, "the record is no longer in the base");
         return Outcome::kNotWritten;

@@ -4,6 +4,7 @@
 // for once, and a cancel ends the wait.
 #include "SQLFixture.h"
 
+#include "FaultyLinkProxy.h"
 #include "IKXCORecordSession.h"
 #include "KXCOWorkerThread.h"
 #include "ui/Responders.h"
@@ -387,4 +388,104 @@ TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
     ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
     EXPECT_NE(why.find("Lock wait timeout exceeded"), std::string::npos) << why;
     EXPECT_FALSE(kx::RecordedProgress().empty());
+}
+
+// The answer to an update is lost (the link drops in its first byte, which the server sends once
+// the update is made; its new value the text that strikes): the server committed it, so the write is read again over a connection of
+// its own and told written, both by the edits and by one field's write; where it cannot be read
+// again, it may have been written; one the server never made is told not written in the words of
+// the lost connection. Never "not written" while the base holds the edit.
+TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::pair<std::string, std::string> roads[] = {
+        {"MySQL", MySQLAt(link.Port(), "fe_items", "Code")},
+        {"ODBC, MariaDB's driver", ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code")}};
+    using kx::test::LinkFault;
+    for (const auto& [road, settings] : roads)
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        const InterfacePtr<IKXCORemote> remote = Remote();
+        // The edits: written, though the answer to the update never came.
+        link.SetOnRequest("Torch", LinkFault::DropAfter(1), 1);
+        std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(edits.front().outcome, kKXCOWritten) << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rTorch\ra<br>b\r");
+
+        // One field's write: the same.
+        link.SetOnRequest("Table", LinkFault::DropAfter(1), 1);
+        PMString reason;
+        EXPECT_EQ(
+            remote->UpdateRecordField(settings.c_str(), "Name", "W2", WideString("Table"), reason),
+            kKXCOWritten)
+            << reason.GetUTF8String();
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W2"), "W2\rTable\r\r");
+
+        // The link drops before the update was made (in the answer to its preparation): read
+        // again, the record holds its value, the edit is told not written, in the words of the
+        // lost connection.
+        link.SetOnRequest("UPDATE ", LinkFault::DropAfter(0), 1);
+        edits = {{"W3", "Note", WideString("x"), WideString("y")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(edits.front().outcome, kKXCOConnectionLost);
+        EXPECT_NE(edits.front().reason.GetUTF8String().find("Lost connection"), std::string::npos)
+            << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rChair\rx\r");
+
+        // Read again, the link drops once more: it may have been written.
+        link.SetOnRequest("Stool", LinkFault::DropAfter(1), 1);
+        link.SetOnRequest("LOCK IN SHARE MODE", LinkFault::DropAfter(0), 1);
+        edits = {{"W3", "Name", WideString("Chair"), WideString("Stool")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 2);
+        EXPECT_EQ(edits.front().outcome, kKXCOMayBeWritten);
+        EXPECT_TRUE(
+            edits.front().reason.GetUTF8String().starts_with("The answer to the update was lost ("))
+            << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rStool\rx\r");
+        link.Set(LinkFault::Pass());
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// SendUpdateBaseFieldWithInfo over a connection that is lost under its update (the link drops in
+// the answer to the update's preparation, so the update is never made): the alert tells it in the
+// server's or driver's words, not as a server not reached ("NOT CONNECTED TO BASE") nor as a
+// refusal.
+TEST_F(FieldEdits, AWriteWhoseConnectionIsLostIsToldInItsWords)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = MariaDBDataSourceAt(link.Port());
+    const struct
+    {
+        const char* type;
+        std::string dataSource;
+        std::string alert;
+    } roads[] = {{"mySQL", "", "Lost connection to server during query"},
+                 {"ODBC", dataSource,
+                  "The answer of the ODBC data source \"" + dataSource +
+                      "\" to the update was lost (SQLSTATE 08S01: "}};
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.type);
+        kx::ClearRecordedAlerts();
+        link.SetOnRequest("UPDATE ", kx::test::LinkFault::DropAfter(0), 1);
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(
+                      WideString("Torch"), "Name", "W1", "127.0.0.1", link.Port(),
+                      MariaDBServer::kUser, MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                      "fe_items", "Code", road.type, road.dataSource.c_str(), ""),
+                  1);
+        EXPECT_EQ(link.Triggered(), 1);
+        ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
+        EXPECT_TRUE(Alerts().front().starts_with(road.alert)) << Alerts().front();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
+        link.Set(kx::test::LinkFault::Pass());
+    }
 }

@@ -38,6 +38,14 @@ protected:
         s[21] = list;
         return s.Text();
     }
+    // The settings of a table of the server reached through a proxy at port.
+    std::string MySQLAt(int port, const std::string& table, const std::string& id = "ID") const
+    {
+        std::string settings = MySQL(table, id);
+        const std::string own = ";" + std::to_string(server->Port()) + ";";
+        settings.replace(settings.find(own), own.size(), ";" + std::to_string(port) + ";");
+        return settings;
+    }
     std::string ODBC(const std::string& dsn, const std::string& table, const std::string& id = "ID",
                      const std::string& group = "", const std::string& contents = "",
                      const std::string& list = "Name", const std::string& query = "") const

@@ -9,6 +9,8 @@
 
 #include "CountingProxy.h"
 #include "DorvelSQL.h"
+#include "DorvelUniCode.h"
+#include "FaultyLinkProxy.h"
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 
 using namespace kxco::test;
 using namespace std::chrono_literals;
@@ -127,6 +130,16 @@ const SessionRoad kSessionRoads[] = {
      "The MySQL server at 127.0.0.1:", "Cannot reach the MySQL server at 127.0.0.1:"},
 };
 
+// The connections made through proxy since the last count that asked the source, once the threads
+// left have ended: less the one that told the server to stop a statement left at the deadline
+// (why, the sentence of the fetch, ends with the words of one).
+int ConnectionsAsking(kx::test::CountingProxy& proxy, const std::string& why)
+{
+    WaitForLeftConnections();
+    const bool left = why.ends_with("(" + LeftStatementWords(KXCOConnecting::kTimedOut) + ").");
+    return proxy.Connections() - (left ? 1 : 0);
+}
+
 class StatementTime : public SQLBase
 {
 protected:
@@ -166,7 +179,7 @@ TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
         EXPECT_NE(why.find(" did not answer ("), std::string::npos) << why;
-        EXPECT_EQ(proxy.Connections(), 1);
+        EXPECT_EQ(ConnectionsAsking(proxy, why), 1) << why;
 
         // A person's cancel (as a script's limit) ends the wait once its bar shows.
         {
@@ -179,6 +192,7 @@ TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
             EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
             EXPECT_TRUE(why.ends_with("(the wait for its answer was cancelled).")) << why;
         }
+        WaitForLeftConnections();
         proxy.Connections();
     }
 }
@@ -196,7 +210,7 @@ TEST_F(StatementTime, ASourceThatRanIntoTheDeadlineIsAskedOncePerBuild)
             const auto [status, first] = road.fetch(proxy.Port());
             EXPECT_EQ(status, 1);
             EXPECT_TRUE(first.starts_with(road.didNotAnswer)) << first;
-            EXPECT_EQ(proxy.Connections(), 1);
+            EXPECT_EQ(ConnectionsAsking(proxy, first), 1);
             // Asked again in the same build: refused at once, told with the words it failed with.
             const auto start = std::chrono::steady_clock::now();
             for (int again = 0; again < 3; ++again)
@@ -210,8 +224,9 @@ TEST_F(StatementTime, ASourceThatRanIntoTheDeadlineIsAskedOncePerBuild)
             EXPECT_EQ(proxy.Connections(), 0);
         }
         // The next build asks again.
-        EXPECT_EQ(road.fetch(proxy.Port()).first, 1);
-        EXPECT_EQ(proxy.Connections(), 1);
+        const auto [status, why] = road.fetch(proxy.Port());
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(ConnectionsAsking(proxy, why), 1);
     }
 }
 
@@ -230,4 +245,315 @@ TEST_F(StatementTime, TheBaseCheckAsksItsDataQueryOverItsOwnConnection)
             << refusal.GetUTF8String();
         EXPECT_EQ(proxy.Connections(), 1);
     }
+}
+
+namespace
+{
+
+// A statement whose rows come 0.7 s apart, each large enough for the server to send it at once:
+// with the test's answer time of half a second its first row comes too late.
+const std::string kSlowRows = "SELECT REPEAT('x', 20000) AS x, SLEEP(0.7) AS s FROM seq_1_to_10";
+
+// How many statements of the server's sessions hold text now.
+int RunningStatements(int port, const std::string& text)
+{
+    MYSQL* db = mysql_init(nullptr);
+    int count = -1;
+    const std::string sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                            "'%" +
+                            text + "%' AND ID <> CONNECTION_ID()";
+    if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                           MariaDBServer::kDatabase, unsigned(port), nullptr, 0) != nullptr &&
+        mysql_query(db, sql.c_str()) == 0)
+        if (MYSQL_RES* result = mysql_store_result(db))
+        {
+            if (MYSQL_ROW row = mysql_fetch_row(result))
+                count = std::stoi(row[0]);
+            mysql_free_result(result);
+        }
+    mysql_close(db);
+    return count;
+}
+
+// The two roads to the test server as a build reads its data: the grouped loop of a statement of
+// the setting's own, and the column list of the table.
+struct ReadRoad
+{
+    const char* name;
+    std::function<int32(const std::string& query, WideString& answer, PMString* failure)> loop;
+    std::function<int32(WideString& answer)> columns;
+};
+
+const ReadRoad kReadRoads[] = {
+    {"ODBC, MariaDB's driver",
+     [](const std::string& query, WideString& answer, PMString* failure)
+     {
+         return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
+                                         "products", answer, PMString(query), "", "", WideString(),
+                                         failure);
+     },
+     [](WideString& answer)
+     {
+         return fetchColumnListODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
+                                    "products", answer);
+     }},
+    {"MySQL, the client library",
+     [](const std::string& query, WideString& answer, PMString* failure)
+     {
+         return fetchRecordGroupLoopSQL("127.0.0.1", MariaDBServer::Current()->Port(),
+                                        MariaDBServer::kUser, MariaDBServer::kPassword,
+                                        MariaDBServer::kDatabase, "products", answer,
+                                        PMString(query), "", "", WideString(), failure);
+     },
+     [](WideString& answer)
+     {
+         return fetchColumnListSQL("127.0.0.1", MariaDBServer::Current()->Port(),
+                                   MariaDBServer::kUser, MariaDBServer::kPassword,
+                                   MariaDBServer::kDatabase, "products", "", answer);
+     }},
+};
+
+} // namespace
+
+// A statement left at its deadline is ended, not waited for: the server is told to stop it and
+// its connection is closed, so that the next read asks the source afresh at once.
+TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
+{
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    for (const ReadRoad& road : kReadRoads)
+    {
+        SCOPED_TRACE(road.name);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.loop(kSlowRows, answer, &failure), 1);
+        EXPECT_TRUE(answer.empty());
+        EXPECT_LT(Elapsed(start), 1500ms);
+        // Told in the words of the wait, not as data without records.
+        EXPECT_TRUE(failure.GetUTF8String().starts_with("The table \"products\" of the "))
+            << failure.GetUTF8String();
+        EXPECT_TRUE(failure.GetUTF8String().ends_with(" cannot be read (no answer came within "
+                                                      "500 ms)."))
+            << failure.GetUTF8String();
+
+        WideString columns;
+        const auto next = std::chrono::steady_clock::now();
+        EXPECT_EQ(road.columns(columns), 0);
+        EXPECT_TRUE(U8(columns).starts_with("ID\r")) << U8(columns);
+        EXPECT_LT(Elapsed(next), 1000ms);
+
+        // Ended on the server too, long before its last row.
+        WaitForLeftConnections();
+        EXPECT_LT(Elapsed(start), 4000ms);
+        EXPECT_EQ(RunningStatements(server->Port(), "SLEEP(0.7)"), 0);
+    }
+    SetKXCOConnectionLimits(saved);
+}
+
+// The deadline measures the answer's progress: an answer whose rows keep coming, each well within
+// the answer time, is read to its end however long it takes in all, on every road that reads rows
+// (a statement of its own, a search bound as a parameter, the record loop, ODBC).
+TEST_F(StatementTime, AnAnswerWhoseRowsKeepComingIsReadToItsEnd)
+{
+    // Eight rows 0.15 s apart, each large enough for the server to send it at once.
+    ASSERT_TRUE(server->Execute(
+        "CREATE OR REPLACE ALGORITHM=MERGE VIEW kxtest.slow_rows AS SELECT seq AS ID, "
+        "REPEAT('x', 20000) AS Name, SLEEP(0.15) AS s FROM kxtest.seq_1_to_8"))
+        << server->Problem();
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    const int port = server->Port();
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer)> read;
+    } cases[] = {
+        {"MySQL, the grouped loop",
+         [port](WideString& answer)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "slow_rows", answer, "", "", "", WideString());
+         }},
+        {"MySQL, a search bound as a parameter",
+         [port](WideString& answer)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "slow_rows", answer, "xxx", "", "", WideString());
+         }},
+        {"MySQL, the record loop",
+         [port](WideString& answer)
+         {
+             return fetchRecordLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                       MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                       "slow_rows", answer, "");
+         }},
+        // A driver that reads the whole answer in one call: what comes in moves the wait on.
+        {"ODBC, MariaDB's driver",
+         [](WideString& answer)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             "kxmaria", "slow_rows", answer, "", "", "",
+                                             WideString());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.road);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        EXPECT_EQ(c.read(answer), 0);
+        EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 8);
+        EXPECT_GT(Elapsed(start), 1000ms);
+    }
+    WaitForLeftConnections();
+    SetKXCOConnectionLimits(saved);
+}
+
+// A statement of the data that fails (here a table another session holds locked for writing) is
+// told in the server's or driver's words, naming the base, never as data without records; the
+// column list then shows no alert of its own: the caller tells the sentence, once.
+TEST_F(StatementTime, AReadThatFailsIsToldInTheWordsOfItsFailure)
+{
+    // The server's lock wait shortened for the test: a second, not eight.
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1")) << server->Problem();
+    {
+        const WriteLockedTable locked(server->Port(), "products");
+        ASSERT_TRUE(locked.Locked());
+        const std::string lock = "Lock wait timeout exceeded; try restarting transaction).";
+        const struct
+        {
+            const char* road;
+            std::string settings;
+            std::string sentence;
+        } cases[] = {
+            {"MySQL", MySQL("products"),
+             "The table \"products\" of the MySQL server at 127.0.0.1:" +
+                 std::to_string(server->Port()) + " cannot be read (" + lock},
+            {"ODBC, MariaDB's driver", ODBC("kxmaria", "products"),
+             "The table \"products\" of the ODBC data source \"kxmaria\" cannot be read "
+             "(SQLSTATE HY000: [ma-"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.road);
+            WideString header, data;
+            const InterfacePtr<IKXCORemote> remote = Remote();
+            remote->GetColumnsAndGroupDataLoop(c.settings, WideString(), header, data, "");
+            const std::string why = remote->WhyDataNotRead().GetUTF8String();
+            EXPECT_TRUE(why.starts_with(c.sentence)) << why;
+            EXPECT_TRUE(why.ends_with(lock)) << why;
+            EXPECT_TRUE(data.empty());
+            EXPECT_TRUE(Alerts().empty());
+        }
+    }
+    WaitForLeftConnections();
+    EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
+}
+
+// Through a slow link the answer of a read is read to its end however long it takes, while its
+// bytes keep coming; a link that drips a byte now and then meets the deadline, and the person's
+// cancel (as the script's limit) still ends the wait.
+TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
+{
+    // A thousand rows, about 115 KB of answer.
+    ASSERT_TRUE(server->Execute("CREATE OR REPLACE TABLE kxtest.many AS SELECT seq AS ID, "
+                                "REPEAT('x', 100) AS Name FROM kxtest.seq_1_to_1000"))
+        << server->Problem();
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = "kxfaulty" + std::to_string(link.Port());
+    std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dataSource << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << link.Port()
+        << "\nDatabase=kxtest\n";
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "many", answer, "", "", "", WideString(), failure);
+         }},
+        {"ODBC, MariaDB's driver",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), "many", answer, "", "", "",
+                                             WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        // 100 KB a second: more than twice the answer time in all.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+        auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 0) << failure.GetUTF8String();
+        EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 1000);
+        EXPECT_GT(Elapsed(start), 1000ms);
+
+        // 20 bytes a second: no row, nor a KiB, within the answer time.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20), 1);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(road.read(answer, &failure), 1);
+        EXPECT_LT(Elapsed(start), 1500ms);
+        EXPECT_TRUE(failure.GetUTF8String().ends_with("(no answer came within 500 ms)."))
+            << failure.GetUTF8String();
+
+        // The cancel ends a wait whose answer keeps coming.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+        {
+            const kx::ScopedProgressResponder cancel(
+                [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for "); });
+            start = std::chrono::steady_clock::now();
+            EXPECT_EQ(road.read(answer, &failure), 1);
+            EXPECT_LT(Elapsed(start), 1000ms);
+            EXPECT_TRUE(
+                failure.GetUTF8String().ends_with("(the wait for its answer was cancelled)."))
+                << failure.GetUTF8String();
+        }
+        link.Set(kx::test::LinkFault::Pass());
+        WaitForLeftConnections();
+    }
+    SetKXCOConnectionLimits(saved);
+}
+
+// A statement left at its deadline is told to end; one whose driver does not end it still holds
+// its source, and the next wait for that source says so, not that its connection was not made.
+TEST_F(StatementTime, AWaitForASourceWhoseLeftStatementStillRunsSaysSo)
+{
+    const auto gate = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> opened = gate->get_future().share();
+    KXCOWait wait{PMString("Waiting for the test's source"), "test source", 200ms};
+    bool told = false;
+    wait.end = [&told] { told = true; }; // a driver that does not end the statement
+    EXPECT_EQ(RunLeavably([opened] { opened.wait(); }, wait).outcome, KXCOConnecting::kTimedOut);
+    EXPECT_TRUE(told);
+
+    bool started = false;
+    const KXCOWaited next = RunLeavably([&started] { started = true; },
+                                        {PMString("Waiting again"), "test source", 200ms});
+    EXPECT_EQ(next.outcome, KXCOConnecting::kEarlierStillRunning);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(LeftConnectionWords(next.outcome),
+              "a statement left earlier at the deadline is still running");
+
+    // Once it has ended, the source is asked again.
+    gate->set_value();
+    WaitForLeftConnections();
+    EXPECT_EQ(RunLeavably([&started] { started = true; },
+                          {PMString("Waiting again"), "test source", 200ms})
+                  .outcome,
+              KXCOConnecting::kEnded);
+    EXPECT_TRUE(started);
 }

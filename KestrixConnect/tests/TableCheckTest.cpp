@@ -71,8 +71,8 @@ TEST_F(TableCheck, AConnectionDroppedInItsAnswerIsAFailureNotACrash)
         {
             SCOPED_TRACE(std::string(road.road) + ", dropped after " + std::to_string(bytes) +
                          " bytes");
-            // The check is the first statement of the connection.
-            proxy.SetOnRequest("SELECT", LinkFault::DropAfter(bytes), 1);
+            // The check is the first statement of the connection that reads a table.
+            proxy.SetOnRequest("FROM", LinkFault::DropAfter(bytes), 1);
             WideString answer;
             testing::internal::CaptureStderr();
             EXPECT_EQ(road.read(answer), 1);

@@ -8,7 +8,10 @@
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLUpdate.h"
+#include "WriteLockedTable.h"
+#include "ui/Responders.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -354,6 +357,81 @@ TEST_F(KXSQLServerRefreshAsideTest, ABaseGoneIsNamedOnceByThePassThatTakesTheFet
     EXPECT_EQ(taking.itemsRead, 0u);
     EXPECT_EQ(TextOf(linked), "Apple");
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Table 'kxtest.qm_gone' doesn't exist"});
+}
+
+// Another session holds the table locked for writing while the document is current: the
+// worker's fetch meets the lock on both roads, and the pass that takes it tells each base once,
+// in the server's or driver's words, without waiting for the lock again on the main thread.
+TEST_F(KXSQLServerRefreshAsideTest, ALockedTableIsToldOnceByThePassThatTakesTheFetch)
+{
+    // The server's lock wait shortened for the test: a second, not eight.
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1")) << server->Problem();
+    const UIDRef frames[] = {LinkedFrame(document, 0, "A", Settings()),
+                             LinkedFrame(document, 1, "A", ODBCMariaDBSettings("qm_refresh"))};
+    RefreshOpenDocuments();
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 2u);
+    {
+        const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                                MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                                "qm_refresh");
+        ASSERT_TRUE(locked.Locked());
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).log, "");
+        WaitForFetches();
+        const auto start = std::chrono::steady_clock::now();
+        const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        const std::string told = "Quillmark: the refresh left the items of a base as they were: ";
+        EXPECT_NE(taking.log.find(told +
+                                  "The table \"qm_refresh\" of the MySQL server at "
+                                  "127.0.0.1:" +
+                                  std::to_string(server->Port()) +
+                                  " cannot be read (Lock wait timeout exceeded; try restarting "
+                                  "transaction).\n"),
+                  std::string::npos)
+            << taking.log;
+        EXPECT_NE(taking.log.find(told + "The table \"qm_refresh\" of the ODBC data source "
+                                         "\"kxmaria\" cannot be read (SQLSTATE HY000: "),
+                  std::string::npos)
+            << taking.log;
+        EXPECT_EQ(std::count(taking.log.begin(), taking.log.end(), '\n'), 2) << taking.log;
+        for (const UIDRef& frame : frames)
+            EXPECT_EQ(TextOf(frame), "Apple");
+    }
+    EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
+}
+
+// The same lock met by a pass that reads the records itself, on the main thread: each source's
+// wait for the lock (ended here by the person's cancel) is the only one, and the pass tells the
+// source in its words without checking the base over another connection, a second wait.
+TEST_F(KXSQLServerRefreshAsideTest, ALockedTableCostsAWaitingPassOneWaitASource)
+{
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1")) << server->Problem();
+    for (const std::string& settings : {Settings(), ODBCMariaDBSettings("qm_refresh")})
+    {
+        SCOPED_TRACE(myGetLine(PMString(settings), ';', 10).GetUTF8String());
+        const UIDRef frame = LinkedFrame(document, 0, "A", settings);
+        RefreshOpenDocuments();
+        EXPECT_EQ(TextOf(frame), "Apple");
+        KXSQLForgetUnreadSources();
+        const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                                MariaDBServer::kPassword,
+                                                MariaDBServer::kDatabase, "qm_refresh");
+        ASSERT_TRUE(locked.Locked());
+        const kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& progress)
+                                                 { return progress.title.starts_with("Waiting for a lock"); });
+        const long before = ConnectionsSoFar();
+        const Pass waiting = RefreshOnce(KXSQLRecordFetch::kWait);
+        // This question's own connection, and the pass's one.
+        EXPECT_EQ(ConnectionsSoFar() - before, 2) << waiting.log;
+        EXPECT_NE(waiting.log.find("Quillmark: the refresh left the items of a base as they "
+                                   "were: The table \"qm_refresh\" of the "),
+                  std::string::npos)
+            << waiting.log;
+        EXPECT_EQ(TextOf(frame), "Apple");
+        Utils<IDocumentCommands>()->Close(document);
+        document = NewDocument();
+    }
+    EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // product there with the same values as in the file base, and bad input loads nothing; the
 // catalogue built from the table is the one built from the file base, page by page.
 #include "CatalogueMariaDBFixture.h"
+#include "CatalogueBuildFixture.h"
+#include "FaultyLinkProxy.h"
+#include "MariaDBServer.h"
+#include "WriteLockedTable.h"
 
 #include <cstring>
 
@@ -282,6 +286,86 @@ TEST_F(CatalogueMariaDB, ADataQueryIsBuiltOrToldInTheServersWords)
     }
 }
 
+namespace
+{
+
+// While it lives, a session's wait for another session's lock ends after a second (a build over
+// a locked table then takes a second, not eight).
+class ShortLockWaits
+{
+public:
+    explicit ShortLockWaits(MariaDBServer& server) : m_server(server)
+    {
+        m_set = server.Execute("SET GLOBAL lock_wait_timeout = 1");
+    }
+    ~ShortLockWaits() { m_server.Execute("SET GLOBAL lock_wait_timeout = DEFAULT"); }
+    ShortLockWaits(const ShortLockWaits&) = delete;
+    ShortLockWaits& operator=(const ShortLockWaits&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    MariaDBServer& m_server;
+    bool m_set = false;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Another session holds the table locked for writing (a backup, an ALTER, an import): a build
+// through build.jsx (doc.buildCatalogue) and through the palette is refused in the server's
+// words, once, never as data without records or a DataQuery that matched none; build.jsx shows
+// the wait for the server by its title and seconds.
+TEST_F(CatalogueMariaDB, ALockedTableIsToldInTheServersWordsOnEveryRoad)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const ShortLockWaits waits(*server);
+    ASSERT_TRUE(waits.Set()) << server->Problem();
+    const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "products");
+    ASSERT_TRUE(locked.Locked());
+    const std::string lock = "Lock wait timeout exceeded; try restarting transaction";
+    for (const std::string query : {"", "WHERE `Group` = 'Office'"})
+    {
+        SCOPED_TRACE(query);
+        std::map<std::string, std::string> settings = ServerSetting();
+        settings["DataQuery"] = query;
+        CatalogueBuild build(settings);
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 1)
+            << said;
+        EXPECT_EQ(Occurrences(said, lock), 1u) << said;
+        EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        EXPECT_NE(said.find("Waiting for the MySQL server at 127.0.0.1:" +
+                            std::to_string(server->Port()) + ": 0 s"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
+
+        // The palette's create, as an operator clicks it.
+        std::filesystem::create_directories(build.folder.Path("designs"));
+        std::filesystem::copy_file(Design(), build.folder.Path("designs/product.idms"));
+        settings["DesignPath"] = build.folder.Text("designs") + "/";
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx",
+                            {"product.idms", "create"}, &said, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(Occurrences(said, lock), 1u) << said;
+        EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        EXPECT_NE(said.find("items: 5, linked: 0"), std::string::npos) << said; // the preview
+    }
+}
+
 // Two base settings name the same server, user, database and table with different passwords:
 // a build uses the password of the setting it names, whichever is selected, and a refusal names
 // the setting whose password the server refused. The document keeps no password.
@@ -402,6 +486,64 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
         EXPECT_EQ(
             remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
         EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
+    }
+}
+
+// The same, but the link to the server drops in the first byte of the update's answer, so that
+// its answer never comes whole: the server made the write, which is read again and told written (the menu item
+// answers true), never as not written while the table holds it.
+TEST_F(CatalogueMariaDB, AWriteWhoseAnswerWasLostIsToldWritten)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    std::map<std::string, std::string> settings = ServerSetting();
+    settings["PortNumber"] = std::to_string(link.Port());
+    CatalogueBuild build(settings);
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    // The update names the typed value.
+    link.SetOnRequest("Notebook A4", kx::test::LinkFault::DropAfter(1), 1);
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx",
+                        {build.Document(), "Notebook A5", "10", "11", "4"}, &said, &errors),
+              0)
+        << said << errors;
+    EXPECT_EQ(link.Triggered(), 1);
+    EXPECT_NE(said.find("alert:\n1 edit was written back to the base setting \"Catalogue\".\n"
+                        "writeback: true\n"),
+              std::string::npos)
+        << said << errors;
+    EXPECT_EQ(Rows("SELECT Name FROM products WHERE ID = 'KX001'"),
+              std::vector<std::string>{"Notebook A4"});
+}
+
+// A script that opens a catalogue built from the server, lets the refresh run and ends at once:
+// the refresh's worker is still fetching the records (over ODBC, key by key), and the host's end
+// waits for it to stop at its next record, so that nothing of the host is left alive at its end.
+TEST_F(CatalogueMariaDB, QuittingRightAfterARefreshLeavesNothingAlive)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    std::map<std::string, std::string> odbc = ServerSetting();
+    odbc["SelectedConnection"] = "ODBC";
+    odbc["ODBCBase"] = "kxmaria";
+    for (const auto& settings : {ServerSetting(), odbc})
+    {
+        SCOPED_TRACE(settings.at("SelectedConnection"));
+        CatalogueBuild build(settings);
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+            << said;
+        build.folder.Write("quit.jsx", "app.open(arguments[0]);\n"
+                                       "app.runIdleTasks(5000);\n"
+                                       "app.runIdleTasks(5000);\n");
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("quit.jsx"), {build.Document()}, &said,
+                            &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(errors.find("still alive"), std::string::npos) << errors;
     }
 }
 

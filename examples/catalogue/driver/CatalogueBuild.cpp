@@ -139,7 +139,11 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         return Refuse(error, UnreadableBase(why, settings, request.baseSetting));
 
     base.idField = BaseIDField;
-    GetData(base.data, base.header, PMString(), settings, WideString());
+    PMString failure;
+    GetData(base.data, base.header, PMString(), settings, WideString(), &failure);
+    // A source that failed to answer is told in its words, not as data without records.
+    if (!failure.empty())
+        return Refuse(error, UnreadableBase(failure, settings, request.baseSetting));
     // The data of another file base given for the run is named as that file's, not the
     // setting's.
     const bool fileBaseGiven = !request.fileBase.empty() &&

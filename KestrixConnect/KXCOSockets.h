@@ -1,0 +1,42 @@
+// The TCP socket of a connection that a driver made, through a descriptor of the connector's own:
+// how the answer of a driver that reads it whole within one call (MariaDB's ODBC driver) moves
+// on, which its calls do not tell, and the way to make a driver that is left in a read return.
+// A descriptor of its own, so that nothing here uses one the driver may close meanwhile.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+// The inodes of the sockets the process has open now (their links in /proc/self/fd: no
+// descriptor is used).
+std::vector<ino_t> KXCOSocketsOpen();
+
+class KXCOSocketWatch
+{
+public:
+    KXCOSocketWatch() = default;
+    ~KXCOSocketWatch();
+    KXCOSocketWatch(KXCOSocketWatch&& other) noexcept;
+    KXCOSocketWatch& operator=(KXCOSocketWatch&& other) noexcept;
+    KXCOSocketWatch(const KXCOSocketWatch&) = delete;
+    KXCOSocketWatch& operator=(const KXCOSocketWatch&) = delete;
+
+    // The socket of the open descriptor fd (one the caller's own thread may use now).
+    static KXCOSocketWatch Of(int fd);
+    // The one TCP socket opened since before (KXCOSocketsOpen) whose remote port is port, when
+    // the calling thread made it and it is still open; none where there is none, or more than
+    // one (another thread connected to the same port meanwhile).
+    static KXCOSocketWatch OpenedSince(const std::vector<ino_t>& before, int port);
+
+    explicit operator bool() const { return m_fd >= 0; }
+    // The bytes received over the socket so far.
+    std::uint64_t Received() const;
+    // Shuts the socket down both ways: whoever reads or writes over it returns at once (its
+    // connection lost). It stays open until its owners close it.
+    void ShutDown() const;
+
+private:
+    int m_fd = -1;
+};
