@@ -195,6 +195,7 @@ public:
             if (report.cancelled)
                 return 0;
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
+            kxmain::NameItemsWithoutKey(report, document);
         }
         kxmain::TellUpdateReport(report, document);
         return 0;

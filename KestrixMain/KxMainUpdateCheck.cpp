@@ -203,10 +203,7 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
         else
         {
             if (!base.withoutKey.empty())
-                lines.push_back(onPages(base.withoutKey) +
-                                (base.withoutKey.size() == 1 ? " holds" : " hold") +
-                                " no record key, so no record can be found for " +
-                                (base.withoutKey.size() == 1 ? "it" : "them"));
+                report.withoutKey.push_back({lines.size(), base.withoutKey});
             std::vector<std::string> goneKeys;
             std::vector<UID> goneItems;
             if (session != nullptr && !header.empty() &&
@@ -230,6 +227,34 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
         }
     }
     return report;
+}
+
+void NameItemsWithoutKey(UpdateReport& report, IDocument* document)
+{
+    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    std::map<uint32, int32> pageOf;
+    bool pagesKnown = false;
+    // From the last base's, so that each line goes where the lines of its base stand.
+    for (auto base = report.withoutKey.rbegin();
+         dataBase != nullptr && base != report.withoutKey.rend(); ++base)
+    {
+        std::vector<UID> items;
+        for (const UID uid : base->items)
+            if (const UIDRef item(dataBase, uid);
+                ObjectStillExists(item) && !IsPlacedBesideAnchoredDesign(item))
+                items.push_back(uid);
+        if (items.empty())
+            continue;
+        if (!pagesKnown)
+            pageOf = PagesOfItems(dataBase);
+        pagesKnown = true;
+        report.unlinked.insert(report.unlinked.begin() + std::ptrdiff_t(base->line),
+                               ItemsOnPages(items, pageOf) +
+                                   (items.size() == 1 ? " holds" : " hold") +
+                                   " no record key, so no record can be found for " +
+                                   (items.size() == 1 ? "it" : "them"));
+    }
+    report.withoutKey.clear();
 }
 
 void TellUpdateReport(const UpdateReport& report, const IDocument* document)

@@ -1,16 +1,19 @@
 // The update's word on the linked items it cannot link to a record, and on the records it gives
 // no card. The update refreshes each item from the settings stored in it: items whose settings
 // name a key field (DataID) their data lacks, or that hold no record key, find no record
-// whatever the data holds; records that joined the data since the build have no item to show
-// them; a script base's lines after the last record end of its data are no records at all.
-// They are told once after the update, in one alert with a line per base (and on standard
-// error): the items named by the pages they stand on, the records by their keys (in the alert
-// only while they differ from those its last update of the document named).
+// whatever the data holds (the frames an inline design placed beside the one it anchored hold
+// none of their own: the card's merge fills them from the card's record); records that joined the
+// data since the build have no item to show them; a script base's lines after the last record end
+// of its data are no records at all. They are told once after the update, in one alert with a line
+// per base (and on standard error): the items named by the pages they stand on, the records by
+// their keys (in the alert only while they differ from those its last update of the document
+// named).
 #pragma once
 
 #include "PMString.h"
 #include "UIDRef.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,14 @@ struct UpdateReport
     // One line per cause: a DataID field the data lacks, items without a key, keys whose record
     // the data no longer holds.
     std::vector<std::string> unlinked;
+    // Each base's linked items that hold no record key, and where their line goes in `unlinked`:
+    // named after the update (NameItemsWithoutKey).
+    struct ItemsWithoutKey
+    {
+        std::size_t line;
+        std::vector<UID> items;
+    };
+    std::vector<ItemsWithoutKey> withoutKey;
     // One line per base: how many records of its data no item holds, and the first keys.
     std::vector<std::string> withoutCard;
     // One line per base whose data holds lines that are no record by its line rule
@@ -46,11 +57,18 @@ struct UpdateReport
 // What the update will tell of items (the linked items it goes over, groups replaced by their
 // members), their settings with each file base replaced by fileBase when fileBaseChosen, as the
 // update takes them (the records asked in one record session, the data of each base read as a
-// build reads it). Empty when every item can be linked and every record has a card, or a base
+// build reads it); the items without a record key are noted, to be named after the update
+// (NameItemsWithoutKey). Empty when every item can be linked and every record has a card, or a base
 // cannot be read at all (which the base check tells); cancelled, and nothing else, when a read
 // of the data was cancelled.
 UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBaseChosen,
                          const PMString& fileBase);
+// After the update: adds to the report the line of each base's items that hold no record key, of
+// those that still stand, leaving out those a design placed beside the item it anchored (the
+// card's merge fills them from the card's record). The update may have taken some away: the
+// card whose anchored design the user deleted takes, when it merges again, what that placement
+// left.
+void NameItemsWithoutKey(UpdateReport& report, IDocument* document);
 // Tells the report of an update of document: one alert (each part's head and its lines after a
 // CR) and standard error, a line each; nothing when it is empty. The records without a card are
 // left out of the alert when the last update of the same document named the same ones.

@@ -281,13 +281,7 @@ bool ClaimedByADesign(const UIDRef& item)
     InterfacePtr<IKXSQLDesignItems> design(item, UseDefaultIID());
     if (design == nullptr)
         return false;
-    if (!design->PlacedBeside().empty())
-        return true;
-    const UIDRef anchored(item.GetDataBase(), design->PlacedWith());
-    if (anchored.GetUID() == kInvalidUID)
-        return false;
-    const std::vector<UIDRef> listed = ItemsPlacedBeside(anchored);
-    return std::find(listed.begin(), listed.end(), item) != listed.end();
+    return !design->PlacedBeside().empty() || IsPlacedBesideAnchoredDesign(item);
 }
 
 } // namespace

@@ -96,6 +96,10 @@ InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame);
 // item being merged or the frame whose story is being merged: a merge that ran one checks the
 // reference it took before, never the story or item object itself.
 bool ObjectStillExists(const UIDRef& object);
+// Whether an inline design's placement put the item beside the item it anchored, and that item
+// still stands and lists it: the design's merge fills it from its card's record, and the card's
+// next merge places it anew (KXSQLDesignItems.h). False without the linked-record plug-in.
+bool IsPlacedBesideAnchoredDesign(const UIDRef& item);
 // The story of a text frame, or of the text on an item's path (borrowed); nil when none.
 ITextModel* GetTextModelFromFrame(UIDRef frame);
 ITextModel* GetTextModelFromTOP(UIDRef item);

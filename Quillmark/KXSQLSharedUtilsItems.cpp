@@ -4,6 +4,7 @@
 #include "IDataBase.h"
 #include "IFrameList.h"
 #include "IHierarchy.h"
+#include "IKXSQLDesignItems.h"
 #include "ILayerList.h"
 #include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
@@ -17,6 +18,7 @@
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -161,6 +163,22 @@ bool ObjectStillExists(const UIDRef& object)
     return dataBase != nullptr && object.GetUID() != kInvalidUID &&
            dataBase->IsValidUID(object.GetUID()) &&
            dataBase->GetClass(object.GetUID()) != kInvalidClass;
+}
+
+bool IsPlacedBesideAnchoredDesign(const UIDRef& item)
+{
+    InterfacePtr<IKXSQLDesignItems> design(ObjectStillExists(item) ? item : UIDRef(),
+                                           UseDefaultIID());
+    if (design == nullptr)
+        return false;
+    const UIDRef anchored(item.GetDataBase(), design->PlacedWith());
+    if (anchored.GetUID() == item.GetUID() || !ObjectStillExists(anchored))
+        return false;
+    InterfacePtr<IKXSQLDesignItems> placement(anchored, UseDefaultIID());
+    if (placement == nullptr)
+        return false;
+    const std::vector<UID>& beside = placement->PlacedBeside();
+    return std::find(beside.begin(), beside.end(), item.GetUID()) != beside.end();
 }
 
 ITextModel* GetTextModelFromFrame(UIDRef frame)

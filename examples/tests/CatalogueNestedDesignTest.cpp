@@ -46,13 +46,16 @@ protected:
     }
 
     // Three products, each of a group of its own: KX001's named `group`, the others "G-" and
-    // their key; in the build's file base, or in `fileBase`.
-    void WriteProducts(const std::string& group, const std::string& fileBase = {}) const
+    // their key; in the build's file base, or in `fileBase`; without KX002 when `withoutSecond`.
+    void WriteProducts(const std::string& group, const std::string& fileBase = {},
+                       bool withoutSecond = false) const
     {
         Rows rows = SampleRows();
         rows.resize(4);
         for (std::size_t r = 1; r < rows.size(); ++r)
             rows[r][6] = r == 1 ? group : "G-" + rows[r][0];
+        if (withoutSecond)
+            rows.erase(rows.begin() + 2);
         WriteFileBase(fileBase.empty() ? build.FileBase() : fileBase, rows);
     }
 
@@ -120,6 +123,9 @@ TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemAtThePalettesUpda
     const std::string fresh =
         Build(build.folder.Text("out/fresh.indd"), build.folder.Text("out/fresh.pdf"), chosen);
     EXPECT_NE(updated.find("update: true\n"), std::string::npos) << updated;
+    // The frames the designs placed beside their anchored ones are the cards' (the earlier
+    // placement's went with the update): none is named as holding no record key.
+    EXPECT_EQ(updated.find("alert: "), std::string::npos) << updated;
     const auto items = [](const std::string& said)
     {
         const std::size_t at = said.find("items: ");
@@ -131,4 +137,33 @@ TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemAtThePalettesUpda
     EXPECT_EQ(livePages, WordsOfPages(build.folder.Text("out/fresh.pdf")));
     EXPECT_EQ(livePages[0].count("G-NEW"), 1u);
     EXPECT_EQ(livePages[0].count("G-KX001"), 0u);
+}
+
+// The frame a design placed beside its anchored one holds no record key of its own: its card's
+// merge places it, from the card's record. The palette's update (clicked alone) names none of a
+// fresh build's. After a card's anchor was typed away, the frame that card's placement left
+// stands on page 1 with nothing to merge it until the card merges again (its record unchanged,
+// the update leaves the card as it stands), and is named; before the cards whose record left the
+// data.
+TEST_F(CatalogueNestedDesign, ThePalettesUpdateNamesNoFrameThatACardsDesignPlaces)
+{
+    const std::string live = build.folder.Text("out/live.indd");
+    const std::string pdf = build.folder.Text("out/live.pdf");
+    EXPECT_EQ(Build(live, build.folder.Text("out/built.pdf")), "items: 6, undo steps: 1\n");
+    EXPECT_EQ(Run({"update", live, "", pdf}), "update: true\nitems: 6, undo steps: 0\n");
+
+    EXPECT_EQ(Run({"untype", live, "KX001"}),
+              "typed: true, Card: <KXIM><Design>nested.idms</Design></KXIM>\n"
+              "items: 6, undo steps: 1\n");
+    EXPECT_EQ(Run({"update", live, "", pdf}),
+              "alert: The update could not link these items to a record: | 1 linked item on page "
+              "1 holds no record key, so no record can be found for it\n"
+              "update: true\nitems: 6, undo steps: 0\n");
+
+    WriteProducts("G-KX001", {}, true);
+    EXPECT_EQ(Run({"update", live, "", pdf}),
+              "alert: The update could not link these items to a record: | 1 linked item on page "
+              "1 holds no record key, so no record can be found for it | 1 linked item on page 2: "
+              "1 record is no longer in the data: KX002\n"
+              "update: true\nitems: 6, undo steps: 0\n");
 }

@@ -13,8 +13,8 @@
 //     opens DOC, lets the refresh look twice, writes OUT.pdf and saves;
 //   nested-design.jsx update DOC.indd FILE-BASE OUT.pdf
 //     opens DOC in a layout window, clicks the palette's update with Shift held and chooses
-//     FILE-BASE as the run's file base (each alert is written as "alert: " and its text), writes
-//     OUT.pdf and saves.
+//     FILE-BASE as the run's file base (an empty FILE-BASE: clicks it alone; each alert is
+//     written as "alert: " and its lines, joined by " | "), writes OUT.pdf and saves.
 // Each step but the first writes the document's page items and undo steps.
 var kEndOfField = '***DelPart***';
 function linked(frame) {
@@ -84,13 +84,13 @@ if (step === 'designs') {
     app.ui.openLayoutWindow(updated);
     app.ui.showPanel(0xAFE00);
     app.ui.setAlertResponder(function (message) {
-        $.writeln('alert: ' + message);
+        $.writeln('alert: ' + message.split('\r').join(' | '));
         return 1;
     });
     app.ui.setChooserResponder(function () {
         return chosen;
     });
-    app.ui.setModifierKeys({shift: true});
+    app.ui.setModifierKeys(chosen ? {shift: true} : {});
     $.writeln('update: ' + app.ui.panel(0xAFE00).click(0xAFE2B));
     app.ui.setModifierKeys({});
     updated.exportCatalogue(arguments[3]);
