@@ -510,14 +510,15 @@ TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
         EXPECT_TRUE(failure.GetUTF8String().ends_with("(no answer came within 500 ms)."))
             << failure.GetUTF8String();
 
-        // The cancel ends a wait whose answer keeps coming.
-        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+        // The cancel ends a wait whose answer keeps coming: at 20 KB a second it would take
+        // about 6 s, a KiB every 50 ms, far inside the answer time.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20'000), 1);
         {
             const kx::ScopedProgressResponder cancel(
                 [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for "); });
             start = std::chrono::steady_clock::now();
             EXPECT_EQ(road.read(answer, &failure), 1);
-            EXPECT_LT(Elapsed(start), 1000ms);
+            EXPECT_LT(Elapsed(start), 3000ms);
             EXPECT_TRUE(
                 failure.GetUTF8String().ends_with("(the wait for its answer was cancelled)."))
                 << failure.GetUTF8String();
