@@ -320,14 +320,26 @@ Replacement ReplaceFileIfUnchanged(const std::string& path,
         struct stat info {};
         return ::fstatat(folder, at, &info, AT_SYMLINK_NOFOLLOW) == 0 && isTheFileRead(info);
     };
+    // The new file, told apart from a save that another program makes at the path meanwhile.
+    struct stat ours {};
+    const bool knowsOurs = folder >= 0 && ::fstatat(folder, temporary, &ours, AT_SYMLINK_NOFOLLOW) == 0;
     if (folder >= 0 && ::renameat2(folder, temporary, folder, name.c_str(), RENAME_EXCHANGE) == 0) {
         // The temporary name now holds the file taken out of the path.
         if (!isTheOneRead(temporary)) {
             // Put back (renamed over the new file where it cannot be exchanged again).
-            if (::renameat2(folder, temporary, folder, name.c_str(), RENAME_EXCHANGE) == 0)
-                DiscardReplacement(prepared);
-            else if (::renameat(folder, temporary, folder, name.c_str()) == 0)
+            if (::renameat2(folder, temporary, folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+                // A save renamed over the new file meanwhile came out instead: the latest, it
+                // goes back to the path, as its own rename left it.
+                struct stat out {};
+                if (knowsOurs && ::fstatat(folder, temporary, &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    (out.st_dev != ours.st_dev || out.st_ino != ours.st_ino) &&
+                    ::renameat(folder, temporary, folder, name.c_str()) == 0)
+                    prepared.temporary.clear();
+                else
+                    DiscardReplacement(prepared);
+            } else if (::renameat(folder, temporary, folder, name.c_str()) == 0) {
                 prepared.temporary.clear();
+            }
             return Replacement::kNotTheFileRead;
         }
         ::unlinkat(folder, temporary, 0);

@@ -35,7 +35,8 @@ enum class Replacement { kReplaced, kNotTheFileRead, kFailed };
 // read (`isTheFileRead`, given what lstat tells of it): once the new content is written beside
 // it and `written` has been called, the two are exchanged in one step (renameat2 with
 // RENAME_EXCHANGE) and the file taken out is asked; when it is not the one read it is put back
-// and the new one removed (kNotTheFileRead, also when no file is at the path any more). Where the
+// and the new one removed (kNotTheFileRead, also when no file is at the path any more; a save
+// another program renamed over the new file in that moment stays in place). Where the
 // file system cannot exchange files, the file at the path is asked just before the rename.
 Replacement ReplaceFileIfUnchanged(const std::string& path,
                                    const std::vector<std::string_view>& pieces,

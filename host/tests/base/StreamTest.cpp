@@ -3,6 +3,7 @@
 #include "StreamUtil.h"
 #include "WideString.h"
 #include "FifoHangGuard.h"
+#include "base/AtomicFileWrite.h"
 #include "base/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -341,6 +343,39 @@ TEST(WholeFile, ReplacedOnlyWhileItIsTheVersionRead)
                   c.left ? 2 : 1)
             << "nothing beside it";
     }
+}
+
+// A third program saves the file in the moment between the exchange that finds another save in
+// place and the exchange that puts that save back: the third save, the latest, is what the path
+// holds afterwards (as its own rename would have left it), not removed as the new file would be.
+TEST(WholeFile, ASaveMadeWhileAnotherIsPutBackIsKept)
+{
+    TempFolder folder;
+    const std::string path = folder.file("base.txt");
+    writeBytes(path, {'o', 'l', 'd'});
+    writeBytes(folder.file("theirs.txt"), {'t', 'h', 'e', 'i', 'r', 's'});
+    writeBytes(folder.file("third.txt"), {'t', 'h', 'i', 'r', 'd'});
+    const auto saveOver = [&](const char* name)
+    { std::filesystem::rename(folder.file(name), path); };
+    bool thirdSaved = false;
+    std::string reason;
+    const kx::Replacement result = kx::ReplaceFileIfUnchanged(
+        path, {"ours"},
+        [&](const struct stat&)
+        {
+            // Asked once the file taken out is in hand: "theirs", no longer the one read.
+            if (!std::exchange(thirdSaved, true))
+                saveOver("third.txt");
+            return false;
+        },
+        reason, [&] { saveOver("theirs.txt"); });
+    EXPECT_EQ(result, kx::Replacement::kNotTheFileRead) << reason;
+    EXPECT_TRUE(thirdSaved);
+    EXPECT_EQ(fileBytes(path), (Bytes{'t', 'h', 'i', 'r', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing beside it";
 }
 
 // Preference files are replaced as documents are: the mode kept, a link's target written, a
