@@ -176,27 +176,7 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
         std::size_t recordEnd = 0;
         if (!scanner.Find(record, spans, recordEnd))
             return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        std::u16string tail; // a record with fewer values gets empty ones up to the fields
-        for (const auto& [f, value] : fields)
-            if (std::size_t(f) <= spans.size())
-            {
-                const FieldSpan& span = spans[std::size_t(f) - 1];
-                const std::optional<Splice> kept = KeptFieldSplice(
-                    units, span.quoted ? FieldForm::Quoted : FieldForm::Unquoted, delimiter,
-                    span.begin, span.end, DorvelTable::TableField(table.Line(line), f), value);
-                splices.push_back(kept ? *kept
-                                       : Splice{span.begin, span.end,
-                                                DelimitedValue(value, delimiter, span.quoted)});
-            }
-        for (int f = int(spans.size()) + 1; f <= fields.rbegin()->first; ++f)
-        {
-            const auto value = fields.find(f);
-            tail += delimiter;
-            if (value != fields.end())
-                tail += DelimitedValue(value->second, delimiter, false);
-        }
-        if (!tail.empty())
-            splices.push_back({recordEnd, recordEnd, std::move(tail)});
+        RecordSplices(units, delimiter, spans, recordEnd, table.Line(line), fields, splices);
     }
     xmlScanner.reset();
     std::stable_sort(splices.begin(), splices.end(),

@@ -1,6 +1,7 @@
 #include "FileBaseUpdateKept.h"
 
 #include "DorvelTableDecoder.h"
+#include "DorvelTableText.h"
 #include "FileBaseUpdateSplices.h"
 #include "KXCOEditedValue.h"
 
@@ -237,6 +238,36 @@ std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16
         break;
     }
     return Splice{begin + kept.rawBefore, begin + kept.rawAfter, std::move(typed)};
+}
+
+void RecordSplices(const Units& units, char16_t delimiter, const std::vector<FieldSpan>& spans,
+                   std::size_t recordEnd, std::u16string_view line,
+                   const std::map<int, std::u16string>& values, std::vector<Splice>& splices)
+{
+    std::u16string tail; // the fields past the record's last, empty ones up to them
+    for (const auto& [f, value] : values)
+        if (std::size_t(f) <= spans.size())
+        {
+            const FieldSpan& span = spans[std::size_t(f) - 1];
+            const FieldForm form = delimiter == u'\t' ? FieldForm::Tab
+                                   : span.quoted       ? FieldForm::Quoted
+                                                       : FieldForm::Unquoted;
+            const std::optional<Splice> kept = KeptFieldSplice(
+                units, form, delimiter, span.begin, span.end, DorvelTable::TableField(line, f), value);
+            splices.push_back(kept ? *kept
+                                   : Splice{span.begin, span.end,
+                                            DelimitedValue(value, delimiter, span.quoted)});
+        }
+    const int last = values.empty() ? 0 : values.rbegin()->first;
+    for (int f = int(spans.size()) + 1; f <= last; ++f)
+    {
+        const auto value = values.find(f);
+        tail += delimiter;
+        if (value != values.end())
+            tail += DelimitedValue(value->second, delimiter, false);
+    }
+    if (!tail.empty())
+        splices.push_back({recordEnd, recordEnd, std::move(tail)});
 }
 
 } // namespace FileUpdate

@@ -3,10 +3,13 @@
 // an XML line end or character reference), only the typed part is new.
 #pragma once
 
+#include "FileBaseUpdateScanners.h"
 #include "FileBaseUpdateUnits.h"
 
+#include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace FileUpdate
 {
@@ -30,5 +33,13 @@ enum class FieldForm
 std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
                                       std::size_t begin, std::size_t end,
                                       std::u16string_view current, std::u16string_view value);
+
+// The splices that give a delimited record (a TAB, comma or semicolon table's; spans its fields
+// as DelimitedScanner found them, its line end at recordEnd, line its result line) the values of
+// some of its fields (from 1): a field it has keeps what its edit keeps (KeptFieldSplice, else
+// the whole field is written), one past its last value is added, with empty ones up to it.
+void RecordSplices(const Units& units, char16_t delimiter, const std::vector<FieldSpan>& spans,
+                   std::size_t recordEnd, std::u16string_view line,
+                   const std::map<int, std::u16string>& values, std::vector<Splice>& splices);
 
 } // namespace FileUpdate

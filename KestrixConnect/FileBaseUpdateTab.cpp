@@ -108,26 +108,7 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
         cl.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
         cl.expected = ExpectedLine(line.text, line.values);
         cl.firstSplice = splices.size();
-        std::u16string tail; // the fields past the record's last, empty ones up to them
-        for (const auto& [f, value] : line.values)
-            if (std::size_t(f) <= spans.size())
-            {
-                // What the edit keeps of the field stays as the file holds it.
-                const FieldSpan& span = spans[std::size_t(f) - 1];
-                const std::optional<Splice> kept =
-                    KeptFieldSplice(units, FieldForm::Tab, u'\t', span.begin, span.end,
-                                    DorvelTable::TableField(line.text, f), value);
-                splices.push_back(kept ? *kept : Splice{span.begin, span.end, value});
-            }
-        const int last = line.values.rbegin()->first;
-        for (int f = int(spans.size()) + 1; f <= last; ++f)
-        {
-            const auto value = line.values.find(f);
-            tail += u'\t';
-            tail += value != line.values.end() ? value->second : std::u16string();
-        }
-        if (!tail.empty())
-            splices.push_back({recordEnd, recordEnd, std::move(tail)});
+        RecordSplices(units, u'\t', spans, recordEnd, line.text, line.values, splices);
         cl.lastSplice = splices.size();
     }
     for (const bool utf8 : Choices())
