@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -114,19 +115,32 @@ std::vector<bool> FixedTextAMergeReads(const std::u16string& text)
     read.assign(text.size(), false);
     const auto mark = [&read](std::size_t from, std::size_t to)
     { std::fill(read.begin() + std::ptrdiff_t(from), read.begin() + std::ptrdiff_t(to), true); };
+    // The blocks first, each [start, end): the merge finds a block wherever it stands, also
+    // after a "<" of the fixed text that the ">" of the block's own code closes here.
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    for (std::size_t open = text.find(u"<KX"); open != std::u16string::npos;
+         open = text.find(u"<KX", open + 1))
+        if (open + 5 <= text.size())
+            if (const std::size_t end = BlockEnd(text, open); end != std::u16string::npos)
+            {
+                blocks.emplace_back(open, end);
+                mark(open, end);
+                open = end - 1;
+            }
+    auto block = blocks.begin();
     // The next "]" and ">" at or after the place last looked from (npos: none after it).
     std::size_t nextBracket = 0, nextAngle = 0;
     bool bracketLooked = false, angleLooked = false;
     for (std::size_t p = 0; p < text.size(); ++p)
     {
         const char16_t unit = text[p];
-        if (unit == u'<' && text.compare(p, 3, u"<KX") == 0 && p + 5 <= text.size())
-            if (const std::size_t end = BlockEnd(text, p); end != std::u16string::npos)
-            {
-                mark(p, end);
-                p = end - 1;
-                continue;
-            }
+        while (block != blocks.end() && block->first < p)
+            ++block;
+        if (block != blocks.end() && block->first == p)
+        {
+            p = block->second - 1;
+            continue;
+        }
         if (unit == u'[' || unit == u'<')
         {
             std::size_t& next = unit == u'[' ? nextBracket : nextAngle;
@@ -141,7 +155,8 @@ std::vector<bool> FixedTextAMergeReads(const std::u16string& text)
                 continue;
             }
         }
-        read[p] = StandsForMoreThanText(unit);
+        if (StandsForMoreThanText(unit))
+            read[p] = true;
     }
     return read;
 }

@@ -412,4 +412,30 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     EXPECT_FALSE(shows()) << "an earlier digest covers the fixed text";
 }
 
+// The merge finds a design's block wherever it stands: a "<" of the fixed text before it, which
+// the ">" of the block's own code would close, leaves the whole block read, so an edit of the
+// design's name still merges the card, and fixed text typed after the block still does not.
+TEST_F(KXSQLTextMergeTest, AnAngleBracketOfTheFixedTextBeforeADesignBlockLeavesTheBlockRead)
+{
+    const std::u16string block = u"<KXIM><Design>card.idms</Design></KXIM>";
+    const std::u16string before[] = {u"[A] < 10 ", u"[A] a<b ", u"< [A] "};
+    Utils<IPageItemTypeUtils> types;
+    const auto shows = [&] {
+        return ItemShowsRecord(frame, kHeader, kRecord, "7", kSettings, "", "", types);
+    };
+    for (const std::u16string& fixed : before)
+        for (const bool inTheName : {true, false})
+        {
+            SCOPED_TRACE(U8(fixed) + (inTheName ? "design's name" : "after the block"));
+            SetText(fixed + block + u" end");
+            MergeItemsInList(Doc(), UIDList(frame), kHeader, kRecord, "7", kSettings,
+                             WideString(), "Quillmark");
+            ASSERT_NE(Text().find(block), std::u16string::npos) << U8(Text());
+            ASSERT_TRUE(shows()) << U8(Text());
+            const std::u16string after = inTheName ? u"card" : u"</KXIM>";
+            Insert(story, TextIndex(Text().find(after) + after.size()), u"s");
+            EXPECT_EQ(shows(), !inTheName) << U8(Text());
+        }
+}
+
 } // namespace
