@@ -419,6 +419,13 @@ std::string DiagnosticOf(const Connection& connection)
     return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
 }
 
+// "The answer of <source> was lost (SQLSTATE 08S01: ...).": the last statement's connection lost
+// under it, or the statement left at its deadline (Connection::AnswerLost).
+PMString AnswerLostSentence(const std::string& source, const Connection& connection)
+{
+    return PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + ".");
+}
+
 // What a refused UPDATE means, by the driver's first diagnostic ("SQLSTATE 23000: ..."): a
 // value the table refuses (integrity or data classes), a lock held past the driver's wait, or
 // a data source that takes no writes (rights, a read-only database).
@@ -503,6 +510,13 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     auto columns = connection.Columns(table.GetUTF16String(), &kinds);
     const PMString unknown =
         PMString("Unknown table or field: ") + table + " " + field + " " + idField;
+    // A read of the columns that failed by a lock or a lost answer is told so, not as a table the
+    // data source does not have.
+    if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        return {kKXCORecordLocked,
+                PMString("The table was locked" + DiagnosticOf(connection) + ".")};
+    if (!columns && connection.AnswerLost())
+        return {kKXCOConnectionLost, AnswerLostSentence(source, connection)};
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return {kKXCOWriteRefused, unknown};
     if (!Contains(*columns, field.GetUTF16String()))
@@ -668,8 +682,7 @@ private:
         const std::string diagnostic = DiagnosticOf(_c);
         if (_c.AnswerLost())
         {
-            Told(edit, kKXCOConnectionLost,
-                 PMString("The answer of " + _source + " was lost" + diagnostic + "."));
+            Told(edit, kKXCOConnectionLost, AnswerLostSentence(_source, _c));
             return false;
         }
         edit.outcome = RefusalOf(_c.LastDiagnostic());
@@ -739,6 +752,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         return;
     }
+    if (!columns && connection.AnswerLost())
+        return TellTheRest(edits, 0, kKXCOConnectionLost, AnswerLostSentence(source, connection));
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
     const Login login{user, password, dataSource};
@@ -755,9 +770,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         if (writer.Make(edit))
             continue;
-        return TellTheRestAfter(
-            edits, i, connection.AnswerLost(),
-            PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + "."));
+        return TellTheRestAfter(edits, i, connection.AnswerLost(),
+                                AnswerLostSentence(source, connection));
     }
 }
 

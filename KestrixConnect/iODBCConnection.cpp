@@ -756,31 +756,33 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
     return nullptr;
 }
 
-// Reads a value whole, in pieces of buffer as cType, whatever its length: append takes each
-// piece (the driver's result and length indicator); null tells SQL NULL. The failed call's
-// label, or null.
-template <class Unit, std::size_t N, class Append>
+// Reads a value whole into value, in pieces of buffer as cType, whatever its length: append
+// takes each piece (the driver's result and length indicator), text gives the value once the
+// last piece has come; nullopt for SQL NULL. The failed call's label, or null.
+template <class Unit, std::size_t N, class Append, class Text>
 const char* ReadPiecesOn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, Unit (&buffer)[N],
-                         bool& null, Append append)
+                         Value& value, Append append, Text text)
 {
-    null = false;
     for (;;)
     {
         SQLLEN indicator = 0;
-        const SQLRETURN result = SQLGetData(stmt, column, cType, buffer, sizeof(buffer), &indicator);
+        const SQLRETURN result =
+            SQLGetData(stmt, column, cType, buffer, sizeof(buffer), &indicator);
         if (result == SQL_NO_DATA)
-            return nullptr;
+            break;
         if (!Succeeded(result))
             return "SQLGetData";
         if (indicator == SQL_NULL_DATA)
         {
-            null = true;
+            value.reset();
             return nullptr;
         }
         append(result, indicator);
         if (result == SQL_SUCCESS)
-            return nullptr;
+            break;
     }
+    value = text();
+    return nullptr;
 }
 
 // A binary value read as its bytes and decoded as the MySQL back end decodes a value (UTF-8, a
@@ -790,26 +792,20 @@ const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
     std::string bytes;
     char buffer[4096];
-    bool null = false;
-    const char* failed = ReadPiecesOn(
-        stmt, column, SQL_C_BINARY, buffer, null,
+    return ReadPiecesOn(
+        stmt, column, SQL_C_BINARY, buffer, value,
         [&](SQLRETURN, SQLLEN indicator)
         {
             const bool whole =
                 indicator != SQL_NO_TOTAL && std::size_t(indicator) <= sizeof(buffer);
             bytes.append(buffer, whole ? std::size_t(indicator) : sizeof(buffer));
+        },
+        [&]
+        {
+            std::u16string text;
+            KXCOValueText::AppendDecoded(text, bytes);
+            return text;
         });
-    if (failed != nullptr)
-        return failed;
-    if (null)
-    {
-        value.reset();
-        return nullptr;
-    }
-    std::u16string text;
-    KXCOValueText::AppendDecoded(text, bytes);
-    value = std::move(text);
-    return nullptr;
 }
 
 // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
@@ -817,9 +813,8 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
     std::u16string text;
     char16_t buffer[2048];
-    bool null = false;
-    const char* failed = ReadPiecesOn(
-        stmt, column, SQL_C_WCHAR, buffer, null,
+    return ReadPiecesOn(
+        stmt, column, SQL_C_WCHAR, buffer, value,
         [&](SQLRETURN result, SQLLEN indicator)
         {
             const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
@@ -828,16 +823,8 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
             const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
             text.append(buffer, complete ? Connection::CompleteLength(buffer, reported, capacity)
                                          : capacity);
-        });
-    if (failed != nullptr)
-        return failed;
-    if (null)
-    {
-        value.reset();
-        return nullptr;
-    }
-    value = std::move(text);
-    return nullptr;
+        },
+        [&] { return std::move(text); });
 }
 
 // Every result's rows; progress moves on with each row read.

@@ -4,17 +4,22 @@
 // for once, and a cancel ends the wait.
 #include "SQLFixture.h"
 
+#include "DorvelSQL.h"
 #include "FaultyLinkProxy.h"
 #include "IKXCORecordSession.h"
+#include "KXCOConnecting.h"
 #include "KXCOWorkerThread.h"
+#include "iODBCConnecter.h"
 #include "ui/Responders.h"
 
 #include <mysql.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 using namespace kxco::test;
 
@@ -452,6 +457,78 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         link.Set(LinkFault::Pass());
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// The connection is lost under the read of the table's columns that comes before any write (the
+// link drops at once in its answer): every edit, and one field's write, is told lost in the
+// server's or driver's words, on every road, never as a table or field the base does not have.
+TEST_F(FieldEdits, AConnectionLostUnderTheColumnsReadIsToldInItsWords)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const struct
+    {
+        std::string road, settings, columnsRead; // the columns read's own request text
+    } roads[] = {{"MySQL", MySQLAt(link.Port(), "fe_items", "Code"), "fe_items"},
+                 {"ODBC, MariaDB's driver",
+                  ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code"), "WHERE 1=0"}};
+    using kx::test::LinkFault;
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        Seed();
+        link.SetOnRequest(road.columnsRead, LinkFault::DropAfter(0), 1);
+        std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")},
+                                         {"W2", "Name", WideString("Desk"), WideString("Table")}};
+        Remote()->UpdateRecordFields(road.settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        for (const KXCOFieldEdit& edit : edits)
+        {
+            const std::string reason = edit.reason.GetUTF8String();
+            EXPECT_EQ(edit.outcome, kKXCOConnectionLost) << reason;
+            EXPECT_NE(reason.find("Lost connection"), std::string::npos) << reason;
+        }
+
+        link.SetOnRequest(road.columnsRead, LinkFault::DropAfter(0), 1);
+        PMString reason;
+        EXPECT_EQ(Remote()->UpdateRecordField(road.settings.c_str(), "Name", "W1",
+                                              WideString("Torch"), reason),
+                  kKXCOConnectionLost)
+            << reason.GetUTF8String();
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_NE(reason.GetUTF8String().find("Lost connection"), std::string::npos)
+            << reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
+        link.Set(LinkFault::Pass());
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// One field's write whose read of the table's columns meets another session's table lock past the
+// wait (here 1 s): told as a lock in the server's or driver's words on both roads, not as a table
+// or field the base does not have.
+TEST_F(FieldEdits, OneFieldsWriteMeetingATableLockIsToldAsALock)
+{
+    Colleague colleague(server->Port());
+    ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({std::chrono::seconds(2), std::chrono::seconds(3)});
+    const PMString user(MariaDBServer::kUser), password(MariaDBServer::kPassword);
+    const std::pair<const char*, KXCOWriteResult> results[] = {
+        {"MySQL", WriteFieldSQL(WideString("Torch"), "Name", "W1", "127.0.0.1", server->Port(),
+                                user, password, MariaDBServer::kDatabase, "fe_items", "Code")},
+        {"ODBC, MariaDB's driver", WriteFieldODBC(WideString("Torch"), "Name", "W1", user, password,
+                                                  "kxmaria", "fe_items", "Code", false)}};
+    SetKXCOConnectionLimits(saved);
+    ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
+    for (const auto& [road, written] : results)
+    {
+        SCOPED_TRACE(road);
+        const std::string reason = written.reason.GetUTF8String();
+        EXPECT_EQ(written.outcome, kKXCORecordLocked) << reason;
+        EXPECT_NE(reason.find("Lock wait timeout"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
 }
 
 // SendUpdateBaseFieldWithInfo over a connection that is lost under its update (the link drops in
