@@ -154,6 +154,33 @@ void WriteRecordsWithLongField(const fs::path& path, std::size_t characters, int
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The build of 8 records with a field of half a million and of a million characters at the 2 s
+// limit, each against the build without the word styling at styling: when it ended, its cost
+// and whether that cost at most doubles with the field (x2.5).
+void OverLongFields(const fs::path& folder, const fs::path& styling, const Run& empty,
+                    const char* what)
+{
+    double cost[2] = {0, 0};
+    const std::size_t fields[2] = {std::size_t(1) << 19, (std::size_t(1) << 20) - 2};
+    for (int s = 0; s < 2; ++s)
+    {
+        WriteRecordsWithLongField(folder / "records.txt", fields[s], 8);
+        UseWordStyling(folder, "");
+        const Run clean = Build(folder, {"--script-timeout", "2"});
+        UseWordStyling(folder, styling.string());
+        const Run styled = Build(folder, {"--script-timeout", "2"});
+        cost[s] = styled.processorSeconds - clean.processorSeconds;
+        const double ended = styled.seconds - empty.seconds;
+        std::printf("%s over 8 fields of %7zu: ended after %6.2f s, processor %6.2f s (%.2f s "
+                    "without the styling), peak %5ld MB (target 3 s): %s; %s\n",
+                    what, fields[s], ended, styled.processorSeconds, clean.processorSeconds,
+                    styled.peakMegabytes, ended <= 3.0 ? "met" : "NOT MET",
+                    Outcome(styled.said).c_str());
+    }
+    std::printf("%s: the field x2, the styling's cost %.2f -> %.2f s (at most x2.5): %s\n", what,
+                cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
+}
+
 } // namespace
 
 // Small word-styling files that once held a build far past its limit: a table of 26 lines
@@ -182,26 +209,7 @@ void HostileWordStyling(const fs::path& folder, const Run& empty)
                 Outcome(grown.said).c_str());
 
     std::ofstream(styling, std::ios::binary) << std::string(30000, 'a') << "b\tx\r";
-    double cost[2] = {0, 0};
-    const std::size_t fields[2] = {std::size_t(1) << 19, (std::size_t(1) << 20) - 2};
-    for (int s = 0; s < 2; ++s)
-    {
-        WriteRecordsWithLongField(folder / "records.txt", fields[s], 8);
-        UseWordStyling(folder, "");
-        const Run clean = Build(folder, {"--script-timeout", "2"});
-        UseWordStyling(folder, styling.string());
-        const Run found = Build(folder, {"--script-timeout", "2"});
-        cost[s] = found.processorSeconds - clean.processorSeconds;
-        const double ended = found.seconds - empty.seconds;
-        std::printf("find of 30,000 over 8 fields of %7zu: ended after %6.2f s, processor %6.2f s "
-                    "(%.2f s without the styling), peak %5ld MB (target 3 s): %s; %s\n",
-                    fields[s], ended, found.processorSeconds, clean.processorSeconds,
-                    found.peakMegabytes, ended <= 3.0 ? "met" : "NOT MET",
-                    Outcome(found.said).c_str());
-    }
-    std::printf("find of 30,000: the field x2, the styling's cost %.2f -> %.2f s (at most x2.5): "
-                "%s\n",
-                cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
+    OverLongFields(folder, styling, empty, "find of 30,000");
 
     // CountItems of a splitter of 30,000 "a" (every place overlaps the one before) and Split at
     // every "a" from item 262,144 on, over the same fields: each counted and cut in one pass,
@@ -216,24 +224,7 @@ void HostileWordStyling(const fs::path& folder, const Run& empty)
         "</StringSplitter><StringPart>2</StringPart><StringItemNumber>262144</StringItemNumber>"
         "</Process>\r</WordStyling>\r";
     std::ofstream(styling, std::ios::binary) << processes;
-    for (int s = 0; s < 2; ++s)
-    {
-        WriteRecordsWithLongField(folder / "records.txt", fields[s], 8);
-        UseWordStyling(folder, "");
-        const Run clean = Build(folder, {"--script-timeout", "2"});
-        UseWordStyling(folder, styling.string());
-        const Run split = Build(folder, {"--script-timeout", "2"});
-        cost[s] = split.processorSeconds - clean.processorSeconds;
-        const double ended = split.seconds - empty.seconds;
-        std::printf("CountItems, Split over 8 fields of %7zu: ended after %6.2f s, processor "
-                    "%6.2f s (%.2f s without the styling), peak %5ld MB (target 3 s): %s; %s\n",
-                    fields[s], ended, split.processorSeconds, clean.processorSeconds,
-                    split.peakMegabytes, ended <= 3.0 ? "met" : "NOT MET",
-                    Outcome(split.said).c_str());
-    }
-    std::printf("CountItems, Split: the field x2, the styling's cost %.2f -> %.2f s (at most "
-                "x2.5): %s\n",
-                cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
+    OverLongFields(folder, styling, empty, "CountItems, Split");
     WriteRecords(folder / "records.txt");
     fs::remove(styling);
 }

@@ -157,7 +157,7 @@ TEST(CatalogueScriptBaseTest, ALineFeedInsideAValueIsPartOfIt)
 
 // A data script's text after the last record end of its data is no record: the build says how
 // many lines it left out, the key of the first and why, in its summary (and fails when no record
-// is left), and the refresh names it once on standard error.
+// is left), doc.checkCatalogue among its lines, and the refresh names it once on standard error.
 TEST(CatalogueScriptBaseTest, DataAfterTheLastRecordEndIsToldOnEveryRoad)
 {
     const std::string holdsCR = "the data holds a CR, so a record ends at a CR (or CR LF) and a LF "
@@ -209,6 +209,18 @@ TEST(CatalogueScriptBaseTest, DataAfterTheLastRecordEndIsToldOnEveryRoad)
         if (refused)
             continue;
         EXPECT_NE(said.find(c.records), std::string::npos) << said;
+        // doc.checkCatalogue gives the lines the build's summary gives.
+        build.folder.Write("check.jsx", "var doc = app.open(arguments[0]);\n"
+                                        "$.writeln('check:\\n' +\n"
+                                        "          doc.checkCatalogue('Catalogue', arguments[1]));\n");
+        said.clear();
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("check.jsx"),
+                            {build.Document(), Design()}, &said),
+                  0)
+            << said;
+        const std::size_t check = said.find("check:\n");
+        ASSERT_NE(check, std::string::npos) << said;
+        EXPECT_NE(said.find("\n" + left + "\n", check), std::string::npos) << said;
         said.clear();
         ASSERT_EQ(build.Refresh(&said), 0) << said;
         EXPECT_NE(said.find("Quillmark: " + left + "\n"), std::string::npos) << said;

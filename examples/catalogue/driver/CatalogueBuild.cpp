@@ -150,10 +150,11 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
                                SelectedConnection == PMString("File") && FileBase != ownFileBase;
     error = BaseDataProblem(request.baseSetting, base.header, base.data,
                             fileBaseGiven ? FileBase : PMString());
-    // Data lines that are no record by the base's line rule say why none is left.
-    if (!error.empty())
-        if (const PMString left = check->WhatWasLeftUnread(settings); !left.empty())
-            error.Append(PMString(" ") + left);
+    // Data lines that are no record by the base's line rule: told among the data problems, and
+    // saying why none is left.
+    base.leftUnread = check->WhatWasLeftUnread(settings);
+    if (!error.empty() && !base.leftUnread.empty())
+        error.Append(PMString(" ") + base.leftUnread);
     return error.empty();
 }
 

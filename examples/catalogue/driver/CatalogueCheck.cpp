@@ -113,6 +113,8 @@ std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueD
     kxmain::DataProblems problems;
     problems.NoteScriptsOfSettings(base.settings);
     problems.NoteData(base.header, base.data, base.settings);
+    if (!base.leftUnread.empty())
+        problems.NoteLeftUnread(base.leftUnread.GetUTF8String());
     problems.NoteDesignTexts(DesignTexts(document, design));
     CheckBuiltItems(document, base, problems);
     return problems.Lines();
