@@ -510,6 +510,10 @@ TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
         EXPECT_TRUE(failure.GetUTF8String().ends_with("(no answer came within 500 ms)."))
             << failure.GetUTF8String();
 
+        // The statement left above is ended first: a connection its end makes to the port while
+        // the next one is made would leave the next one's socket unknown, so unwatched.
+        WaitForLeftConnections();
+
         // The cancel ends a wait whose answer keeps coming: at 20 KB a second it would take
         // about 6 s, a KiB every 50 ms, far inside the answer time.
         link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20'000), 1);
