@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <thread>
 
 using namespace kxco::test;
 using namespace std::chrono_literals;
@@ -275,6 +276,20 @@ int RunningStatements(int port, const std::string& text)
     return count;
 }
 
+// The same count once the server has had until `until` to end them: a KILL QUERY is answered at
+// once, and the killed session leaves the process list when it next looks at its flag.
+int StatementsRunningAt(int port, const std::string& text,
+                        std::chrono::steady_clock::time_point until)
+{
+    for (;;)
+    {
+        const int count = RunningStatements(port, text);
+        if (count == 0 || std::chrono::steady_clock::now() >= until)
+            return count;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 // The two roads to the test server as a build reads its data: the grouped loop of a statement of
 // the setting's own, and the column list of the table.
 struct ReadRoad
@@ -344,9 +359,10 @@ TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
         EXPECT_LT(Elapsed(next), 1000ms);
 
         // Ended on the server too, long before its last row.
+        // Its ten rows would take seven seconds.
         WaitForLeftConnections();
         EXPECT_LT(Elapsed(start), 4000ms);
-        EXPECT_EQ(RunningStatements(server->Port(), "SLEEP(0.7)"), 0);
+        EXPECT_EQ(StatementsRunningAt(server->Port(), "SLEEP(0.7)", start + 5s), 0);
     }
     SetKXCOConnectionLimits(saved);
 }
