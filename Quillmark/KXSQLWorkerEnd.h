@@ -1,13 +1,14 @@
 // The host's end and the refresh's workers: a worker told to stop ends at its next record (a
-// statement of milliseconds); one held by a source that does not answer could hold the end as
-// long as its driver waits. The end waits for the first, briefly, so that what the worker holds
-// of the host is let go before the host's end; the second is left to end by itself.
+// statement of milliseconds, on a loaded machine most of a second); one held by a source that
+// does not answer could hold the end as long as its driver waits. The end waits for the first,
+// briefly, so that what the worker holds of the host is let go before the host's end; the second
+// is left to end by itself.
 #pragma once
 
 #include <chrono>
 #include <thread>
 
-inline constexpr std::chrono::milliseconds kWorkerEndWait{500};
+inline constexpr std::chrono::milliseconds kWorkerEndWait{2000};
 
 // Waits until ended() or until the time is up; whether ended() came.
 template <class Ended>
