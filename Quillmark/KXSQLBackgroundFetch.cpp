@@ -83,7 +83,7 @@ struct Fetches
     std::map<const IDataBase*, std::unique_ptr<RecordFetch>> byDocument;
     std::vector<std::unique_ptr<RecordFetch>> dropped; // cancelled, joined once they end
 
-    ~Fetches() { EndAll(false); }
+    ~Fetches() { EndAll(false, {}); }
 
     void Drop(std::unique_ptr<RecordFetch> fetch)
     {
@@ -100,14 +100,13 @@ struct Fetches
     }
 
     // Cancels every fetch and joins those that ended; those still in a driver are joined too,
-    // or, when leave says so, left to end by themselves after a moment (the host quits without
-    // waiting for them; their code stays loaded).
-    void EndAll(bool leave)
+    // or, when leave says so, left to end by themselves once until has come (the host quits
+    // without waiting for them; their code stays loaded).
+    void EndAll(bool leave, std::chrono::steady_clock::time_point until)
     {
         for (auto& [document, fetch] : byDocument)
             Drop(std::move(fetch));
         byDocument.clear();
-        const auto until = std::chrono::steady_clock::now() + kWorkerEndWait;
         if (leave)
             for (std::unique_ptr<RecordFetch>& fetch : dropped)
                 WaitBrieflyForWorker(
@@ -348,10 +347,10 @@ bool RecordFetchesRunning()
 
 void EndRecordFetches()
 {
-    AllFetches().EndAll(false);
+    AllFetches().EndAll(false, {});
 }
 
-void LeaveRecordFetches()
+void LeaveRecordFetches(std::chrono::steady_clock::time_point until)
 {
-    AllFetches().EndAll(true);
+    AllFetches().EndAll(true, until);
 }

@@ -4,6 +4,7 @@
 
 #include "KXSQLCurrentItems.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,6 +55,6 @@ bool RecordFetchesPending();
 bool RecordFetchesRunning();
 // Cancels every fetch and waits for each to end (the tests between cases).
 void EndRecordFetches();
-// Cancels every fetch; those still running are left to end by themselves (the idle task
-// uninstalled, the host's shut-down: nothing waits for a driver).
-void LeaveRecordFetches();
+// Cancels every fetch; those still running once until has come are left to end by themselves
+// (the idle task uninstalled, the host's shut-down: nothing waits for a driver).
+void LeaveRecordFetches(std::chrono::steady_clock::time_point until);

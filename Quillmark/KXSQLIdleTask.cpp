@@ -25,8 +25,10 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUnreadSources.h"
 #include "KXSQLUpdate.h"
+#include "KXSQLWorkerEnd.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -457,9 +459,11 @@ void InstallKXSQLIdleTask(bool install)
     else
     {
         task->UninstallTask();
-        // Quitting does not wait for a source that does not answer.
-        LeaveRecordFetches();
-        KXSQLLeaveUnreadSources();
+        // Quitting does not wait for a source that does not answer: the fetches and the
+        // questions share one short wait for what ends at its next record.
+        const auto until = std::chrono::steady_clock::now() + kWorkerEndWait;
+        LeaveRecordFetches(until);
+        KXSQLLeaveUnreadSources(until);
     }
 }
 

@@ -172,9 +172,8 @@ void KXSQLForgetUnreadSources()
     KnownThisPass().clear();
 }
 
-void KXSQLLeaveUnreadSources()
+void KXSQLLeaveUnreadSources(Clock::time_point until)
 {
-    const auto until = Clock::now() + kWorkerEndWait;
     for (auto& [settings, source] : Told())
         if (Question* question = source.question.get())
             WaitBrieflyForWorker(

@@ -38,8 +38,8 @@ void KXSQLSourceTold(const PMString& settings, const PMString& why);
 void KXSQLSourceRead(const PMString& settings);
 // Ends the workers' questions and forgets every base (the tests between cases).
 void KXSQLForgetUnreadSources();
-// Forgets every base; the workers' questions that have not ended are left to end by themselves
-// (the idle task uninstalled, the host's shut-down).
-void KXSQLLeaveUnreadSources();
+// Forgets every base; the workers' questions that have not ended once until has come are left to
+// end by themselves (the idle task uninstalled, the host's shut-down).
+void KXSQLLeaveUnreadSources(std::chrono::steady_clock::time_point until);
 // How long a base is left alone before a worker asks it again (30 s; the tests shorten it).
 void KXSQLSetUnreadSourceWait(std::chrono::milliseconds wait);
