@@ -358,8 +358,7 @@ TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
         EXPECT_TRUE(U8(columns).starts_with("ID\r")) << U8(columns);
         EXPECT_LT(Elapsed(next), 1000ms);
 
-        // Ended on the server too, long before its last row.
-        // Its ten rows would take seven seconds.
+        // Ended on the server too, long before its last row (its ten rows take seven seconds).
         WaitForLeftConnections();
         EXPECT_LT(Elapsed(start), 4000ms);
         EXPECT_EQ(StatementsRunningAt(server->Port(), "SLEEP(0.7)", start + 5s), 0);
