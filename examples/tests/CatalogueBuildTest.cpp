@@ -920,6 +920,49 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
     }
 }
 
+// A note typed in the settings dialog on its own line above the condition (Return between them,
+// as a Mac or a Unix keyboard gives it) is saved with its line end, read back without it and
+// builds the records of the condition: the ten Office products, four to a page.
+TEST(CatalogueBuildTest, ANoteTypedAboveTheConditionInTheDialogBuildsItsRecords)
+{
+    for (const char* lineEnd : {"\\r", "\\n"})
+    {
+        SCOPED_TRACE(lineEnd);
+        CatalogueBuild build;
+        build.folder.Write(
+            "drive.jsx",
+            std::string("var step = 0;\n"
+                        "app.ui.setDialogResponder(function (dialog) {\n"
+                        "    if (step == 0) {\n"
+                        "        dialog.typeText(0x102C51, '-- the office ones") +
+                lineEnd +
+                "WHERE Group = \\'Office\\'');\n"
+                "        dialog.pressOK();\n"
+                "    } else {\n"
+                "        $.writeln('read back: [' + dialog.getText(0x102C51) + ']');\n"
+                "        dialog.pressCancel();\n"
+                "    }\n"
+                "});\n"
+                "$.writeln('saved: ' + app.ui.runAction(0x102C04));\n"
+                "step = 1;\n"
+                "app.ui.runAction(0x102C04);\n");
+        std::string said;
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("drive.jsx"), {}, &said), 0) << said;
+        EXPECT_NE(said.find("saved: true"), std::string::npos) << said;
+        // Read back as the settings string carries it: the note gone, its line end a blank.
+        EXPECT_NE(said.find("read back: [ WHERE Group = 'Office']"), std::string::npos) << said;
+        const std::string bytes = build.folder.Read("user/Dorvel/Dorvel Kestrix Prefs.xml");
+        EXPECT_NE(bytes.find("<DataQuery>-- the office ones" +
+                             std::string(lineEnd[1] == 'r' ? "\r" : "\n") +
+                             "WHERE Group = 'Office'</DataQuery>"),
+                  std::string::npos)
+            << bytes;
+        ASSERT_EQ(build.Build(&said), 0) << said;
+        EXPECT_NE(said.find("records: 10"), std::string::npos) << said;
+        EXPECT_EQ(PageCount(build.Pdf()), 3);
+    }
+}
+
 // A ";" is refused where a settings string carries the value, with the string it would cut: the
 // password only where a connection is made with it. A file base's password is carried nowhere.
 TEST(CatalogueBuildTest, ASemicolonIsRefusedOnlyInAValueASettingsStringCarries)
