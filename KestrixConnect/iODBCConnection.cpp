@@ -205,12 +205,10 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
     }
     if (driver == DriverKind::kMariaDB)
     {
-        // A lock another session holds is waited for a second less than the driver's read
-        // and query time-outs, as over the MySQL back end, so that it is told as a lock, not
-        // as a lost connection or a statement not answered.
-        const unsigned int answer = DriverAnswerSeconds();
+        // A lock another session holds is waited for less than the answer time, as over the
+        // MySQL back end, so that it is told as a lock, not as a statement not answered.
         const std::u16string lockWait =
-            PMString(std::to_string(answer > 1 ? answer - 1 : 1)).GetUTF16String();
+            PMString(std::to_string(DriverLockWaitSeconds())).GetUTF16String();
         std::u16string wait = u"SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_"
                               u"timeout, " + lockWait + u"), innodb_lock_wait_timeout = "
                               u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
@@ -341,6 +339,7 @@ void Connection::Diagnostics(const char* label)
     // A worker thread writes nothing, but keeps the first record: it tells why a read failed.
     const bool written = m_diagnosis == Diagnosis::Written && !KXCOOnWorkerThread();
     m_lastDiagnostic.clear();
+    std::string lines;
     const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
         {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
     for (const auto& [type, handle] : handles)
@@ -359,10 +358,16 @@ void Connection::Diagnostics(const char* label)
             const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
                 m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-            if (written)
-                std::fprintf(stderr, "%d: %s = %s (%ld) SQLSTATE=%s\n", int(record), label,
-                             messageText.c_str(), long(native), stateText.c_str());
+            lines += std::to_string(record) + ": " + label + " = " + messageText + " (" +
+                     std::to_string(native) + ") SQLSTATE=" + stateText + "\n";
         }
+    }
+    // A statement tried again (a lock waited for in tries) fails in the same words each time:
+    // they are written once.
+    if (written && lines != m_writtenDiagnostics)
+    {
+        std::fputs(lines.c_str(), stderr);
+        m_writtenDiagnostics = std::move(lines);
     }
 }
 

@@ -24,6 +24,11 @@ void Connection::EndLeftStatement() const
     // MariaDB's driver (3.1) is not safe to cancel from another thread (it unlocks a lock the
     // statement's thread holds): its server is told to stop the statement over a connection of
     // its own.
+    EndStatementOnServer();
+}
+
+void Connection::EndStatementOnServer() const
+{
     if (m_serverThread == 0)
         return;
     RunAside(

@@ -22,7 +22,7 @@ bool Connection::Answered(Statement statement)
     {
         std::atomic<unsigned long> progress{0};
         if (const char* failed = statement(m_stmt, progress))
-            return Fail(failed);
+            return Lost(Fail(failed));
         return true;
     }
     struct Answer
@@ -53,7 +53,7 @@ bool Connection::Answered(Statement statement)
             m_ranIntoDeadline = true;
             NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
         }
-        return false;
+        return Lost(false);
     }
     // Left: its thread frees the handles once the driver returns; nothing more is sent.
     m_handles.reset();
@@ -202,6 +202,18 @@ bool Connection::Prepare(std::u16string sql)
             SQLFreeStmt(stmt, SQL_CLOSE);
             return nullptr;
         });
+}
+
+bool Connection::Lost(bool answered)
+{
+    // The driver gave up on the statement (its time-out, or the connection lost under it): the
+    // server may still run it.
+    if (!answered && !m_lostStatementEnded && AnswerLost())
+    {
+        m_lostStatementEnded = true;
+        EndStatementOnServer();
+    }
+    return answered;
 }
 
 bool Connection::Fail(const char* label)
