@@ -125,7 +125,6 @@ DriverKind DriverOfDataSource(SQLHENV env, const std::u16string& dataSource)
     return DriverKind::kOther;
 }
 
-
 // The connection string's part that bounds the driver, for the drivers that take keys (others
 // would warn of keys they do not know).
 std::u16string DriverLimits(DriverKind driver)

@@ -90,8 +90,7 @@ std::u16string TypedQuery(const WideString& record)
         else
             query += view[at];
     }
-    const std::u16string decoded =
-        DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
+    const std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
     std::u16string lines;
     lines.reserve(decoded.size());
     for (std::size_t at = 0; at < decoded.size(); ++at)

@@ -46,8 +46,7 @@ private:
 // server to send it at once.
 std::string RowsApart(const char* apart)
 {
-    return std::string("SELECT REPEAT('x', 20000) AS x, SLEEP(") + apart +
-           ") AS s FROM seq_1_to_2";
+    return std::string("SELECT REPEAT('x', 20000) AS x, SLEEP(") + apart + ") AS s FROM seq_1_to_2";
 }
 
 } // namespace

@@ -48,7 +48,7 @@ inline int RunningStatements(int port, const std::string& text)
 // The same count once the server has had until `until` to end them: a KILL QUERY is answered at
 // once, and the killed session leaves the process list when it next looks at its flag.
 inline int StatementsRunningAt(int port, const std::string& text,
-                        std::chrono::steady_clock::time_point until)
+                               std::chrono::steady_clock::time_point until)
 {
     for (;;)
     {

@@ -23,8 +23,8 @@ namespace
 
 // The table of every source: ID, Name, Kind.
 const char* const kRows[][3] = {
-    {"1", "Pen", "Office"},       {"2", "Cup -- sale", "Kitchen"}, {"3", "Ink", "Office"},
-    {"4", "Pad #2", "Tools"},     {"5", "C:\\", "Tools"},          {"6", "Lamp", "Office"},
+    {"1", "Pen", "Office"},   {"2", "Cup -- sale", "Kitchen"}, {"3", "Ink", "Office"},
+    {"4", "Pad #2", "Tools"}, {"5", "C:\\", "Tools"},          {"6", "Lamp", "Office"},
 };
 
 enum Source
@@ -170,8 +170,7 @@ protected:
     // The keys of the records the setting reads, as the settings file gives it, or kRefused.
     std::string KeysRead(Source source, const std::string& writtenQuery)
     {
-        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml",
-                      std::ios::binary)
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
             << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Q</SelectedBase>\r<SyncPrefs>kFalse</SyncPrefs>\r"
             << Record(source, writtenQuery);
         GetPrefSettings("Q", "Kestrix Suite");
