@@ -30,9 +30,8 @@ template <class Char> bool OpensLineComment(std::basic_string_view<Char> text, s
            (at + 2 == text.size() || static_cast<unsigned long>(text[at + 2]) <= 0x20);
 }
 
-// A line comment ends at a line feed, as the servers read it, or (crEndsLine) at a CR too.
-template <class Char>
-std::size_t FirstWordIn(std::basic_string_view<Char> text, bool crEndsLine = false)
+// A line comment ends at a line feed, as the servers read it.
+template <class Char> std::size_t FirstWordIn(std::basic_string_view<Char> text)
 {
     const std::size_t end = text.size();
     for (std::size_t at = 0;;)
@@ -51,9 +50,7 @@ std::size_t FirstWordIn(std::basic_string_view<Char> text, bool crEndsLine = fal
         }
         if (at < end && OpensLineComment(text, at))
         {
-            const Char lineEnds[] = {Char('\n'), Char('\r')};
-            const std::size_t lineEnd =
-                text.find_first_of(std::basic_string_view<Char>(lineEnds, crEndsLine ? 2 : 1), at);
+            const std::size_t lineEnd = text.find(Char('\n'), at);
             if (lineEnd == text.npos)
                 return end;
             at = lineEnd + 1;
@@ -82,9 +79,12 @@ bool HoldsKeywordAt(std::basic_string_view<Char> text, std::size_t at, std::stri
 
 template <class Char> QueryKind KindIn(std::basic_string_view<Char> text)
 {
+    if (std::all_of(text.begin(), text.end(), IsBlank<Char>))
+        return QueryKind::None;
+    // Only a condition or a statement has comments: a text of only comments is looked for.
     const std::size_t first = FirstWordIn(text);
     if (first == text.size())
-        return QueryKind::None;
+        return QueryKind::Term;
     if (HoldsKeywordAt(text, first, "SELECT"))
         return QueryKind::Statement;
     if (HoldsKeywordAt(text, first, "WHERE"))
@@ -94,8 +94,9 @@ template <class Char> QueryKind KindIn(std::basic_string_view<Char> text)
 
 } // namespace
 
-std::u16string WithoutLineComments(std::u16string_view text)
+std::u16string WithoutLineComments(std::u16string_view text, Quoting quoting)
 {
+    const bool escapes = quoting == Quoting::BackslashEscapes;
     std::u16string out;
     out.reserve(text.size());
     const std::size_t end = text.size();
@@ -104,11 +105,12 @@ std::u16string WithoutLineComments(std::u16string_view text)
         const char16_t c = text[at];
         if (c == u'\'' || c == u'"' || c == u'`')
         {
-            // A quoted text or name, up to its closing quote; in texts a backslash's next character
-            // (MySQL's escape) does not close it. A doubled quote reads as a quoted text after it.
+            // A quoted text or name, up to its closing quote; where backslashes escape, in texts a
+            // backslash's next character does not close it. A doubled quote reads as a quoted text
+            // after it.
             std::size_t close = at + 1;
             while (close < end && text[close] != c)
-                close += (c != u'`' && text[close] == u'\\' && close + 1 < end) ? 2 : 1;
+                close += (escapes && c != u'`' && text[close] == u'\\' && close + 1 < end) ? 2 : 1;
             const std::size_t after = std::min(close + 1, end);
             out.append(text.substr(at, after - at));
             at = after;
@@ -131,11 +133,6 @@ std::u16string WithoutLineComments(std::u16string_view text)
         }
     }
     return out;
-}
-
-std::u16string_view AfterLeadingComments(std::u16string_view text)
-{
-    return text.substr(FirstWordIn(text, true));
 }
 
 std::size_t FirstWordAt(std::string_view text)

@@ -1,9 +1,9 @@
 // How SQL reads the start of a DataQuery or search text: the blanks (line ends and TABs too) and
 // comments before its first word, and that word, in any letter case, making the text a condition
-// (WHERE) or a whole statement (SELECT); any other text is looked for in every field. The MySQL
-// and ODBC bases send the text to the server as it stands and read it so; the file and script
-// bases read their one comparison after the WHERE found so; the build tells a text that was
-// looked for.
+// (WHERE) or a whole statement (SELECT); any other text is looked for in every field as it was
+// written, comments and all. The MySQL and ODBC bases send the text to the server as it stands
+// and read it so; the file and script bases read their one comparison after the WHERE found so;
+// the build tells a text that was looked for.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +15,18 @@ namespace DorvelSQLText
 
 enum class QueryKind
 {
-    None,      // empty, or only blanks and comments: no condition
+    None,      // empty, or only blanks
     Statement, // begins with the word SELECT
     Clause,    // begins with the word WHERE
-    Term       // anything else
+    Term       // anything else, a text of only comments too: looked for as written
+};
+
+// How a data source reads a backslash in a quoted text: MySQL's and MariaDB's servers as an
+// escape (the quote after it does not close the text), SQL's standard and SQLite as a character.
+enum class Quoting
+{
+    Standard,
+    BackslashEscapes,
 };
 
 // Where the first word begins, after blanks and comments ("-- " or "#" to the end of the line,
@@ -31,12 +39,9 @@ QueryKind KindOf(std::string_view text);
 QueryKind KindOf(std::u16string_view text);
 
 // The text with each line comment ("-- " or "#" up to the next CR or LF) that stands outside
-// quotes ('...', "...", `...`) and block comments taken out, its line end kept: what a reader
-// that takes line ends for blanks must send so that a comment still ends at its line.
-std::u16string WithoutLineComments(std::u16string_view text);
-
-// The text from its first word on: the blanks and comments before it left out, a line comment
-// ending at a CR or LF.
-std::u16string_view AfterLeadingComments(std::u16string_view text);
+// quotes ('...', "...", `...`, read as quoting says) and block comments taken out, its line end
+// kept: what a reader that takes line ends for blanks must send so that a comment still ends at
+// its line.
+std::u16string WithoutLineComments(std::u16string_view text, Quoting quoting);
 
 } // namespace DorvelSQLText

@@ -99,10 +99,9 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
     mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
     mysql_options(m_handle, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
-    // A lock another session holds is waited for a second less than the client's read time-out
-    // (less when the server's own wait is shorter), so that the server fails it first, with its
-    // cause.
-    const std::string lockWait = std::to_string(ioSeconds > 1 ? ioSeconds - 1 : 1);
+    // A lock another session holds is waited for less than the answer time (less when the
+    // server's own wait is shorter), so that the server fails it first, with its cause.
+    const std::string lockWait = std::to_string(DriverLockWaitSeconds());
     const std::string initCommand =
         "SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_timeout, " + lockWait +
         "), innodb_lock_wait_timeout = LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + ")";
@@ -219,6 +218,12 @@ void Connection::EndLeftStatement() const
 
 bool Connection::Noted(bool answered)
 {
+    if (!answered && !m_statementLeft && !m_lostStatementEnded &&
+        IsConnectionLost(LastErrorNumber()))
+    {
+        m_lostStatementEnded = true;
+        EndLeftStatement();
+    }
     // Told with the statement's own words (a prepared statement's differ from the connection's).
     if (m_ranIntoDeadline && !m_deadlineNoted)
     {
@@ -414,13 +419,14 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
                                                            std::vector<bool>* joinable)
 {
     auto listed = std::make_shared<ResultPtr>();
-    // The server lists the fields of a table of the connection's database only; a name qualified
-    // by its database ("sales.products") has them read from an empty selection.
+    // The server lists the fields of a table of the connection's database by its bare name only;
+    // a name qualified by its database ("sales.products") or written in backticks ("`products`")
+    // has them read from an empty selection.
     Answered(
         [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle,
                                                                                     Progress*)
         {
-            if (table.find('.') == std::string::npos)
+            if (table.find_first_of(".`") == std::string::npos)
                 listed->reset(mysql_list_fields(handle, table.c_str(), nullptr));
             else if (!StoreOn(handle, select, *listed))
                 listed->reset();

@@ -118,7 +118,8 @@ private:
     // that the client library returns.
     void EndLeftStatement() const;
     // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
-    // once; answers answered.
+    // once, and tells the server to stop one the client library gave up on (its time-out, or the
+    // connection lost under it), which the server may still run; answers answered.
     bool Noted(bool answered);
     bool ComparesAsValue(const MYSQL_FIELD& field) const;
 
@@ -134,6 +135,7 @@ private:
     bool m_ranIntoDeadline = false;
     bool m_deadlineNoted = false;
     bool m_statementLeft = false; // the last statement was left (its answer is not read)
+    bool m_lostStatementEnded = false; // the server told to stop a statement whose answer was lost
     // What the server is told a left statement's connection by, and who tells it.
     unsigned long m_threadId = 0;
     std::string m_hostText, m_userText, m_passwordText;

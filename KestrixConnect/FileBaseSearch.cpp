@@ -207,11 +207,17 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
 FileCondition ReadFileCondition(std::u16string_view condition)
 {
     FileCondition read;
-    // Read as SQL reads it: from its first word after blanks and comments; only those, no
-    // condition.
+    // Read as SQL reads it: from its first word after blanks and comments; only blanks, no
+    // condition. Only a condition has comments: a text of only comments is looked for.
+    if (DorvelSQLText::KindOf(condition) == DorvelSQLText::QueryKind::None)
+        return read;
     const std::size_t first = DorvelSQLText::FirstWordAt(condition);
     if (first == condition.size())
+    {
+        read.kind = FileCondition::Kind::Contains;
+        read.text.assign(condition);
         return read;
+    }
     // A statement the SQL bases run is no search text: it would match no line.
     if (HoldsWordAt(condition, first, u"select"))
         for (std::size_t at = first + 6; at < condition.size(); ++at)

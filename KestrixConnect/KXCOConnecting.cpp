@@ -149,7 +149,12 @@ unsigned int DriverConnectSeconds()
 
 unsigned int DriverAnswerSeconds()
 {
-    return unsigned(std::max<long long>(1, limits.answer.count() / 1000 - 1));
+    return unsigned(std::max<long long>(1, (limits.answer.count() * 3 / 2 + 999) / 1000));
+}
+
+unsigned int DriverLockWaitSeconds()
+{
+    return unsigned(std::max<long long>(1, limits.answer.count() / 1000 - 2));
 }
 
 KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
@@ -280,7 +285,7 @@ std::string LeftConnectionWords(KXCOConnecting outcome)
 std::string LeftStatementWords(KXCOConnecting outcome)
 {
     if (outcome == KXCOConnecting::kTimedOut)
-        return "no answer came within " + Duration(limits.answer);
+        return "no new row within " + Duration(limits.answer);
     if (outcome == KXCOConnecting::kStopped)
         return "the wait for its answer was cancelled";
     if (outcome == KXCOConnecting::kEarlierStillRunning)

@@ -28,9 +28,15 @@ KXCOConnectionLimits GetKXCOConnectionLimits();
 // given: a second less than the connection time, so that it fails first, in its own words
 // ("Lost connection to server at 'handshake: ...'"), where it can.
 unsigned int DriverConnectSeconds();
-// The same for a statement's answer (the read and query time-outs, the lock waits): a second less
-// than the answer time.
+// The read, write and query time-outs of a statement's answer that a driver or client library
+// is given: half as long again as the answer time, so that on the host's main thread the answer
+// time alone ends a wait (measured from the answer's last row, where the library's time-outs
+// run from its last byte or the statement's start), and the statement is then ended on the
+// server. On a worker thread, which nothing waits for, they bound the statement.
 unsigned int DriverAnswerSeconds();
+// How long a statement waits for a lock another session holds: two seconds less than the answer
+// time (at least one), so that the server fails it first, as a lock, in its own words.
+unsigned int DriverLockWaitSeconds();
 
 enum class KXCOConnecting
 {
@@ -95,8 +101,8 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
 // The words of a connection that was left: "the connection was not made within 10 s" or "the
 // connection was cancelled"; empty for kEnded.
 std::string LeftConnectionWords(KXCOConnecting outcome);
-// The words of a statement that was left: "no answer came within 10 s" or "the wait for its
-// answer was cancelled"; empty for kEnded.
+// The words of a statement that was left: "no new row within 10 s" (before its first row, no
+// answer) or "the wait for its answer was cancelled"; empty for kEnded.
 std::string LeftStatementWords(KXCOConnecting outcome);
 // Whether a failure after waited (its time since the work last moved on) is the driver's own
 // time-out (given a second less than limit) rather than an answer.

@@ -88,7 +88,8 @@ public:
     void ForgetDiagnostic() { m_lastDiagnostic.clear(); }
 
     // Writes up to five diagnostic records of each handle to standard error (or keeps them
-    // only); the first is kept for LastDiagnostic.
+    // only), not again when they are the lines it wrote last; the first is kept for
+    // LastDiagnostic.
     void Diagnostics(const char* label);
 
     // Runs sql with its parameters bound as text; rows receive the result's names and values
@@ -158,9 +159,15 @@ private:
     bool Answered(Statement statement);
 
     bool Fail(const char* label);
+    // Ends on the server a statement that failed with its answer lost; answers answered.
+    bool Lost(bool answered);
     // Tells the driver or the server to stop the statement left on this connection (aside), and
     // shuts the connection's socket down (where it is known) so that the driver returns.
     void EndLeftStatement() const;
+    // Tells a MariaDB server to stop the connection's statement over a connection of its own
+    // (aside): one the driver gave up on (its time-out, or the connection lost under it) may still
+    // run there. Other drivers' servers are not known.
+    void EndStatementOnServer() const;
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -170,6 +177,7 @@ private:
     bool m_connected = false;
     bool m_ranIntoDeadline = false;
     bool m_statementLeft = false;      // the last statement was left (its answer is not read)
+    bool m_lostStatementEnded = false; // the server told to stop a statement whose answer was lost
     std::u16string m_connectionText;   // what a connection to the same data source is made with
     SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
     std::string
@@ -178,6 +186,7 @@ private:
     char16_t m_quote = 0;
     DriverKind m_driver = DriverKind::kOther;
     std::string m_lastDiagnostic;
+    std::string m_writtenDiagnostics; // the lines last written to standard error
 };
 
 // "Cannot connect to the ODBC data source "D" (SQLSTATE ...: ...)." for a connection that was

@@ -7,6 +7,7 @@
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 // The palette starts on a MySQL connection, the settings dialog on a file base.
@@ -58,13 +59,23 @@ PMString Field(const WideString& text, const char* tag)
     return PMString(DecodeXMLEntities(GetField(text, WideString(tag))));
 }
 
-// The DataQuery: a line end or TAB in it reads as a blank, as SQL reads it, not as the marker
-// text, however the file writes it: as itself (GetField gives "<br>" and "<tb>"; a "<" the user
-// typed is written "&lt;") or as a character reference ("&#10;", "&#x9;"), which is decoded
-// first; a line comment ("-- note") ends at its line end, as SQL reads it.
-PMString QueryField(const WideString& text)
+// How the data source of a base setting reads a backslash in a quoted text; nullopt where it
+// depends on the ODBC data source's driver (MariaDB's escapes, SQLite's does not).
+std::optional<DorvelSQLText::Quoting> QuotingOf(const PMString& connection)
 {
-    const std::u16string marked = GetField(text, WideString("DataQuery")).GetUTF16String();
+    if (connection == PMString("mySQL"))
+        return DorvelSQLText::Quoting::BackslashEscapes;
+    if (connection == PMString("ODBC"))
+        return std::nullopt;
+    return DorvelSQLText::Quoting::Standard;
+}
+
+// The DataQuery as it was typed: a line end (CR, LF, CR LF) or TAB in it as itself, however the
+// file writes it: as itself (GetField gives "<br>" and "<tb>"; a "<" the user typed is written
+// "&lt;") or as a character reference ("&#10;", "&#13;", "&#x9;").
+std::u16string TypedQuery(const WideString& record)
+{
+    const std::u16string marked = GetField(record, WideString("DataQuery")).GetUTF16String();
     const std::u16string_view view = marked;
     std::u16string query;
     query.reserve(marked.size());
@@ -73,25 +84,49 @@ PMString QueryField(const WideString& text)
         const std::u16string_view rest = view.substr(at);
         if (rest.starts_with(u"<br>") || rest.starts_with(u"<tb>"))
         {
-            query += u' ';
+            query += rest[1] == u'b' ? u'\n' : u'\t';
             at += 3;
         }
         else
             query += view[at];
     }
-    std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
-    // A comment that a line end closes would, once the line end is a blank, run on over the
-    // text after it: a condition or statement goes without its line comments, a text looked for
-    // without those before it.
-    std::u16string uncommented = DorvelSQLText::WithoutLineComments(decoded);
-    if (DorvelSQLText::KindOf(uncommented) != DorvelSQLText::QueryKind::Term)
-        decoded = std::move(uncommented);
-    else
-        decoded = std::u16string(DorvelSQLText::AfterLeadingComments(decoded));
+    const std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
+    std::u16string lines;
+    lines.reserve(decoded.size());
+    for (std::size_t at = 0; at < decoded.size(); ++at)
+        if (decoded[at] != u'\r')
+            lines += decoded[at];
+        else if (at + 1 == decoded.size() || decoded[at + 1] != u'\n')
+            lines += u'\n';
+    return lines;
+}
+
+// The DataQuery as the settings string carries it: its line ends and TABs read as blanks, as SQL
+// reads them. A condition or statement first goes without its line comments ("-- note", "# note"),
+// each ending at its line end as typed (else "-- note" and the condition on the next line would
+// be one comment and every record built), read with the quoting of the setting's data source. An
+// ODBC data source's driver is not known here: where MariaDB's reading of a quoted backslash and
+// SQLite's would end a comment in different places, the query keeps its line ends, so that the
+// driver's own reading ends each. Any other text is looked for as it was written.
+PMString QueryField(const WideString& record)
+{
+    std::u16string query = TypedQuery(record);
+    const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query);
+    if (kind == DorvelSQLText::QueryKind::Clause || kind == DorvelSQLText::QueryKind::Statement)
+    {
+        using DorvelSQLText::Quoting;
+        if (const auto quoting = QuotingOf(Field(record, "SelectedConnection")))
+            query = DorvelSQLText::WithoutLineComments(query, *quoting);
+        else if (std::u16string standard =
+                     DorvelSQLText::WithoutLineComments(query, Quoting::Standard);
+                 standard == DorvelSQLText::WithoutLineComments(query, Quoting::BackslashEscapes))
+            query = std::move(standard);
+        else
+            return PMString(WideString(std::move(query)));
+    }
     std::replace_if(
-        decoded.begin(), decoded.end(), [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; },
-        u' ');
-    return PMString(WideString(std::move(decoded)));
+        query.begin(), query.end(), [](char16_t c) { return c == u'\n' || c == u'\t'; }, u' ');
+    return PMString(WideString(std::move(query)));
 }
 
 // The product's file, or the suite's while the Quillmark file says SyncPrefs.

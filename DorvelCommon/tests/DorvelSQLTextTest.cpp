@@ -5,13 +5,16 @@
 namespace
 {
 
-// A reader that takes line ends for blanks keeps each comment ending where SQL ends it.
+// A reader that takes line ends for blanks keeps each comment ending where SQL ends it; a quoted
+// backslash escapes only where the data source reads it so.
 TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
 {
+    using DorvelSQLText::Quoting;
     const struct
     {
         std::u16string text;
         std::u16string uncommented;
+        Quoting quoting = Quoting::BackslashEscapes;
     } cases[] = {
         {u"-- the office\nWHERE Group = 'Office'", u"\nWHERE Group = 'Office'"},
         {u"# the office\r\nWHERE ID = 2", u"\r\nWHERE ID = 2"},
@@ -20,6 +23,11 @@ TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
         {u"WHERE Name = '-- no note' # a note", u"WHERE Name = '-- no note' "},
         {u"WHERE Name = 'O''Neil -- ' -- note", u"WHERE Name = 'O''Neil -- ' "},
         {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' # b' "},
+        {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' ", Quoting::Standard},
+        {u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'",
+         u"WHERE Name <> 'C:\\' \nAND ID = 'KX006'", Quoting::Standard},
+        {u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'",
+         u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'"},
         {u"WHERE `we#rd` = \"x -- y\"", u"WHERE `we#rd` = \"x -- y\""},
         {u"/* -- kept */ WHERE ID = 2", u"/* -- kept */ WHERE ID = 2"},
         {u"WHERE Price --1", u"WHERE Price --1"}, // "--" before no blank: minus minus one
@@ -29,29 +37,35 @@ TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text), c.uncommented);
+        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text, c.quoting), c.uncommented);
     }
 }
 
+// Only a condition or a statement has comments: a text of only comments is a text looked for,
+// as it was written; only blanks select every record.
 TEST(DorvelSQLText, TheFirstWordComesAfterBlanksAndComments)
 {
     const struct
     {
         std::u16string text;
-        std::u16string after;
+        std::size_t first;
         DorvelSQLText::QueryKind kind;
     } cases[] = {
-        {u"  Office", u"Office", DorvelSQLText::QueryKind::Term},
-        {u"-- note\nwhere ID = 2", u"where ID = 2", DorvelSQLText::QueryKind::Clause},
-        {u"/* a */ # b\n Select * from t", u"Select * from t", DorvelSQLText::QueryKind::Statement},
-        {u"-- note\rOffice", u"Office", DorvelSQLText::QueryKind::None}, // a server reads on to LF
-        {u"#5", u"", DorvelSQLText::QueryKind::None},
-        {u"/* never closed", u"/* never closed", DorvelSQLText::QueryKind::Term},
+        {u"  Office", 2, DorvelSQLText::QueryKind::Term},
+        {u"-- note\nwhere ID = 2", 8, DorvelSQLText::QueryKind::Clause},
+        {u"/* a */ # b\n Select * from t", 13, DorvelSQLText::QueryKind::Statement},
+        {u"-- note\rOffice", 14, DorvelSQLText::QueryKind::Term}, // a server reads on to LF
+        {u"#5", 2, DorvelSQLText::QueryKind::Term},
+        {u"#1 Bestseller", 13, DorvelSQLText::QueryKind::Term},
+        {u"-- sale", 7, DorvelSQLText::QueryKind::Term},
+        {u" \r\n\t", 4, DorvelSQLText::QueryKind::None},
+        {u"", 0, DorvelSQLText::QueryKind::None},
+        {u"/* never closed", 0, DorvelSQLText::QueryKind::Term},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        EXPECT_EQ(DorvelSQLText::AfterLeadingComments(c.text), c.after);
+        EXPECT_EQ(DorvelSQLText::FirstWordAt(c.text), c.first);
         EXPECT_EQ(DorvelSQLText::KindOf(c.text), c.kind);
     }
 }

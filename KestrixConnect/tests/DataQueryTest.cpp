@@ -78,7 +78,10 @@ const std::vector<Form>& Forms()
         {"-- the office\nWHERE Group = 'Office'", "1 3", ""},
         {"/* the office */ where Group='Office'", "1 3", ""},
         {"# the office\r\n  WHERE Group = 'Office'", "1 3", ""},
-        {"-- nothing but a note", "1 2 3 4 5", ""},
+        // Only a condition has comments: a text of only a note is looked for as written.
+        {"-- nothing but a note", "", ""},
+        {"#5", "", ""},
+        {"-- 'Office'", "", ""},
         {"/* a note */ Pens WHERE Group = 'Office'", "",
          NotAForm("text stands before its WHERE (\"Pens \")")},
         {"/* never closed WHERE Group = 'Office'", "",

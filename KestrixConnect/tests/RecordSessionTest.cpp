@@ -5,6 +5,11 @@
 #include "CreateObject.h"
 #include "IKXCORecordSession.h"
 #include "KXCOID.h"
+#include "WriteLockedTable.h"
+#include "iODBCConnecter.h"
+#include "ui/Responders.h"
+
+#include <chrono>
 
 #include <thread>
 
@@ -189,3 +194,34 @@ TEST_F(RecordSessionTest, AWorkerSessionAnswersFromAnotherThreadAsAPassSessionWi
 }
 
 } // namespace
+
+// A refresh pass over a table another session holds locked for writing, through MariaDB's ODBC
+// driver on the host's main thread: the lock is waited for in tries of a second, and the driver's
+// words of the lock are written to standard error once, not once a try.
+TEST_F(RecordSessionTest, ALockWaitedForInTriesWritesTheDriversWordsOnce)
+{
+    const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "products");
+    ASSERT_TRUE(locked.Locked());
+    // The person cancels the wait once it has lasted three tries.
+    const auto start = std::chrono::steady_clock::now();
+    const kx::ScopedProgressResponder cancel(
+        [start](const kx::ProgressRecord& p)
+        {
+            return p.title.starts_with("Waiting for a lock") &&
+                   std::chrono::steady_clock::now() - start > std::chrono::milliseconds(3500);
+        });
+    testing::internal::CaptureStderr();
+    {
+        ODBCRecordSession session(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria");
+        WideString record;
+        EXPECT_EQ(session.SpecificRecord("products", "ID", "1", "", "", WideString(), record), 1);
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = written.find("Lock wait timeout"); at != std::string::npos;
+         at = written.find("Lock wait timeout", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << written;
+}

@@ -2,6 +2,7 @@
 // through the connector's interface.
 #include "SQLFixture.h"
 
+#include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
 #include "IKXCOBaseCheck.h"
 #include "KXCOConnecting.h"
@@ -545,12 +546,13 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
     ASSERT_TRUE(
         server->Execute("CREATE DATABASE kxsales CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
                         "CREATE TABLE kxsales.catalog (ID INT PRIMARY KEY, Name VARCHAR(40));"
-                        "INSERT INTO kxsales.catalog VALUES (7, 'Stapler'), (8, 'Tape');"))
+                        "INSERT INTO kxsales.catalog VALUES (7, 'Stapler'), (8, 'Tape');"
+                        "CREATE TABLE kxtest.kxcat AS SELECT * FROM kxsales.catalog;"))
         << server->Problem();
     struct Drop
     {
         MariaDBServer* server;
-        ~Drop() { server->Execute("DROP DATABASE kxsales;"); }
+        ~Drop() { server->Execute("DROP DATABASE kxsales; DROP TABLE kxtest.kxcat;"); }
     } drop{server};
     const struct
     {
@@ -564,6 +566,8 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
         {"ODBC", "kxmaria", "`kxsales`.`catalog`", ODBC("kxmaria", "`kxsales`.`catalog`"),
          "ID\rName"},
         {"mySQL", "", "kxsales.`catalog`", MySQL("kxsales.`catalog`"), "ID\rName\r"},
+        {"mySQL", "", "`kxcat`", MySQL("`kxcat`"), "ID\rName\r"},
+        {"ODBC", "kxmaria", "`kxcat`", ODBC("kxmaria", "`kxcat`"), "ID\rName"},
     };
     for (const auto& base : bases)
     {
@@ -577,6 +581,16 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
         }
         EXPECT_EQ(Remote()->GetColumnList(base.settings, WideString(), columns), 0);
         EXPECT_EQ(U8(columns), base.columns);
+        // The check before a build reads the same table.
+        EXPECT_EQ(base.type == "mySQL"
+                      ? WhyBaseUnreadableSQL("127.0.0.1", server->Port(), MariaDBServer::kUser,
+                                             MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                             PMString(base.table))
+                            .GetUTF8String()
+                      : WhyBaseUnreadableODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                              PMString(base.dsn), PMString(base.table))
+                            .GetUTF8String(),
+                  "");
         EXPECT_EQ(Remote()->GetSpecificRecord(base.settings, "7", WideString(), record), 0);
         EXPECT_EQ(U8(record), "7\rStapler\r");
         EXPECT_EQ(Remote()->GetRecordList(base.settings, list, "", 0), 0);
@@ -700,7 +714,9 @@ TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
         {"-- the office\nWHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
         {"/* the office */ select * from shelf where ID = 2", "2 | 2 | 2"},
         {"# the office\nWHERE ID = 2", "2 | 2 | "},
-        {"-- nothing but a note", "1 2 3 | 1 2 3 | 1 2 3"},
+        // Only a condition or a statement has comments: a text of only a note is looked for.
+        {"-- nothing but a note", " |  | "},
+        {"#1", " |  | "},
     };
     const std::string roads[] = {MySQL("shelf"), ODBC("kxmaria", "shelf"),
                                  ODBC("kxsqlite", "shelf")};

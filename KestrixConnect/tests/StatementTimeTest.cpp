@@ -11,6 +11,7 @@
 #include "DorvelSQL.h"
 #include "DorvelUniCode.h"
 #include "FaultyLinkProxy.h"
+#include "StatementRoads.h"
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
@@ -53,12 +54,6 @@ struct WriteLockedTable : kx::test::WriteLockedTable
     {
     }
 };
-
-std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start);
-}
 
 // The ODBC data source of the test server through the proxy at port (the driver manager reads
 // the first section of a name).
@@ -255,79 +250,6 @@ namespace
 // with the test's answer time of half a second its first row comes too late.
 const std::string kSlowRows = "SELECT REPEAT('x', 20000) AS x, SLEEP(0.7) AS s FROM seq_1_to_10";
 
-// How many statements of the server's sessions hold text now.
-int RunningStatements(int port, const std::string& text)
-{
-    MYSQL* db = mysql_init(nullptr);
-    int count = -1;
-    const std::string sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                            "'%" +
-                            text + "%' AND ID <> CONNECTION_ID()";
-    if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
-                           MariaDBServer::kDatabase, unsigned(port), nullptr, 0) != nullptr &&
-        mysql_query(db, sql.c_str()) == 0)
-        if (MYSQL_RES* result = mysql_store_result(db))
-        {
-            if (MYSQL_ROW row = mysql_fetch_row(result))
-                count = std::stoi(row[0]);
-            mysql_free_result(result);
-        }
-    mysql_close(db);
-    return count;
-}
-
-// The same count once the server has had until `until` to end them: a KILL QUERY is answered at
-// once, and the killed session leaves the process list when it next looks at its flag.
-int StatementsRunningAt(int port, const std::string& text,
-                        std::chrono::steady_clock::time_point until)
-{
-    for (;;)
-    {
-        const int count = RunningStatements(port, text);
-        if (count == 0 || std::chrono::steady_clock::now() >= until)
-            return count;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-// The two roads to the test server as a build reads its data: the grouped loop of a statement of
-// the setting's own, and the column list of the table.
-struct ReadRoad
-{
-    const char* name;
-    std::function<int32(const std::string& query, WideString& answer, PMString* failure)> loop;
-    std::function<int32(WideString& answer)> columns;
-};
-
-const ReadRoad kReadRoads[] = {
-    {"ODBC, MariaDB's driver",
-     [](const std::string& query, WideString& answer, PMString* failure)
-     {
-         return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
-                                         "products", answer, PMString(query), "", "", WideString(),
-                                         failure);
-     },
-     [](WideString& answer)
-     {
-         return fetchColumnListODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
-                                    "products", answer);
-     }},
-    {"MySQL, the client library",
-     [](const std::string& query, WideString& answer, PMString* failure)
-     {
-         return fetchRecordGroupLoopSQL("127.0.0.1", MariaDBServer::Current()->Port(),
-                                        MariaDBServer::kUser, MariaDBServer::kPassword,
-                                        MariaDBServer::kDatabase, "products", answer,
-                                        PMString(query), "", "", WideString(), failure);
-     },
-     [](WideString& answer)
-     {
-         return fetchColumnListSQL("127.0.0.1", MariaDBServer::Current()->Port(),
-                                   MariaDBServer::kUser, MariaDBServer::kPassword,
-                                   MariaDBServer::kDatabase, "products", "", answer);
-     }},
-};
-
 } // namespace
 
 // A statement left at its deadline is ended, not waited for: the server is told to stop it and
@@ -348,7 +270,7 @@ TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
         // Told in the words of the wait, not as data without records.
         EXPECT_TRUE(failure.GetUTF8String().starts_with("The table \"products\" of the "))
             << failure.GetUTF8String();
-        EXPECT_TRUE(failure.GetUTF8String().ends_with(" cannot be read (no answer came within "
+        EXPECT_TRUE(failure.GetUTF8String().ends_with(" cannot be read (no new row within "
                                                       "500 ms)."))
             << failure.GetUTF8String();
 
@@ -522,7 +444,7 @@ TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
         start = std::chrono::steady_clock::now();
         EXPECT_EQ(road.read(answer, &failure), 1);
         EXPECT_LT(Elapsed(start), 1500ms);
-        EXPECT_TRUE(failure.GetUTF8String().ends_with("(no answer came within 500 ms)."))
+        EXPECT_TRUE(failure.GetUTF8String().ends_with("(no new row within 500 ms)."))
             << failure.GetUTF8String();
 
         // The statement left above is ended first: a connection its end makes to the port while

@@ -887,8 +887,11 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
          withValue("DataQuery", "-- the office&#10;WHERE Group = 'Office'"), 0, nullptr, 3},
         {"a note on the line after the condition, a CR before it",
          withValue("DataQuery", "WHERE Group = 'Office'\r-- the office only"), 0, nullptr, 3},
+        // A text without WHERE has no comments: it is looked for as written, its note too.
         {"a note before a text looked for", withValue("DataQuery", "-- a search&#13;Notebook"), 0,
-         nullptr, 1},
+         "The DataQuery \"-- a search Notebook\" of the file base \"{}/products.txt\" given "
+         "for the base setting \"Catalogue\" matches no record of its data: it was looked for as "
+         "a text in every field"},
     };
     for (const auto& c : cases)
     {
@@ -914,6 +917,49 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
     EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
         EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+    }
+}
+
+// A note typed in the settings dialog on its own line above the condition (Return between them,
+// as a Mac or a Unix keyboard gives it) is saved with its line end, read back without it and
+// builds the records of the condition: the ten Office products, four to a page.
+TEST(CatalogueBuildTest, ANoteTypedAboveTheConditionInTheDialogBuildsItsRecords)
+{
+    for (const char* lineEnd : {"\\r", "\\n"})
+    {
+        SCOPED_TRACE(lineEnd);
+        CatalogueBuild build;
+        build.folder.Write(
+            "drive.jsx",
+            std::string("var step = 0;\n"
+                        "app.ui.setDialogResponder(function (dialog) {\n"
+                        "    if (step == 0) {\n"
+                        "        dialog.typeText(0x102C51, '-- the office ones") +
+                lineEnd +
+                "WHERE Group = \\'Office\\'');\n"
+                "        dialog.pressOK();\n"
+                "    } else {\n"
+                "        $.writeln('read back: [' + dialog.getText(0x102C51) + ']');\n"
+                "        dialog.pressCancel();\n"
+                "    }\n"
+                "});\n"
+                "$.writeln('saved: ' + app.ui.runAction(0x102C04));\n"
+                "step = 1;\n"
+                "app.ui.runAction(0x102C04);\n");
+        std::string said;
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("drive.jsx"), {}, &said), 0) << said;
+        EXPECT_NE(said.find("saved: true"), std::string::npos) << said;
+        // Read back as the settings string carries it: the note gone, its line end a blank.
+        EXPECT_NE(said.find("read back: [ WHERE Group = 'Office']"), std::string::npos) << said;
+        const std::string bytes = build.folder.Read("user/Dorvel/Dorvel Kestrix Prefs.xml");
+        EXPECT_NE(bytes.find("<DataQuery>-- the office ones" +
+                             std::string(lineEnd[1] == 'r' ? "\r" : "\n") +
+                             "WHERE Group = 'Office'</DataQuery>"),
+                  std::string::npos)
+            << bytes;
+        ASSERT_EQ(build.Build(&said), 0) << said;
+        EXPECT_NE(said.find("records: 10"), std::string::npos) << said;
+        EXPECT_EQ(PageCount(build.Pdf()), 3);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CatalogueBuildFixture.h"
 #include "FaultyLinkProxy.h"
 #include "MariaDBServer.h"
+#include "SQLiteODBC.h"
 #include "WriteLockedTable.h"
 
 #include <cstring>
@@ -679,4 +680,99 @@ TEST_F(CatalogueMariaDB, ACorrectionAfterAnUndoneWriteBackIsWrittenToTheServer)
     EXPECT_EQ(said, written + "undo: true\n" + written) << errors;
     EXPECT_EQ(Rows("SELECT ID, Name FROM products WHERE ID IN ('KX001', 'KX002') ORDER BY ID"),
               (std::vector<std::string>{"KX001|Notebook A3", "KX002|Fountain Pen"}));
+}
+
+namespace
+{
+
+// The sample's products in the SQLite database behind the ODBC data source "kxsqlite".
+std::string LoadSQLiteProducts()
+{
+    const char* ini = std::getenv("ODBCINI");
+    if (ini == nullptr)
+        return "no ODBCINI";
+    std::string statements = "DROP TABLE IF EXISTS products; CREATE TABLE products (ID TEXT, "
+                             "Name TEXT, Description TEXT, Price TEXT, EAN TEXT, Image TEXT, "
+                             "\"Group\" TEXT);";
+    for (const Product& product : Products())
+    {
+        std::string values;
+        for (std::string field : product.fields)
+        {
+            for (std::size_t at = field.find('\''); at != std::string::npos;
+                 at = field.find('\'', at + 2))
+                field.insert(at, 1, '\'');
+            values += (values.empty() ? "'" : ", '") + field + "'";
+        }
+        statements += "INSERT INTO products VALUES (" + values + ");";
+    }
+    return kx::test::RunSQLite(std::filesystem::path(ini).parent_path() / "test.db", statements);
+}
+
+} // namespace
+
+// A DataQuery written over lines in the settings file, as the issue's builds had it: a note on the
+// line above the condition and after a line of it ends at its line end (CR, LF or CR LF as the
+// file holds it) on the file base, the MySQL server and both ODBC drivers; a text that begins
+// like a note is looked for as written; SQLite reads a backslash in a quoted text as itself.
+TEST_F(CatalogueMariaDB, ADataQueryOverLinesBuildsItsRecordsOnEverySource)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_EQ(LoadSQLiteProducts(), "");
+    std::map<std::string, std::string> maria = ServerSetting(), sqlite = ServerSetting();
+    maria["SelectedConnection"] = sqlite["SelectedConnection"] = "ODBC";
+    maria["ODBCBase"] = "kxmaria";
+    sqlite["ODBCBase"] = "kxsqlite";
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        const char* group; // the field Group as a condition names it
+    } sources[] = {{"file base", {}, "Group"},
+                   {"MySQL", ServerSetting(), "`Group`"},
+                   {"ODBC, MariaDB's driver", maria, "`Group`"},
+                   {"ODBC, SQLite's driver", sqlite, "`Group`"}};
+    const std::string matchesNone = "matches no record of its data: it was looked for as a text";
+    const struct
+    {
+        std::string query; // "{G}" stands for the field Group
+        const char* said;  // on the file base, on the SQL sources
+        const char* saidBySQL;
+    } cases[] = {
+        {"-- the office ones\rwhere {G} = 'Office'", "records: 10,", "records: 10,"},
+        {"# note\nwhere {G} = 'Office'", "records: 10,", "records: 10,"},
+        {"/* x */ -- y\r\nwhere {G} = 'Office'", "records: 10,", "records: 10,"},
+        {"WHERE ID='KX007' # c\nOR ID='KX008'", "holds more than one comparison", "records: 2,"},
+        {"#1 Bestseller", matchesNone.c_str(), matchesNone.c_str()},
+    };
+    for (const auto& source : sources)
+        for (const auto& c : cases)
+        {
+            std::string query = c.query;
+            if (const std::size_t at = query.find("{G}"); at != std::string::npos)
+                query.replace(at, 3, source.group);
+            SCOPED_TRACE(std::string(source.name) + ": " + query);
+            std::map<std::string, std::string> settings = source.settings;
+            settings["DataQuery"] = query;
+            CatalogueBuild build(settings);
+            const bool fileBase = source.settings.empty();
+            const std::string expected = fileBase ? c.said : c.saidBySQL;
+            // A server's setting is given no file base.
+            const std::vector<std::string> arguments =
+                fileBase ? std::vector<std::string>()
+                         : std::vector<std::string>{"Catalogue", Design(), "", build.Pdf(),
+                                                    build.Document()};
+            EXPECT_EQ(build.Build(&said, arguments), expected.starts_with("records:") ? 0 : 1)
+                << said;
+            EXPECT_NE(said.find(expected), std::string::npos) << said;
+        }
+    // SQLite has no backslash escapes: the quoted text ends at its second quote, the note at its
+    // line end, and the condition's last line holds (MariaDB's server reads an escaped quote).
+    std::map<std::string, std::string> settings = sqlite;
+    settings["DataQuery"] = "WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'";
+    CatalogueBuild build(settings);
+    EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    EXPECT_NE(said.find("records: 1,"), std::string::npos) << said;
 }

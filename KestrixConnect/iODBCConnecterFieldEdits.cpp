@@ -1,0 +1,403 @@
+// The ODBC back end's writes: a field written by its key (WriteFieldODBC), and the edits that
+// compare and write in one step (UpdateFieldsODBC), with what became of a write whose answer
+// was lost.
+#include "iODBCConnecter.h"
+
+#include "CAlert.h"
+#include "IKXCORemote.h"
+#include "KXCOEditedValue.h"
+#include "KXCOLockWait.h"
+#include "KXCOText.h"
+#include "KXCOWorkerThread.h"
+#include "iODBCConnecterParts.h"
+#include "iODBCConnection.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace KXCOODBC;
+using KXCOText::EscapeValue;
+
+// " (SQLSTATE ...: message)" when the driver gave a diagnostic.
+std::string DiagnosticOf(const Connection& connection)
+{
+    const std::string& diagnostic = connection.LastDiagnostic();
+    return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
+}
+
+// "The answer of <source> was lost (SQLSTATE 08S01: ...).": the last statement's connection lost
+// under it, or the statement left at its deadline (Connection::AnswerLost).
+PMString AnswerLostSentence(const std::string& source, const Connection& connection)
+{
+    return PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + ".");
+}
+
+// Whom a write is made as, and where.
+struct Login
+{
+    PMString user, password, dataSource;
+};
+
+// What became of a write of value into quotedField of the record of match (its keys) in
+// quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
+// connection of its own: on MariaDB's server once the session that sent it has been ended and
+// by a locking read, which waits for a row the write still holds. Written where the field holds
+// value; it may have been written where it cannot be read; else not made (kKXCONotReached).
+std::pair<int32, PMString>
+WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16string& quotedTable,
+                     const std::u16string& quotedField, const std::u16string& match,
+                     const std::vector<std::u16string>& keys, const std::u16string& value)
+{
+    const std::string lost = DiagnosticOf(lostOn);
+    const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
+    Connection again(login.user, login.password, login.dataSource, Connection::Diagnosis::Kept,
+                     true);
+    Rows found;
+    bool read = false;
+    if (again.IsOpen())
+    {
+        const bool maria = again.Driver() == DriverKind::kMariaDB;
+        // A session already gone is no failure ("Unknown thread id").
+        if (maria && lostOn.ServerThread() != 0)
+            again.Run(u"KILL CONNECTION " +
+                          WideString(std::to_string(lostOn.ServerThread())).GetUTF16String(),
+                      {}, nullptr);
+        again.ForgetDiagnostic();
+        read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
+                             (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
+                         keys, &found);
+    }
+    if (!read)
+        return {kKXCOMayBeWritten, PMString("The answer to the update was lost" + lost +
+                                            ", and the record could not be read again" +
+                                            DiagnosticOf(again) + ": it may have been written.")};
+    if (!found.rows.empty() && !found.rows.front().empty() && found.rows.front().front() == value)
+        return {kKXCOWritten, PMString()};
+    return {kKXCOConnectionLost,
+            PMString("The answer of " + source + " to the update was lost" + lost + ".")};
+}
+
+} // namespace
+
+int32 KXCOODBC::RefusalOf(const std::string& diagnostic)
+{
+    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
+    if (state.starts_with("22") || state.starts_with("23"))
+        return kKXCOValueRefused;
+    if (KXCOODBC::HeldByLock(diagnostic))
+        return kKXCORecordLocked;
+    return kKXCOWriteRefused;
+}
+
+bool KXCOODBC::HeldByLock(const std::string& diagnostic)
+{
+    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
+    return state == "HYT00" || state == "HYT01" || state == "40001" ||
+           diagnostic.find("Lock wait timeout") != std::string::npos ||
+           diagnostic.find("database is locked") != std::string::npos;
+}
+
+KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
+                               const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table,
+                               const PMString& idField, bool diagnosticsToStandardError)
+{
+    const std::string source = "the ODBC data source \"" + dataSource.GetUTF8String() + "\"";
+    Connection connection(user, password, dataSource,
+                          diagnosticsToStandardError ? Connection::Diagnosis::Written
+                                                     : Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return {kKXCONotReached,
+                PMString("Cannot connect to " + source + DiagnosticOf(connection) + ".")};
+    std::vector<ColumnKind> kinds;
+    auto columns = connection.Columns(table.GetUTF16String(), &kinds);
+    const PMString unknown =
+        PMString("Unknown table or field: ") + table + " " + field + " " + idField;
+    // A read of the columns that failed by a lock or a lost answer is told so, not as a table the
+    // data source does not have.
+    if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        return {kKXCORecordLocked,
+                PMString("The table was locked" + DiagnosticOf(connection) + ".")};
+    if (!columns && connection.AnswerLost())
+        return {kKXCOConnectionLost, AnswerLostSentence(source, connection)};
+    if (!columns || !Contains(*columns, idField.GetUTF16String()))
+        return {kKXCOWriteRefused, unknown};
+    if (!Contains(*columns, field.GetUTF16String()))
+        return {kKXCONoSuchField, unknown};
+    SQLLEN changed = 0;
+    std::vector<std::u16string> keys;
+    const std::u16string match =
+        KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
+    std::vector<std::u16string> params = {value.GetUTF16String()};
+    params.insert(params.end(), keys.begin(), keys.end());
+    connection.ForgetDiagnostic();
+    const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
+                         quotedField = connection.Quote(field.GetUTF16String());
+    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match, params,
+                        nullptr, &changed))
+    {
+        if (connection.AnswerLost())
+        {
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
+                                     quotedField, match, keys, value.GetUTF16String());
+            return {outcome, why};
+        }
+        return {RefusalOf(connection.LastDiagnostic()),
+                PMString("The data source refused the update: " + source + " did not take it" +
+                         DiagnosticOf(connection) + ".")};
+    }
+    Rows found;
+    // Some drivers count changed rows only: a record that already held the value is no failure.
+    if (changed <= 0 &&
+        (!connection.Run(u"SELECT 1 FROM " + connection.QuoteTable(table.GetUTF16String()) + match,
+                         keys, &found) ||
+         found.rows.empty()))
+        return {kKXCONoSuchRecord, PMString("No record with the key ") + key};
+    return {};
+}
+
+namespace
+{
+
+// The field's value as record text gives it (CR, TAB and LF as markers, NULL as nothing).
+WideString RecordForm(const Value& value)
+{
+    return WideString(EscapeValue(value.value_or(u""), true, true));
+}
+
+// Whether the field reads as the edit (its record text is the edit's): nothing to write.
+bool Holds(const Value& value, const WideString& edited)
+{
+    return value && RecordForm(value) == edited;
+}
+
+// The edits of UpdateFieldsODBC over one connection (see iODBCConnecter.h).
+class ODBCFieldEdits
+{
+public:
+    ODBCFieldEdits(Connection& connection, const Login& login,
+                   const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
+                   const PMString& table, const PMString& idField, const std::string& source,
+                   KXCOLockWait& wait)
+        : _c(connection), _login(login), _columns(columns), _kinds(kinds), _source(source),
+          _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
+          _wait(wait)
+    {
+    }
+
+    // One edit; false when the source is to be tried no further (a lock past the wait, a
+    // source that refuses every write).
+    bool Make(KXCOFieldEdit& edit)
+    {
+        const std::u16string field = _c.Quote(edit.field.GetUTF16String());
+        std::vector<std::u16string> keys;
+        const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
+        // With the value as the update's condition names it (Connection::ExactForm).
+        const std::u16string read =
+            u"SELECT " + field + u", " + _c.ExactForm(field) + u" FROM " + _table + match;
+        Rows found;
+        if (!Run(read, keys, &found))
+            return Failed(edit);
+        if (found.rows.empty() || found.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
+        const Value now = found.rows.front().front();
+        if (Holds(now, edit.value))
+            return Told(edit, kKXCOAlreadyHeld, PMString());
+        if (RecordForm(now) != edit.held)
+            return Changed(edit, now);
+        // The characters the edit keeps as the row holds them (a raw CR stays a CR).
+        const std::u16string value =
+            KXCOEditedValue::RawValueOfEdit(now.value_or(u""), edit.value.GetUTF16String(), true);
+        // The value just read is the condition, exactly, so that a value another connection
+        // commits while this one waits for its lock is not written over.
+        std::vector<std::u16string> params = {value};
+        params.insert(params.end(), keys.begin(), keys.end());
+        std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ?" + match + u" AND ";
+        const Value exact = found.rows.front().back();
+        if (now && exact)
+        {
+            sql += _c.ExactForm(field) + u" = ?";
+            params.push_back(*exact);
+        }
+        else
+            sql += field + u" IS NULL";
+        SQLLEN changed = 0;
+        if (!Run(sql, params, nullptr, &changed))
+        {
+            if (!_c.AnswerLost())
+                return Failed(edit);
+            // The source is tried no further, whatever became of this edit.
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(_c, _login, _table, field, match, keys, value);
+            Told(edit, outcome, why);
+            return false;
+        }
+        if (changed > 0)
+            return Told(edit, kKXCOWritten, PMString());
+        // Not changed: another connection changed it first, the record went, or the driver
+        // counts changed rows only and the record held the value (read again to tell).
+        found = Rows();
+        if (!Run(read, keys, &found))
+            return Failed(edit);
+        if (found.rows.empty() || found.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
+        const Value later = found.rows.front().front();
+        if (Holds(later, edit.value))
+            return Told(edit, kKXCOAlreadyHeld, PMString());
+        return Changed(edit, later);
+    }
+
+private:
+    // Runs sql, trying again while a MariaDB server's lock wait (a second) runs out and the
+    // wait allows; SQLite's driver waits its own time in one statement.
+    bool Run(const std::u16string& sql, const std::vector<std::u16string>& params, Rows* rows,
+             SQLLEN* changed = nullptr)
+    {
+        for (;;)
+        {
+            _c.ForgetDiagnostic();
+            if (_c.Run(sql, params, rows, changed))
+                return true;
+            if (RefusalOf(_c.LastDiagnostic()) != kKXCORecordLocked ||
+                _c.Driver() != DriverKind::kMariaDB || !_wait.TryAgain())
+                return false;
+            if (rows != nullptr)
+                *rows = Rows();
+        }
+    }
+
+    static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
+    {
+        edit.outcome = outcome;
+        edit.reason = reason;
+        return true;
+    }
+
+    static bool Changed(KXCOFieldEdit& edit, const Value& now)
+    {
+        edit.now = RecordForm(now);
+        return Told(edit, kKXCORecordChanged, PMString("The record was changed by someone else."));
+    }
+
+    bool Failed(KXCOFieldEdit& edit)
+    {
+        const std::string diagnostic = DiagnosticOf(_c);
+        if (_c.AnswerLost())
+        {
+            Told(edit, kKXCOConnectionLost, AnswerLostSentence(_source, _c));
+            return false;
+        }
+        edit.outcome = RefusalOf(_c.LastDiagnostic());
+        if (edit.outcome == kKXCORecordLocked)
+        {
+            if (_c.Driver() == DriverKind::kMariaDB)
+                edit.outcome = _wait.Outcome();
+            edit.reason = PMString("The record or its table was locked" + diagnostic + "; " +
+                                   (_c.Driver() == DriverKind::kMariaDB
+                                        ? _wait.Words()
+                                        : std::string("the driver's wait ran out")) +
+                                   ".");
+            return false;
+        }
+        edit.reason = PMString("The data source refused the update: " + _source +
+                               " did not take it" + diagnostic + ".");
+        return edit.outcome != kKXCOWriteRefused;
+    }
+
+    Connection& _c;
+    const Login& _login;
+    const std::vector<std::u16string>& _columns;
+    const std::vector<ColumnKind>& _kinds;
+    std::string _source;
+    std::u16string _table, _id;
+    KXCOLockWait& _wait;
+};
+
+} // namespace
+
+void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMString& dataSource,
+                      const PMString& table, const PMString& idField,
+                      std::vector<KXCOFieldEdit>& edits)
+{
+    const std::string source = "the ODBC data source \"" + dataSource.GetUTF8String() + "\"";
+    Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return TellTheRest(
+            edits, 0, kKXCONotReached,
+            PMString("Cannot connect to " + source + DiagnosticOf(connection) + "."));
+    // A MariaDB server's lock is waited for a second at a time, so that the wait can be shown
+    // and left.
+    if (connection.Driver() == DriverKind::kMariaDB)
+        connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1", {},
+                       nullptr);
+    KXCOLockWait wait(PMString("Waiting for a lock on ") + PMString(source));
+    std::vector<ColumnKind> kinds;
+    std::optional<std::vector<std::u16string>> columns;
+    for (;;)
+    {
+        kinds.clear();
+        connection.ForgetDiagnostic();
+        columns = connection.Columns(table.GetUTF16String(), &kinds);
+        if (columns || RefusalOf(connection.LastDiagnostic()) != kKXCORecordLocked ||
+            connection.Driver() != DriverKind::kMariaDB || !wait.TryAgain())
+            break;
+    }
+    const PMString unknown = PMString("Unknown table or field: ") + table + " " + idField;
+    if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+    {
+        TellTheRest(edits, 1, kKXCONotTried, PMString());
+        if (!edits.empty())
+        {
+            edits.front().outcome = wait.Outcome();
+            edits.front().reason = PMString("The table was locked" + DiagnosticOf(connection) +
+                                            "; " + wait.Words() + ".");
+        }
+        return;
+    }
+    if (!columns && connection.AnswerLost())
+        return TellTheRest(edits, 0, kKXCOConnectionLost, AnswerLostSentence(source, connection));
+    if (!columns || !Contains(*columns, idField.GetUTF16String()))
+        return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
+    const Login login{user, password, dataSource};
+    ODBCFieldEdits writer(connection, login, *columns, kinds, table, idField, source, wait);
+    for (std::size_t i = 0; i < edits.size(); ++i)
+    {
+        KXCOFieldEdit& edit = edits[i];
+        if (!Contains(*columns, edit.field.GetUTF16String()))
+        {
+            edit.outcome = kKXCONoSuchField;
+            edit.reason = PMString("Unknown table or field: ") + table + " " + edit.field + " " +
+                          idField;
+            continue;
+        }
+        if (writer.Make(edit))
+            continue;
+        return TellTheRestAfter(edits, i, connection.AnswerLost(),
+                                AnswerLostSentence(source, connection));
+    }
+}
+
+int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
+                                  const PMString& key, const PMString& user,
+                                  const PMString& password, const PMString& dataSource,
+                                  const PMString& table, const PMString& idField)
+{
+    const KXCOWriteResult written =
+        WriteFieldODBC(value, field, key, user, password, dataSource, table, idField, true);
+    if (written.outcome == kKXCOWritten)
+        return 0;
+    if (written.outcome == kKXCONotReached)
+        KXCOAlert(kNotConnected);
+    else if (const std::string reason = written.reason.GetUTF8String();
+             reason.rfind("The data source refused", 0) == 0)
+        KXCOAlert("The data source refused the update");
+    else
+        KXCOAlert(written.reason);
+    return 1;
+}
+

@@ -1,0 +1,61 @@
+// Internal: what the files of one ODBC connection share (iODBCConnection.h): the handles that
+// the connection's threads share, and the driver calls' helpers.
+#pragma once
+
+#include "KXCOSockets.h"
+#include "iODBCConnection.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace KXCOODBC
+{
+
+inline SQLWCHAR* W(std::u16string& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(text.data());
+}
+
+inline bool Succeeded(SQLRETURN result)
+{
+    return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
+}
+
+inline std::u16string Widened(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+struct Connection::Handles
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
+    bool locked = false;             // a SQLite database that another connection holds
+    SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
+    // The TCP socket the driver opened to connect to the data source's port, where it is known
+    // (freed after the connection).
+    KXCOSocketWatch socket;
+
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles();
+
+    // On the connecting thread: the connection, its statement handle, and for SQLite a first
+    // read of the database, where a lock is met.
+    void Connect(std::u16string& text, DriverKind driver, int port);
+};
+
+// The names (and kinds, and whether they hold binary strings) of the result's columns; the
+// failed call's label, or null (iODBCConnectionResults.cpp).
+const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
+                        std::vector<ColumnKind>* kinds, std::vector<bool>* binary = nullptr);
+// Every result's rows; progress moves on with each row read. binaryAsBytes: binary columns read
+// as their bytes (ReadBytesOn).
+const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
+                         bool binaryAsBytes = false);
+
+} // namespace KXCOODBC

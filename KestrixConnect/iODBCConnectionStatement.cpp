@@ -1,0 +1,229 @@
+// A statement on one ODBC connection: run where it can be left within the answer time, its
+// results read, and the catalogue reads made by statements.
+#include "iODBCConnection.h"
+
+#include "KXCOConnecting.h"
+#include "KXCOWorkerThread.h"
+#include "iODBCConnectionHandles.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+namespace KXCOODBC
+{
+
+bool Connection::Answered(Statement statement)
+{
+    m_statementLeft = false;
+    if (!m_connected || m_stmt == SQL_NULL_HSTMT || m_ranIntoDeadline)
+        return false;
+    if (KXCOOnWorkerThread())
+    {
+        std::atomic<unsigned long> progress{0};
+        if (const char* failed = statement(m_stmt, progress))
+            return Lost(Fail(failed));
+        return true;
+    }
+    struct Answer
+    {
+        std::atomic<unsigned long> progress{0};
+        const char* failed = nullptr;
+    };
+    const auto answer = std::make_shared<Answer>();
+    const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
+    // A driver may read the whole answer within one call: what comes in over its connection
+    // tells how the answer moves on.
+    if (m_handles->socket)
+        wait.received = [handles = m_handles] { return handles->socket.Received(); };
+    wait.end = [this] { EndLeftStatement(); };
+    const KXCOWaited waited =
+        RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
+                    { answer->failed = statement(handles->stmt, answer->progress); },
+                    wait);
+    m_statementLeft = waited.outcome != KXCOConnecting::kEnded;
+    if (waited.outcome == KXCOConnecting::kEnded)
+    {
+        if (answer->failed == nullptr)
+            return true;
+        Fail(answer->failed);
+        if (::RanIntoDeadline(waited.sinceProgress, limit))
+        {
+            m_ranIntoDeadline = true;
+            NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+        }
+        return Lost(false);
+    }
+    // Left: its thread frees the handles once the driver returns; nothing more is sent.
+    m_handles.reset();
+    m_env = SQL_NULL_HENV;
+    m_dbc = SQL_NULL_HDBC;
+    m_stmt = SQL_NULL_HSTMT;
+    m_connected = false;
+    m_ranIntoDeadline = true;
+    m_lastDiagnostic = LeftStatementWords(waited.outcome);
+    NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+    if (m_diagnosis == Diagnosis::Written)
+        std::fprintf(stderr, "1: SQLExecute = %s\n", m_lastDiagnostic.c_str());
+    return false;
+}
+
+bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
+                     SQLLEN* rowCount)
+{
+    struct RunAnswer
+    {
+        std::u16string sql;
+        std::vector<std::u16string> params;
+        std::vector<SQLLEN> lengths;
+        Rows rows;
+        SQLLEN rowCount = 0;
+    };
+    auto run = std::make_shared<RunAnswer>();
+    run->sql = std::move(sql);
+    run->params = std::move(params);
+    // MariaDB's and SQLite's own clients show a binary value as its bytes.
+    const bool binaryAsBytes = m_driver != DriverKind::kOther;
+    const bool answered = Answered(
+        [run, wantRows = rows != nullptr,
+         binaryAsBytes](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(run->sql), SQLINTEGER(run->sql.size()))))
+                return "SQLPrepare";
+            std::vector<std::u16string>& params = run->params;
+            run->lengths.resize(params.size());
+            for (std::size_t i = 0; i < params.size(); ++i)
+            {
+                run->lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
+                if (!Succeeded(SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
+                                                SQL_C_WCHAR, SQL_WVARCHAR,
+                                                std::max<SQLULEN>(params[i].size(), 1), 0,
+                                                W(params[i]), run->lengths[i], &run->lengths[i])))
+                    return "SQLBindParameter";
+            }
+            const SQLRETURN executed = SQLExecute(stmt);
+            if (!Succeeded(executed) && executed != SQL_NO_DATA)
+                return "SQLExecute";
+            SQLRowCount(stmt, &run->rowCount);
+            if (wantRows)
+                if (const char* failed = ReadResultOn(stmt, run->rows, progress, binaryAsBytes))
+                    return failed;
+            SQLCloseCursor(stmt);
+            SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+            return nullptr;
+        });
+    // A left statement's answer is its thread's.
+    if (m_statementLeft)
+        return false;
+    if (rowCount != nullptr)
+        *rowCount = run->rowCount;
+    if (answered && rows != nullptr)
+        *rows = std::move(run->rows);
+    return answered;
+}
+
+std::optional<std::vector<std::u16string>> Connection::Tables()
+{
+    // MariaDB's driver faults inside its catalogue call when the connection drops in the
+    // answer; the statement that call sends, run as any other, fails as a statement does.
+    if (m_driver == DriverKind::kMariaDB)
+    {
+        Rows listed;
+        if (!Run(u"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES"
+                 u" ORDER BY TABLE_SCHEMA, TABLE_NAME",
+                 {}, &listed))
+            return std::nullopt;
+        std::vector<std::u16string> names;
+        for (const Row& row : listed.rows)
+            names.push_back(row.empty() ? u"" : row.front().value_or(u""));
+        return names;
+    }
+    auto rows = std::make_shared<Rows>();
+    const bool read = Answered(
+        [rows](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
+        {
+            if (!Succeeded(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+                return "SQLTables(tables)";
+            if (const char* failed = ReadResultOn(stmt, *rows, progress))
+                return failed;
+            SQLCloseCursor(stmt);
+            return nullptr;
+        });
+    if (!read)
+        return std::nullopt;
+    std::vector<std::u16string> names;
+    for (const Row& row : rows->rows)
+        names.push_back(row.size() > 2 ? row[2].value_or(u"") : u"");
+    return names;
+}
+
+std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
+                                                               std::vector<ColumnKind>* kinds)
+{
+    // Asked by a statement, not the driver's catalogue call (Tables()): the table is what the
+    // driver selects by that name.
+    auto names =
+        std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnKind>>>();
+    if (!SelectNothingFrom(table,
+                           [names](SQLHSTMT stmt) -> const char*
+                           { return ReadNamesOn(stmt, names->first, &names->second); }))
+        return std::nullopt;
+    if (kinds != nullptr)
+        *kinds = std::move(names->second);
+    return std::move(names->first);
+}
+
+bool Connection::SelectNothingFrom(const std::u16string& table,
+                                   std::function<const char*(SQLHSTMT)> read)
+{
+    std::u16string sql = u"SELECT * FROM " + QuoteTable(table) + u" WHERE 1=0";
+    return Answered(
+        [sql, read = std::move(read)](SQLHSTMT stmt,
+                                      std::atomic<unsigned long>&) mutable -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(sql), SQLINTEGER(sql.size()))) ||
+                !Succeeded(SQLExecute(stmt)))
+                return "SQLNumResultCols";
+            const char* failed = read ? read(stmt) : nullptr;
+            if (failed == nullptr)
+                SQLCloseCursor(stmt);
+            return failed;
+        });
+}
+
+bool Connection::Prepare(std::u16string sql)
+{
+    return Answered(
+        [sql](SQLHSTMT stmt, std::atomic<unsigned long>&) mutable -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(sql), SQLINTEGER(sql.size()))))
+                return "SQLPrepare";
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            return nullptr;
+        });
+}
+
+bool Connection::Lost(bool answered)
+{
+    // The driver gave up on the statement (its time-out, or the connection lost under it): the
+    // server may still run it.
+    if (!answered && !m_lostStatementEnded && AnswerLost())
+    {
+        m_lostStatementEnded = true;
+        EndStatementOnServer();
+    }
+    return answered;
+}
+
+bool Connection::Fail(const char* label)
+{
+    Diagnostics(label);
+    if (m_stmt == SQL_NULL_HSTMT)
+        return false;
+    SQLCloseCursor(m_stmt);
+    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    return false;
+}
+
+} // namespace KXCOODBC

@@ -1,0 +1,117 @@
+// One deadline, the suite's: the client library's and the driver's own time-outs are no shorter
+// than the answer time, so that a server whose rows come a little inside it is read to its end
+// and one whose rows come a little outside it is told in the suite's words; and a statement the
+// suite stops waiting for, or the library gives up on, is ended on the server, on both roads.
+#include "SQLFixture.h"
+
+#include "DorvelUniCode.h"
+#include "KXCOConnecting.h"
+#include "KXCOWorkerThread.h"
+#include "StatementRoads.h"
+
+#include <chrono>
+#include <future>
+#include <optional>
+
+using namespace kxco::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// The answer time of these tests, in whole seconds as the drivers are given theirs.
+constexpr auto kAnswerTime = 2s;
+
+class StatementDeadline : public SQLBase
+{
+protected:
+    void SetUp() override
+    {
+        SQLBase::SetUp();
+        m_saved = GetKXCOConnectionLimits();
+        SetKXCOConnectionLimits({kAnswerTime, kAnswerTime});
+    }
+    void TearDown() override
+    {
+        WaitForLeftConnections();
+        SetKXCOConnectionLimits(m_saved);
+        SQLBase::TearDown();
+    }
+
+private:
+    KXCOConnectionLimits m_saved;
+};
+
+// Two rows `apart` seconds apart (the first after that long too), each large enough for the
+// server to send it at once.
+std::string RowsApart(const char* apart)
+{
+    return std::string("SELECT REPEAT('x', 20000) AS x, SLEEP(") + apart + ") AS s FROM seq_1_to_2";
+}
+
+} // namespace
+
+// A server that sends a row every 80 % and 95 % of the answer time is read to its end; one that
+// sends a row every 110 % of it is refused a little after the answer time, in the suite's words.
+TEST_F(StatementDeadline, ARowALittleInsideTheAnswerTimeIsReadAndOneOutsideIsRefused)
+{
+    const struct
+    {
+        const char* apart;
+        bool read;
+    } cases[] = {{"1.6", true}, {"1.9", true}, {"2.2", false}};
+    for (const ReadRoad& road : kReadRoads)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(road.name) + ", a row every " + c.apart + " s");
+            const auto start = std::chrono::steady_clock::now();
+            WideString answer;
+            PMString failure;
+            EXPECT_EQ(road.loop(RowsApart(c.apart), answer, &failure), c.read ? 0 : 1)
+                << failure.GetUTF8String();
+            if (c.read)
+            {
+                EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 2);
+                continue;
+            }
+            EXPECT_LT(Elapsed(start), kAnswerTime + 1s);
+            EXPECT_TRUE(failure.GetUTF8String().ends_with(" cannot be read (no new row within "
+                                                          "2 s)."))
+                << failure.GetUTF8String();
+            WaitForLeftConnections();
+        }
+}
+
+// A statement that never answers in time is ended on the server whichever side stopped waiting:
+// the suite at its deadline on the host's main thread, the client library's own time-out on a
+// worker thread (the refresh's). The server's process list holds it no more a few seconds after
+// the refusal, and asking again does not add one.
+TEST_F(StatementDeadline, AStatementNotAnsweredInTimeIsEndedOnTheServer)
+{
+    const std::string sleeping = "WHERE SLEEP(30) = 0";
+    for (const ReadRoad& road : kReadRoads)
+        for (const bool worker : {false, true})
+        {
+            SCOPED_TRACE(std::string(road.name) + (worker ? ", worker thread" : ", main thread"));
+            // On the main thread twice: asking again adds none.
+            for (int again = 0; again < (worker ? 1 : 2); ++again)
+            {
+                const auto read = [&]
+                {
+                    std::optional<KXCOWorkerThreadScope> scope;
+                    if (worker)
+                        scope.emplace();
+                    WideString answer;
+                    PMString failure;
+                    return road.loop(sleeping, answer, &failure);
+                };
+                const int32 status = worker ? std::async(std::launch::async, read).get() : read();
+                EXPECT_EQ(status, 1);
+                const auto refused = std::chrono::steady_clock::now();
+                EXPECT_EQ(StatementsRunningAt(MariaDBServer::Current()->Port(), "SLEEP(30)",
+                                              refused + 5s),
+                          0);
+                WaitForLeftConnections();
+            }
+        }
+}
