@@ -4,7 +4,7 @@
 // script and of several items, a picture frame whose field leaves the header. Compared: what each
 // card shows (its text and the items anchored in it, its picture), every item standing on the
 // page (so their count), and the item scripts the pass ran.
-#include "QuillmarkFixture.h"
+#include "KXSQLDesignPages.h"
 
 #include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
@@ -271,11 +271,6 @@ protected:
         Utils<IDocumentCommands>()->Close(scratch);
     }
 
-    static InterfacePtr<IKxBarsRemote> BarcodeEngine()
-    {
-        return InterfacePtr<IKxBarsRemote>(
-            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    }
     // An EAN-13 barcode of the design, its digits merged from the record's "EAN".
     static UIDRef Barcode(const UIDRef& document, const PMRect& bounds)
     {
@@ -325,57 +320,6 @@ protected:
         return CmdUtils::UndoStepCount(doc.get());
     }
 
-    // What a page item shows: a text frame its text and the items anchored in it, a picture
-    // frame the file it shows, a group its members.
-    static std::string Shown(const UIDRef& item)
-    {
-        Utils<IPageItemTypeUtils> types;
-        if (IsBarCode(item))
-        {
-            PMString data;
-            BarcodeEngine()->GetPersistBarVarData(item, data);
-            return "barcode " + myGetLine(data, ';', 10).GetUTF8String();
-        }
-        if (types->IsTextFrame(item))
-        {
-            ITextModel* story = GetTextModelFromFrame(item);
-            WideString text;
-            story->CopyRange(0, story->TotalLength() - 1, text);
-            std::string shown = "text " + text.GetUTF8String();
-            for (const UIDRef& anchored : ItemsAnchoredIn(story))
-                shown += " {" + Shown(anchored) + "}";
-            return shown;
-        }
-        if (types->IsGroup(item))
-        {
-            std::string shown = "group";
-            InterfacePtr<IHierarchy> group(item, UseDefaultIID());
-            for (int32 i = 0; i < group->GetChildCount(); ++i)
-                shown += " {" + Shown(UIDRef(item.GetDataBase(), group->GetChildUID(i))) + "}";
-            return shown;
-        }
-        PMString file = "none";
-        GetFirstImageName(item, file);
-        return "picture " + fs::path(file.GetUTF8String()).filename().string();
-    }
-    // Each card as it shows, and every item standing on the pages, sorted.
-    struct Page
-    {
-        std::vector<std::string> cards;
-        std::vector<std::string> items;
-    };
-    static Page PageOf(const UIDRef& document, const std::vector<UIDRef>& cards)
-    {
-        Page page;
-        for (const UIDRef& card : cards)
-            page.cards.push_back(Shown(card));
-        UIDList items(document.GetDataBase());
-        GetPageItemList(document.GetDataBase(), items);
-        for (int32 i = 0; i < items.Length(); ++i)
-            page.items.push_back(Shown(items.GetRef(i)));
-        std::sort(page.items.begin(), page.items.end());
-        return page;
-    }
     // The live document against one built fresh from the file as it stands now.
     void ExpectAsAFreshBuild(const std::string& when)
     {
