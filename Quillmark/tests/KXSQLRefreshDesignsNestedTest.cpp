@@ -305,9 +305,9 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ADeletionInANestedDesignLeavesNoItemWherev
     }
 }
 
-// A design's barcode that a merge draws anew (the frame it stands beside is merged as a plain
-// frame first: K1's EAN changed, the barcode visited by the pass before its card) takes its
-// place in the placement: the card's merge then takes it away, and the page holds one barcode.
+// A design's barcode that a merge draws anew (linked to K1 itself, it is merged as an item of its
+// own when K1's EAN changes, before its card) takes its place in the placement: the card's merge
+// then takes it away with the rest, and the page holds one barcode.
 TEST_F(KXSQLRefreshDesignsNestedTest, ABarcodeDrawnAnewKeepsItsPlaceInItsDesign)
 {
     m_live = Build(kBeside, m_cards);
@@ -324,13 +324,15 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ABarcodeDrawnAnewKeepsItsPlaceInItsDesign)
     SetKXSQLData(beside[1], carried.GetUTF8String().c_str(), "K1", settings.c_str(),
                  objectSettings.GetUTF8String().c_str(), buildOrder.GetUTF8String().c_str(),
                  stamp.GetUTF8String().c_str());
-    UIDList items(m_live.GetDataBase());
-    items.Append(beside[1].GetUID());
-    items.Append(m_cards[0].GetUID());
     SetValue(0, kChanges[1]);
     InterfacePtr<IDocument> document(m_live, UseDefaultIID());
-    Remote()->RemoteUpdateItemsInList(document.get(), items, false, "", "Quillmark");
+    Remote()->RemoteUpdateItemsInList(document.get(), UIDList(beside[1]), false, "", "Quillmark");
     EXPECT_FALSE(ObjectStillExists(beside[1]));
+    const std::vector<UIDRef> drawn = ItemsPlacedBeside(anchored);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], beside[0]);
+    EXPECT_TRUE(IsBarCode(drawn[1]));
+    Remote()->RemoteUpdateItemsInList(document.get(), UIDList(m_cards[0]), false, "", "Quillmark");
     const Page page = PageOf(m_live, m_cards);
     EXPECT_EQ(std::count(page.items.begin(), page.items.end(), "barcode 400638133392"), 1)
         << ::testing::PrintToString(page.items);
