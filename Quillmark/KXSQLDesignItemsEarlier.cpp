@@ -471,7 +471,7 @@ int32 KXSQLEarlierDesignSets::DeleteFor(const UIDRef& layer, const ITextModel* s
     // The story's own design, placed whole (its items' designs too): where one of its items
     // beside the anchored one, or an item of their designs, went, the earlier placement's items
     // left beside them are numbered as the new ones.
-    if (story == sets->m_story && sets->m_besideLost)
+    if (story != nullptr && story == sets->m_story && sets->m_besideLost)
         for (const RootAnchor& root : sets->m_rootAnchors)
             if (root.block == DesignBlocksBefore(StoryRange(story, 0, at), at))
                 for (const UID uid : NumberedAlike(root.anchored, placed.GetRef(0),

@@ -17,6 +17,7 @@
 #include "PagehostRun.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
@@ -303,6 +304,76 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ADeletionInANestedDesignLeavesNoItemWherev
         Utils<IDocumentCommands>()->Close(m_live);
         m_live = UIDRef();
     }
+}
+
+// Every road other than the refresh that merges a card again or replaces it, taken after the user
+// deleted a frame of a design placed beside the card's anchored frame or typed the card's anchor
+// away: the page holds what the same road makes of a fresh build.
+TEST_F(KXSQLRefreshDesignsNestedTest, EveryRoadThatMergesOrReplacesACardLeavesNoItemOfADesignBeside)
+{
+    const std::string designs = folder.Text("designs") + "/";
+    const auto givenRecord = [this](const std::string& key, bool relink)
+    {
+        return [this, key, relink](IDocument* document, const UIDRef& card, const DesignForm&)
+        {
+            std::string header;
+            const std::string record = FetchRecord(settings, key, "Quillmark", &header);
+            Remote()->RemoteUpdateItemsInListNewID(
+                document, UIDList(card), WideString(header.c_str()), WideString(record.c_str()),
+                key.c_str(), settings.c_str(), relink, "Quillmark");
+        };
+    };
+    using Road = std::function<void(IDocument*, const UIDRef&, const DesignForm&)>;
+    const std::vector<std::pair<const char*, Road>> roads = {
+            {"replaced by the card's design",
+             [&](IDocument* document, const UIDRef& card, const DesignForm& form)
+             {
+                 const std::string name(form.design);
+                 Remote()->RemoteReplaceItemsInList(document, UIDList(card),
+                                                    name.substr(0, name.find('.')).c_str(),
+                                                    designs.c_str(), "Quillmark");
+             }},
+            {"its own record given", givenRecord("K1", false)},
+            {"another record given and linked", givenRecord("K2", true)},
+            {"the palette's update, from a file base chosen for the run",
+             [&](IDocument* document, const UIDRef&, const DesignForm&)
+             {
+                 UIDList items(::GetDataBase(document));
+                 GetUpdatePageItemList(::GetDataBase(document), items);
+                 releaseGroup(items);
+                 Remote()->RemoteUpdateItemsInList(document, items, true,
+                                                   folder.Text("chosen.txt").c_str(), "Kestrix");
+             }},
+        };
+    const DesignDeletion deletions[] = {
+        {&kBeside, "the frame beside it, deleted", "ab", false},
+        {&kBeside, "the card's anchor typed away", "a", true},
+        {&kTwoDeep, "the frame beside the next anchored one, deleted", "abab", false},
+    };
+    fs::copy_file(folder.Path("items.txt"), folder.Path("chosen.txt"));
+    for (const auto& [road, take] : roads)
+        for (const DesignDeletion& deletion : deletions)
+        {
+            SCOPED_TRACE(std::string(road) + "; " + deletion.form->what + ": " + deletion.what);
+            std::vector<UIDRef> freshCards;
+            const UIDRef fresh = Build(*deletion.form, freshCards);
+            m_live = Build(*deletion.form, m_cards);
+            DeleteAsTheUser(m_cards[0], deletion);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const auto& [document, card] :
+                 {std::pair(m_live, m_cards[0]), std::pair(fresh, freshCards[0])})
+            {
+                InterfacePtr<IDocument> taking(document, UseDefaultIID());
+                take(taking.get(), card, *deletion.form);
+            }
+            const Page built = PageOf(fresh, {});
+            Utils<IDocumentCommands>()->Close(fresh);
+            const Page taken = PageOf(m_live, {});
+            EXPECT_EQ(taken.items.size(), built.items.size()) << "items on the pages";
+            EXPECT_EQ(taken.items, built.items);
+            Utils<IDocumentCommands>()->Close(m_live);
+            m_live = UIDRef();
+        }
 }
 
 // A design's barcode that a merge draws anew (linked to K1 itself, it is merged as an item of its

@@ -80,17 +80,21 @@ protected:
     }
 
     // The live document refreshed by a new pagehost (which writes out/live.pdf) against a fresh
-    // build of the design from the file as it stands: as many items, the same words on every page,
-    // the same barcodes read from KX001's page (the others' cards are not edited).
-    void ExpectRefreshedAsAFreshBuild(const std::string& design, const std::string& when)
+    // build of the design from the file as it stands (made again unless `builtAlready`): as many
+    // items, the same words on every page, the same barcodes read from KX001's page (the others'
+    // cards are not edited).
+    void ExpectRefreshedAsAFreshBuild(const std::string& design, const std::string& when,
+                                      bool builtAlready = false)
     {
         SCOPED_TRACE(when);
         const std::string live = build.folder.Text("out/live.indd");
         const std::string refreshed = Run({"refresh", live, build.folder.Text("out/live.pdf")});
-        const std::string fresh = Build(build.folder.Text("out/fresh.indd"),
-                                        build.folder.Text("out/fresh.pdf"), {}, design);
-        EXPECT_EQ(refreshed.substr(0, refreshed.find(',')), fresh.substr(0, fresh.find(',')))
-            << refreshed << fresh;
+        if (!builtAlready)
+            m_freshItems = Build(build.folder.Text("out/fresh.indd"),
+                                 build.folder.Text("out/fresh.pdf"), {}, design);
+        EXPECT_EQ(refreshed.substr(0, refreshed.find(',')),
+                  m_freshItems.substr(0, m_freshItems.find(',')))
+            << refreshed << m_freshItems;
         const auto livePages = WordsOfPages(build.folder.Text("out/live.pdf"));
         ASSERT_EQ(livePages.size(), 3u);
         EXPECT_EQ(livePages, WordsOfPages(build.folder.Text("out/fresh.pdf")));
@@ -99,6 +103,7 @@ protected:
     }
 
     CatalogueBuild build;
+    std::string m_freshItems; // what the last fresh build said
 };
 
 } // namespace
@@ -233,7 +238,7 @@ TEST_F(CatalogueNestedDesign, ADesignBesideTheCardsAnchoredFrameLeavesNoItemAtIt
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(pages[0].count("G-NEW"), 1u);
         EXPECT_EQ(pages[0].count("G-KX001"), 0u);
-        ExpectRefreshedAsAFreshBuild("card-beside.idms", "opened and refreshed again");
+        ExpectRefreshedAsAFreshBuild("card-beside.idms", "opened and refreshed again", true);
     }
 }
 
