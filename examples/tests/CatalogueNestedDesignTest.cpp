@@ -233,7 +233,9 @@ TEST_F(CatalogueNestedDesign, ADesignBesideTheCardsAnchoredFrameLeavesNoItemAtIt
         EXPECT_EQ(built, "items: 18, undo steps: 1\n");
         EXPECT_EQ(Run(edit.step), edit.said);
         WriteProducts("G-NEW");
-        ExpectRefreshedAsAFreshBuild("card-beside.idms", "KX001's group changed");
+        // The same data each time: one fresh build serves every edit.
+        ExpectRefreshedAsAFreshBuild("card-beside.idms", "KX001's group changed",
+                                     &edit != &edits.front());
         const auto pages = WordsOfPages(build.folder.Text("out/live.pdf"));
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(pages[0].count("G-NEW"), 1u);
