@@ -16,11 +16,8 @@
 #include "KXSQLItemCleanup.h"
 #include "PagehostRun.h"
 
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace kxsql::test;
 
@@ -128,20 +125,7 @@ protected:
     void SetUp() override
     {
         QuillmarkTest::SetUp();
-        const char* source = std::getenv("KX_SOURCE_DIR");
-        const fs::path samples =
-            fs::path(source != nullptr ? source : ".") / "host/tests/document/images";
-        fs::create_directories(folder.Path("images"));
-        fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A.png"));
-        fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B.png"));
-        SettingsValues s;
-        s[7] = "Code";
-        s[8] = "png";
-        s[9] = folder.Text("images") + "/";
-        s[10] = "File";
-        s[12] = folder.Text("items.txt");
-        s[17] = folder.Text("designs") + "/";
-        settings = s.Text();
+        settings = CatalogueFolderSettings(folder).Text();
         ResetRecords();
         MakeDesigns();
     }
@@ -409,44 +393,8 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ABarcodeDrawnAnewKeepsItsPlaceInItsDesign)
         << ::testing::PrintToString(page.items);
 }
 
-// The folder where samples/dialog-catalogue was made: its items' settings name it, and their
-// merge digests cover those settings, so the catalogue is opened there, by one test at a time
-// (the lock), and the folder is removed afterwards.
+// The folder where samples/dialog-catalogue was made (SampleCatalogueFolder).
 constexpr const char* kDialogCatalogueFolder = "/tmp/kxsql-catalogue-edb13037";
-
-class DialogCatalogueFolder
-{
-public:
-    DialogCatalogueFolder()
-        : m_lock(::open((std::string(kDialogCatalogueFolder) + ".lock").c_str(),
-                        O_CREAT | O_RDWR | O_CLOEXEC, 0600))
-    {
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
-        std::error_code ignored;
-        fs::remove_all(kDialogCatalogueFolder, ignored);
-    }
-    ~DialogCatalogueFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(kDialogCatalogueFolder, ignored);
-        if (m_lock >= 0)
-            ::close(m_lock);
-    }
-    DialogCatalogueFolder(const DialogCatalogueFolder&) = delete;
-    DialogCatalogueFolder& operator=(const DialogCatalogueFolder&) = delete;
-
-private:
-    int m_lock;
-};
-
-// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
-// neither a change nor an undo step.
-constexpr const char* kRefreshedByANewPagehost = "var doc = app.open(arguments[0]);\n"
-                                      "app.runIdleTasks(20000);\n"
-                                      "$.writeln('modified=' + doc.modified);\n"
-                                      "doc.save(arguments[1]);\n"
-                                      "$.writeln('undo=' + doc.undo());\n";
 
 // A catalogue saved by an earlier version (samples/dialog-catalogue, made by its
 // make-catalogue.jsx: four cards of a design whose frame beside the anchored one holds a second
@@ -461,7 +409,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     const char* source = std::getenv("KX_SOURCE_DIR");
     const fs::path sample =
         fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/dialog-catalogue";
-    const DialogCatalogueFolder lock;
+    const SampleCatalogueFolder lock(kDialogCatalogueFolder);
     const fs::path earlier(kDialogCatalogueFolder), today = folder.Path("today");
     for (const fs::path& where : {earlier, today})
     {
@@ -486,7 +434,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     Utils<IDocumentCommands>()->Close(saved);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "barcode 400638133392"), 1);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text grp G3"), 1);
-    folder.Write("reopen.jsx", kRefreshedByANewPagehost);
+    folder.Write("reopen.jsx", kReopenScript);
     const fs::path after = folder.Path("after.pgdoc");
     const CommandResult reopened = RunPagehostScript(
         folder, "reopen.jsx",
