@@ -20,6 +20,7 @@
 #include "ISelectionManager.h"
 #include "ITextControlData.h"
 #include "ImplementationFactory.h"
+#include "KXSQLDesignPlace.h"
 #include "KXSQLRubberBox.h"
 #include "KxBarCodesPlacement.h"
 #include "KxBarsDialogWidgets.h"
@@ -325,6 +326,9 @@ private:
             merged->Set(look.merged);
         if (!replacing)
             return true;
+        // The item of a card's design that it replaces: the card's next merge takes it away, as
+        // it would have taken the old one.
+        HandOnPlaceInDesign(old, item);
         CreateAndProcessRotateItemCmd(item, centre, -rotation);
         return DeletePageItems(UIDList(old)) == kSuccess;
     }

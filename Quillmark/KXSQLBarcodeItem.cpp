@@ -12,6 +12,7 @@
 #include "IKxBarsRemote.h"
 #include "IPageItemTypeUtils.h"
 #include "ISwatchList.h"
+#include "KXSQLDesignPlace.h"
 #include "KXSQLMergedValue.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
@@ -235,6 +236,8 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
     if (succeeded)
     {
         SetKXSQLData(created, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
+        // An item of a design's placement: the card's next merge takes the new one away with it.
+        HandOnPlaceInDesign(item, created);
         CreateAndProcessSkewItemCmd(created, centre, -skew);
         CreateAndProcessRotateItemCmd(created, centre, -rotation);
         // The fill of a barcode colours its bars; an empty one takes the old one's stroke, the

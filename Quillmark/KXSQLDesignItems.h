@@ -36,11 +36,13 @@ void DeleteItemsPlacedByDesignsIn(const UIDList& items);
 // an earlier version, which placed another set at every merge), or whose anchored item the user
 // deleted, found while a story is restored and merged again (an instance lives over both; they
 // nest, the innermost is asked): before the restore it notes the story's design anchors whose
-// item lists nothing placed beside it (and those in the stories of the designs' items, which
-// go with them), and whether a design block's anchor is missing in a story merged before (the
-// story's, or that of a design's item); the placement of the story's designs then deletes the
-// earlier sets. Nothing is looked for in a story that notes neither, so a card of today looks at
-// no other item.
+// item lists nothing placed beside it, and whether a design block's anchor is missing in a story
+// merged before, or an item a design's anchored item lists is gone (the user deleted it, or put
+// another in its place: a barcode through the barcode dialog of a version that did not hand the
+// item's place on), in the story and in the stories of its designs' items, anchored or beside,
+// to any depth (they go with them); the placement of the story's designs then deletes the
+// earlier sets. Nothing is looked for in a story that notes none, so a card of today looks at no
+// other item.
 class KXSQLEarlierDesignSets
 {
 public:
@@ -49,35 +51,85 @@ public:
     KXSQLEarlierDesignSets(const KXSQLEarlierDesignSets&) = delete;
     KXSQLEarlierDesignSets& operator=(const KXSQLEarlierDesignSets&) = delete;
 
-    // Called by the placement of a design (in the story or in the items of its designs):
-    // deletes the earlier sets noted (those of the anchors the restore removed and, where an
-    // anchor was missing, any on `layer`): the items that no design claims, linked as the
-    // design's items are (the key of the block's values, empty for a block without any, and
-    // the settings) or with the settings the story's item had before the merge (which a record
-    // given and linked, or a file base chosen for the run, changes), each standing where the
-    // design put its item of the same kind this time (`placed`, the design's top-level items as
-    // they now stand, its first anchored; `imported`, where each stood before the merge fitted
-    // it) and whose own placement's anchored item no longer exists (found as far from the item
-    // as this placement's anchored item stands from its item there: a placement and its merge
-    // number their objects in the same order each time). Answers how many items went.
-    static int32 DeleteFor(const UIDRef& layer, const UIDList& placed,
-                           const std::vector<PMPoint>& imported, const PMString& key,
-                           const PMString& settings);
+    // Called by the placement of a design (in the story or in the items of its designs), anchored
+    // at `at` in `story`: deletes the earlier sets noted, those items that no design claims,
+    // linked as the design's items are (the key of the block's values, empty for a block without
+    // any, and the settings) or with the settings the story's item had before the merge (which a
+    // record given and linked, or a file base chosen for the run, changes):
+    // - of the anchors the restore removed and, where an anchor was missing, any on `layer`: each
+    //   standing where the design put its item of the same kind this time (`placed`, the design's
+    //   top-level items as they now stand, its first anchored; `imported`, where each stood
+    //   before the merge fitted it) and whose own placement's anchored item no longer exists
+    //   (found as far from the item as this placement's anchored item stands from its item
+    //   there: a placement and its merge number their objects in the same order each time);
+    // - where an item of a design beside an anchored one went (deleted, or its anchor typed away
+    //   with it), for the design anchored in the story itself: those its earlier placement left
+    //   at any depth, each as far in number from the earlier anchored item as the new item of
+    //   its kind standing in its place from the new one;
+    // - where a listed item was gone: an item of any kind that no placement marks standing where
+    //   the design put that item (the one the user put in its place), the one alone or the one
+    //   that shows what the new item was merged from.
+    // The items that name the same gone anchored item as one of them go with them, and so do
+    // those that the designs anchored in them placed. Answers how many items went (those beside
+    // them not counted).
+    static int32 DeleteFor(const UIDRef& layer, const ITextModel* story, int32 at,
+                           const UIDList& placed, const std::vector<PMPoint>& imported,
+                           const PMString& key, const PMString& settings);
 
     // Whether the story noted any: only then does the placement of its designs look.
-    bool LooksForEarlierSets() const { return m_anchorMissing || !m_removedAnchors.empty(); }
+    bool LooksForEarlierSets() const
+    {
+        return m_anchorMissing || m_besideLost || !m_removedAnchors.empty();
+    }
 
 private:
-    void Note(ITextModel* story, int depth);
+    // An item an anchored item listed that is gone: how far its number stood from the anchored
+    // item's, and its place in the list (the design's item `index`, the anchored one being 0).
+    struct LostItem
+    {
+        int64 offset;
+        int32 index;
+    };
+
+    // A design anchored in the story itself: the number of design blocks before it, and the
+    // item it anchored.
+    struct RootAnchor
+    {
+        int32 block;
+        UID anchored;
+    };
+
+    void Note(ITextModel* story, int depth, bool beside);
+    void NoteLostItems(const UIDRef& anchored);
+    bool WasLost(const UIDList& placed, int32 i) const;
+    bool StoodUnmarked(UID item) const;
 
     KXSQLEarlierDesignSets* m_outer;
+    const ITextModel* m_story = nullptr;
+    std::vector<RootAnchor> m_rootAnchors;
     std::vector<UID> m_removedAnchors; // the story's, naming no items placed beside them
+    std::vector<LostItem> m_lostItems;
+    // Where an item was lost: the items on the story's layer that no placement marked before the
+    // merge (sorted), of which the one the user put in its place is; never an item this merge
+    // places.
+    std::vector<UID> m_unmarkedBefore;
     bool m_anchorMissing = false;
+    // An item a design placed beside its anchored item went, or an item of its designs'
+    // placements: the story's designs look for what their earlier placements left by number.
+    bool m_besideLost = false;
     // The key and settings (without password) of the story's item before the merge, read when
     // the story noted any.
     PMString m_earlierKey, m_earlierSettings;
 };
 
-// Where each of the items stands (the top left corner of its path's bounds in its parent's
-// coordinates), in list order.
+// Where the item stands: the top left corner of its path's bounds in its parent's coordinates.
+PMPoint PlaceOf(const UIDRef& item);
+// Where each of the items stands, in list order.
 std::vector<PMPoint> PlacesOf(const UIDList& items);
+
+// The items that the placement of the design anchored as `anchored` put beside it, and those that
+// the designs anchored in the stories of its items placed beside theirs, to any depth.
+std::vector<UID> ItemsPlacedAtAnyDepth(const UIDRef& anchored);
+
+// Designs in the items of designs: a broken document ends the descent here.
+inline constexpr int kMaximumDesignDepth = 32;

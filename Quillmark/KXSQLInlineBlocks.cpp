@@ -132,7 +132,7 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     KeepItemsPlacedBeside(first, topLevel);
     // The sets this card's design placed before they were kept with it go (or those whose
     // anchored item the user deleted): the card holds one set, as a fresh build does.
-    KXSQLEarlierDesignSets::DeleteFor(target, topLevel, imported, tags.key, settings);
+    KXSQLEarlierDesignSets::DeleteFor(target, story, p, topLevel, imported, tags.key, settings);
     WideString anchor;
     anchor.Append(UTF32TextChar(kTextChar_Inline));
     ApplyTag(story, p, 1, tags, PMString(), PMString(anchor));

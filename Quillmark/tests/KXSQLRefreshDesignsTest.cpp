@@ -4,7 +4,7 @@
 // script and of several items, a picture frame whose field leaves the header. Compared: what each
 // card shows (its text and the items anchored in it, its picture), every item standing on the
 // page (so their count), and the item scripts the pass ran.
-#include "QuillmarkFixture.h"
+#include "KXSQLDesignPages.h"
 
 #include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
@@ -25,12 +25,9 @@
 #include "PagehostRun.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace kxsql::test;
 
@@ -138,36 +135,15 @@ void DeleteInNestedDesign(const UIDRef& card, const NestedDeletion& deletion)
     }
 }
 
-// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
-// its output tells whether that changed the document and the undo steps it made.
-constexpr const char* kReopenScript =
-    "var doc = app.open(arguments[0]);\n"
-    "app.runIdleTasks(20000);\n"
-    "$.writeln('modified=' + doc.modified);\n"
-    "doc.save(arguments[1]);\n"
-    "$.writeln('undo=' + doc.undo());\n";
-
 class KXSQLRefreshDesignsTest : public QuillmarkTest
 {
 protected:
     void SetUp() override
     {
         QuillmarkTest::SetUp();
-        const char* source = std::getenv("KX_SOURCE_DIR");
-        const fs::path samples =
-            fs::path(source != nullptr ? source : ".") / "host/tests/document/images";
-        fs::create_directories(folder.Path("images"));
-        fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A.png"));
-        fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B.png"));
+        SettingsValues s = CatalogueFolderSettings(folder);
         TrustScriptsFolder();
         folder.Write("scripts/report.jsx", kReportScript);
-        SettingsValues s;
-        s[7] = "Code";
-        s[8] = "png";
-        s[9] = folder.Text("images") + "/";
-        s[10] = "File";
-        s[12] = folder.Text("items.txt");
-        s[17] = folder.Text("designs") + "/";
         s[18] = folder.Text("scripts") + "/";
         settings = s.Text();
         m_header = {"Code", "Name", "Price", "Image", "EAN"};
@@ -271,11 +247,6 @@ protected:
         Utils<IDocumentCommands>()->Close(scratch);
     }
 
-    static InterfacePtr<IKxBarsRemote> BarcodeEngine()
-    {
-        return InterfacePtr<IKxBarsRemote>(
-            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    }
     // An EAN-13 barcode of the design, its digits merged from the record's "EAN".
     static UIDRef Barcode(const UIDRef& document, const PMRect& bounds)
     {
@@ -325,57 +296,6 @@ protected:
         return CmdUtils::UndoStepCount(doc.get());
     }
 
-    // What a page item shows: a text frame its text and the items anchored in it, a picture
-    // frame the file it shows, a group its members.
-    static std::string Shown(const UIDRef& item)
-    {
-        Utils<IPageItemTypeUtils> types;
-        if (IsBarCode(item))
-        {
-            PMString data;
-            BarcodeEngine()->GetPersistBarVarData(item, data);
-            return "barcode " + myGetLine(data, ';', 10).GetUTF8String();
-        }
-        if (types->IsTextFrame(item))
-        {
-            ITextModel* story = GetTextModelFromFrame(item);
-            WideString text;
-            story->CopyRange(0, story->TotalLength() - 1, text);
-            std::string shown = "text " + text.GetUTF8String();
-            for (const UIDRef& anchored : ItemsAnchoredIn(story))
-                shown += " {" + Shown(anchored) + "}";
-            return shown;
-        }
-        if (types->IsGroup(item))
-        {
-            std::string shown = "group";
-            InterfacePtr<IHierarchy> group(item, UseDefaultIID());
-            for (int32 i = 0; i < group->GetChildCount(); ++i)
-                shown += " {" + Shown(UIDRef(item.GetDataBase(), group->GetChildUID(i))) + "}";
-            return shown;
-        }
-        PMString file = "none";
-        GetFirstImageName(item, file);
-        return "picture " + fs::path(file.GetUTF8String()).filename().string();
-    }
-    // Each card as it shows, and every item standing on the pages, sorted.
-    struct Page
-    {
-        std::vector<std::string> cards;
-        std::vector<std::string> items;
-    };
-    static Page PageOf(const UIDRef& document, const std::vector<UIDRef>& cards)
-    {
-        Page page;
-        for (const UIDRef& card : cards)
-            page.cards.push_back(Shown(card));
-        UIDList items(document.GetDataBase());
-        GetPageItemList(document.GetDataBase(), items);
-        for (int32 i = 0; i < items.Length(); ++i)
-            page.items.push_back(Shown(items.GetRef(i)));
-        std::sort(page.items.begin(), page.items.end());
-        return page;
-    }
     // The live document against one built fresh from the file as it stands now.
     void ExpectAsAFreshBuild(const std::string& when)
     {
@@ -784,35 +704,8 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOne
     expectAsAFreshBuild("a record changed");
 }
 
-// The folder where samples/earlier-catalogue was made: its items' settings name it, and their
-// merge digests cover those settings, so the catalogue is opened there, by one test at a time
-// (the lock), and the folder is removed afterwards.
+// The folder where samples/earlier-catalogue was made (SampleCatalogueFolder).
 constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
-
-class EarlierCatalogueFolder
-{
-public:
-    EarlierCatalogueFolder() : m_lock(::open((std::string(kEarlierCatalogueFolder) + ".lock").c_str(),
-                                             O_CREAT | O_RDWR | O_CLOEXEC, 0600))
-    {
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
-        std::error_code ignored;
-        fs::remove_all(kEarlierCatalogueFolder, ignored);
-    }
-    ~EarlierCatalogueFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(kEarlierCatalogueFolder, ignored);
-        if (m_lock >= 0)
-            ::close(m_lock);
-    }
-    EarlierCatalogueFolder(const EarlierCatalogueFolder&) = delete;
-    EarlierCatalogueFolder& operator=(const EarlierCatalogueFolder&) = delete;
-
-private:
-    int m_lock;
-};
 
 // A catalogue saved by an earlier version, whose merge digests cover the items of the cards'
 // designs as they stood (samples/earlier-catalogue, made by its make-catalogue.jsx: four cards
@@ -827,7 +720,7 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilIt
     const char* source = std::getenv("KX_SOURCE_DIR");
     const fs::path sample =
         fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
-    const EarlierCatalogueFolder lock;
+    const SampleCatalogueFolder lock(kEarlierCatalogueFolder);
     const fs::path earlier(kEarlierCatalogueFolder), today = folder.Path("today");
     for (const fs::path& where : {earlier, today})
     {

@@ -7,6 +7,7 @@
 // build's, the record's old value on none, and the document as many page items.
 #include "CatalogueBuildFixture.h"
 
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -46,9 +47,11 @@ protected:
     }
 
     // Three products, each of a group of its own: KX001's named `group`, the others "G-" and
-    // their key; in the build's file base, or in `fileBase`; without KX002 when `withoutSecond`.
+    // their key; in the build's file base, or in `fileBase`; without KX002 when `withoutSecond`;
+    // changed as `change` changes them.
     void WriteProducts(const std::string& group, const std::string& fileBase = {},
-                       bool withoutSecond = false) const
+                       bool withoutSecond = false,
+                       const std::function<void(Rows&)>& change = nullptr) const
     {
         Rows rows = SampleRows();
         rows.resize(4);
@@ -56,6 +59,8 @@ protected:
             rows[r][6] = r == 1 ? group : "G-" + rows[r][0];
         if (withoutSecond)
             rows.erase(rows.begin() + 2);
+        if (change)
+            change(rows);
         WriteFileBase(fileBase.empty() ? build.FileBase() : fileBase, rows);
     }
 
@@ -68,13 +73,37 @@ protected:
         return said;
     }
     std::string Build(const std::string& document, const std::string& pdf,
-                      const std::string& fileBase = {})
+                      const std::string& fileBase = {}, const std::string& design = "card.idms")
     {
         return Run({"build", fileBase.empty() ? build.FileBase() : fileBase,
-                    build.folder.Text("designs/card.idms"), document, pdf});
+                    build.folder.Text("designs/" + design), document, pdf});
+    }
+
+    // The live document refreshed by a new pagehost (which writes out/live.pdf) against a fresh
+    // build of the design from the file as it stands (made again unless `builtAlready`): as many
+    // items, the same words on every page, the same barcodes read from KX001's page (the others'
+    // cards are not edited).
+    void ExpectRefreshedAsAFreshBuild(const std::string& design, const std::string& when,
+                                      bool builtAlready = false)
+    {
+        SCOPED_TRACE(when);
+        const std::string live = build.folder.Text("out/live.indd");
+        const std::string refreshed = Run({"refresh", live, build.folder.Text("out/live.pdf")});
+        if (!builtAlready)
+            m_freshItems = Build(build.folder.Text("out/fresh.indd"),
+                                 build.folder.Text("out/fresh.pdf"), {}, design);
+        EXPECT_EQ(refreshed.substr(0, refreshed.find(',')),
+                  m_freshItems.substr(0, m_freshItems.find(',')))
+            << refreshed << m_freshItems;
+        const auto livePages = WordsOfPages(build.folder.Text("out/live.pdf"));
+        ASSERT_EQ(livePages.size(), 3u);
+        EXPECT_EQ(livePages, WordsOfPages(build.folder.Text("out/fresh.pdf")));
+        EXPECT_EQ(BarcodesOnPage(build.folder, build.folder.Text("out/live.pdf"), 1),
+                  BarcodesOnPage(build.folder, build.folder.Text("out/fresh.pdf"), 1));
     }
 
     CatalogueBuild build;
+    std::string m_freshItems; // what the last fresh build said
 };
 
 } // namespace
@@ -166,4 +195,80 @@ TEST_F(CatalogueNestedDesign, ThePalettesUpdateNamesNoFrameThatACardsDesignPlace
               "1 holds no record key, so no record can be found for it | 1 linked item on page 2: "
               "1 record is no longer in the data: KX002\n"
               "update: true\nitems: 6, undo steps: 0\n");
+}
+
+// A card whose design places, beside the frame it anchors, a frame holding a second design
+// (card-beside.idms: "grp [Group]" beside the second design's anchored frame) and a barcode: the
+// user types the card's anchor away, or deletes the frame holding the second design, through
+// app.ui, and saves. Once KX001's group changes, the refresh (in a new pagehost) places the card's
+// designs anew and none of the earlier placements' items stays: the PDF holds the words and
+// barcodes of a fresh build, the old group on no page; and so again after the document is opened
+// and refreshed once more.
+TEST_F(CatalogueNestedDesign, ADesignBesideTheCardsAnchoredFrameLeavesNoItemAtItsNextMerge)
+{
+    struct Edit
+    {
+        const char* what;
+        std::vector<std::string> step;
+        std::string said;
+    };
+    const std::string live = build.folder.Text("out/live.indd");
+    const std::vector<Edit> edits = {
+        {"the card's anchor typed away",
+         {"untype", live, "KX001"},
+         "typed: true, Card: <KXIM><Design>beside.idms</Design></KXIM>\n"
+         "items: 18, undo steps: 1\n"},
+        {"the frame holding the second design, deleted",
+         {"remove", live, "KX001", "By "},
+         "items: 17, undo steps: 1\n"},
+    };
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        WriteProducts("G-KX001");
+        const std::string built = Build(live, build.folder.Text("out/built.pdf"), {},
+                                         "card-beside.idms");
+        // Each card a page: the card, "By ", "grp ", the picture frame and its picture, the
+        // barcode.
+        EXPECT_EQ(built, "items: 18, undo steps: 1\n");
+        EXPECT_EQ(Run(edit.step), edit.said);
+        WriteProducts("G-NEW");
+        // The same data each time: one fresh build serves every edit.
+        ExpectRefreshedAsAFreshBuild("card-beside.idms", "KX001's group changed",
+                                     &edit != &edits.front());
+        const auto pages = WordsOfPages(build.folder.Text("out/live.pdf"));
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages[0].count("G-NEW"), 1u);
+        EXPECT_EQ(pages[0].count("G-KX001"), 0u);
+        ExpectRefreshedAsAFreshBuild("card-beside.idms", "opened and refreshed again", true);
+    }
+}
+
+// KX001's design barcode replaced through the barcode dialog and a picture placed into its design
+// picture frame, through app.ui: the passes keep both. Once KX001's EAN and picture change in the
+// data, the card shows the record's values in its design's places, as a fresh build does: one
+// barcode on page 1, the dialog's gone, and as many items as the build.
+TEST_F(CatalogueNestedDesign, TheDialogsBarcodeAndAPlacedPictureGiveWayToTheRecordsNewValues)
+{
+    const std::string live = build.folder.Text("out/live.indd");
+    EXPECT_EQ(Build(live, build.folder.Text("out/built.pdf"), {}, "card-beside.idms"),
+              "items: 18, undo steps: 1\n");
+    EXPECT_EQ(Run({"edit", live, "KX001", "400638133392",
+                   std::string(KX_CATALOGUE_IMAGES) + "/p005.png"}),
+              "barcodes: 4006381330145 4006381330213 400638133392\n"
+              "items: 18, undo steps: 2\n");
+    const std::string kept = Run({"refresh", live, build.folder.Text("out/live.pdf")});
+    EXPECT_EQ(kept, "items: 18, undo steps: 0\n");
+    EXPECT_EQ(BarcodesOnPage(build.folder, build.folder.Text("out/live.pdf"), 1),
+              std::multiset<std::string>{"4006381333924"});
+
+    WriteProducts("G-KX001", {}, false,
+                  [](Rows& rows)
+                  {
+                      rows[1][4] = "4006381330084";
+                      rows[1][5] = "p004.jpg";
+                  });
+    ExpectRefreshedAsAFreshBuild("card-beside.idms", "KX001's EAN and picture changed");
+    EXPECT_EQ(BarcodesOnPage(build.folder, build.folder.Text("out/live.pdf"), 1),
+              std::multiset<std::string>{"4006381330084"});
 }

@@ -8,6 +8,7 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IKXSQLData.h"
+#include "IKXSQLDesignItems.h"
 #include "IKXSQLMergedValue.h"
 #include "IPageItems.h"
 #include "ITextFrameData.h"
@@ -339,6 +340,64 @@ TEST_F(KxBarsReplaceTest, OnlyABarcodeHandsOnItsMergedValue)
         EXPECT_EQ(InterfacePtr<IKXSQLMergedValue>(items[0], UseDefaultIID())->Get(),
                   c.barcode ? std::optional(merged) : std::nullopt);
         ASSERT_EQ(DeletePageItems(UIDList(items[0])), kSuccess);
+    }
+}
+
+// A barcode that an inline design's placement put beside the item it anchored (that item lists it,
+// and it names that item), or that the placement anchored itself (it lists the others, which name
+// it), replaced through the dialog: the new barcode takes its place in the placement, so that the
+// card's next merge takes it away with the rest (the linked-record plug-in's KXSQLDesignItems.h).
+// Undone with the replacement.
+TEST_F(KxBarsReplaceTest, ABarcodeOfADesignsPlacementHandsOnItsPlaceInIt)
+{
+    const auto design = [](const UIDRef& item)
+    { return InterfacePtr<IKXSQLDesignItems>(item, UseDefaultIID()); };
+    for (const bool anchoredOne : {false, true})
+    {
+        SCOPED_TRACE(anchoredOne ? "the anchored barcode" : "a barcode beside the anchored item");
+        const UIDRef barcode = MakeBarcode(std::string("EAN-13;") + kDefaultFields, "400638133393",
+                                           PMRect(100, 300, 300, 380));
+        const UIDRef other = Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(0, 0, 50, 50));
+        const UIDRef third = Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(0, 60, 50, 110));
+        const UIDRef anchored = anchoredOne ? barcode : other;
+        const std::vector<UIDRef> beside =
+            anchoredOne ? std::vector{other, third} : std::vector{barcode, third};
+        design(anchored)->SetPlacedBeside({beside[0].GetUID(), beside[1].GetUID()});
+        for (const UIDRef& item : beside)
+            design(item)->SetPlacedWith(anchored.GetUID());
+        const std::vector<uint8> before = SavedBytes();
+        Select({barcode});
+        WithDialog(
+            [&](IDialog& dialog)
+            {
+                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "978020137962"));
+            });
+        std::vector<UIDRef> items = PageItems();
+        ASSERT_EQ(items.size(), 3u);
+        std::erase_if(items, [&](const UIDRef& item) { return item == other || item == third; });
+        ASSERT_EQ(items.size(), 1u);
+        const UIDRef created = items.front();
+        ASSERT_NE(created, barcode);
+        if (anchoredOne)
+        {
+            EXPECT_EQ(design(created)->PlacedBeside(),
+                      (std::vector{other.GetUID(), third.GetUID()}));
+            EXPECT_EQ(design(other)->PlacedWith(), created.GetUID());
+            EXPECT_EQ(design(third)->PlacedWith(), created.GetUID());
+        }
+        else
+        {
+            EXPECT_EQ(design(other)->PlacedBeside(),
+                      (std::vector{created.GetUID(), third.GetUID()}));
+            EXPECT_EQ(design(created)->PlacedWith(), other.GetUID());
+        }
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(SavedBytes(), before);
+        UIDList all(barcode.GetDataBase());
+        for (const UIDRef& item : PageItems())
+            all.Append(item.GetUID());
+        ASSERT_EQ(DeletePageItems(all), kSuccess);
     }
 }
 

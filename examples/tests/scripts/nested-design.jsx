@@ -2,7 +2,10 @@
 //   nested-design.jsx designs FOLDER/
 //     writes FOLDER/card.idms (one text frame "Card: " and the design nested.idms), nested.idms
 //     (a text frame "In " and the design group.idms) and group.idms (a text frame "[Name] item"
-//     and, beside it on the page, "grp [Group]");
+//     and, beside it on the page, "grp [Group]"); and card-beside.idms (a text frame "Card: " and
+//     the design beside.idms), beside.idms (a text frame "[Name] card" and, beside it on the
+//     page, a text frame "By " and the design group.idms, a picture frame "[Image]" and an
+//     EAN-13 barcode "[EAN]" drawn through the barcode dialog);
 //   nested-design.jsx build FILE-BASE DESIGN.idms DOC.indd OUT.pdf
 //     builds the base setting "Catalogue" from FILE-BASE with DESIGN (card.idms), a card a
 //     page, lets the refresh look twice, writes OUT.pdf and saves DOC;
@@ -11,6 +14,13 @@
 //     nothing over it (the design goes with it), lets the refresh look twice and saves;
 //   nested-design.jsx refresh DOC.indd OUT.pdf
 //     opens DOC, lets the refresh look twice, writes OUT.pdf and saves;
+//   nested-design.jsx remove DOC.indd KEY TEXT
+//     opens DOC in a layout window, deletes the text frame on the page of KEY's card whose text
+//     starts with TEXT, lets the refresh look twice and saves;
+//   nested-design.jsx edit DOC.indd KEY DIGITS PICTURE
+//     opens DOC in a layout window, replaces the barcode on the page of KEY's card through the
+//     barcode dialog by one of DIGITS (typed with the barcode selected), places PICTURE into the
+//     picture frame there, writes the barcodes' digits, lets the refresh look twice and saves;
 //   nested-design.jsx update DOC.indd FILE-BASE OUT.pdf
 //     opens DOC in a layout window, clicks the palette's update with Shift held and chooses
 //     FILE-BASE as the run's file base (an empty FILE-BASE: clicks it alone; each alert is
@@ -29,6 +39,32 @@ function textFrame(page, bounds, text) {
 }
 function tell(doc) {
     $.writeln('items: ' + doc.allPageItems.length + ', undo steps: ' + doc.undoStepCount);
+}
+// The card of the key (a text frame "Card: ..."), and the page items on its page.
+function cardOf(doc, key) {
+    var items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].kind === 'TextFrame' && items[i].contents.indexOf('Card: ') === 0 &&
+            items[i].kxsqlData.split(kEndOfField)[1] === key)
+            return items[i];
+    return null;
+}
+function itemsBesideCard(doc, key) {
+    var card = cardOf(doc, key);
+    for (var p = 0; p < doc.pages.length; ++p) {
+        var items = doc.pages[p].allPageItems;
+        for (var i = 0; i < items.length; ++i)
+            if (items[i].id === card.id)
+                return items;
+    }
+    return [];
+}
+function barcodeDigits(doc) {
+    var digits = [], items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].kind === 'SplineItem' && items[i].kxBarsData)
+            digits.push(items[i].kxBarsData.split(';').pop());
+    return digits.sort().join(' ');
 }
 function refreshTwice() {
     app.runIdleTasks(5000);
@@ -49,6 +85,28 @@ if (step === 'designs') {
     scratch.exportSnippet(folder + 'card.idms',
                           [textFrame(page, [100, 20, 150, 300],
                                      'Card: <KXIM><Design>nested.idms</Design></KXIM>')]);
+    app.ui.openLayoutWindow(scratch);
+    app.ui.setDialogResponder(function (dialog) {
+        dialog.chooseEntry(0x86F2C, 'EAN-13');
+        dialog.typeText(0x86F2B, '400638133007');
+        dialog.pressOK();
+    });
+    app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+    var barcode = null, made = scratch.allPageItems;
+    for (var m = 0; m < made.length; ++m)
+        if (made[m].kind === 'SplineItem' && made[m].kxBarsData)
+            barcode = made[m];
+    barcode.kxsqlData = ['[EAN]', '', '', '', '', ''].join(kEndOfField) + kEndOfField;
+    var picture = page.graphicFrames.add({geometricBounds: [420, 220, 480, 280]});
+    picture.kxsqlData = ['[Image]', '', '', '', '', ''].join(kEndOfField) + kEndOfField;
+    scratch.exportSnippet(folder + 'beside.idms',
+                          [textFrame(page, [400, 20, 420, 200], '[Name] card'),
+                           textFrame(page, [430, 20, 460, 200],
+                                     'By <KXIM><Design>group.idms</Design></KXIM>'),
+                           picture, barcode]);
+    scratch.exportSnippet(folder + 'card-beside.idms',
+                          [textFrame(page, [100, 20, 150, 300],
+                                     'Card: <KXIM><Design>beside.idms</Design></KXIM>')]);
     scratch.close();
 } else if (step === 'build') {
     var built = app.documents.add();
@@ -72,6 +130,39 @@ if (step === 'designs') {
     refreshTwice();
     doc.save();
     tell(doc);
+} else if (step === 'remove') {
+    var removing = app.open(arguments[1]);
+    app.ui.openLayoutWindow(removing);
+    var onPage = itemsBesideCard(removing, arguments[2]);
+    for (var r = 0; r < onPage.length; ++r)
+        if (onPage[r].kind === 'TextFrame' && onPage[r].contents.indexOf(arguments[3]) === 0) {
+            onPage[r].remove();
+            break;
+        }
+    refreshTwice();
+    removing.save();
+    tell(removing);
+} else if (step === 'edit') {
+    var edited = app.open(arguments[1]);
+    app.ui.openLayoutWindow(edited);
+    var beside = itemsBesideCard(edited, arguments[2]), pictureFrame = null;
+    for (var e = 0; e < beside.length; ++e)
+        if (beside[e].kind === 'SplineItem' && beside[e].kxBarsData)
+            app.ui.select([beside[e]]);
+        else if (beside[e].kind === 'GraphicFrame')
+            pictureFrame = beside[e];
+    var typed = arguments[3];
+    app.ui.setDialogResponder(function (dialog) {
+        dialog.typeText(0x86F2B, typed);
+        dialog.pressOK();
+    });
+    app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+    app.ui.deselectAll();
+    pictureFrame.place(arguments[4]);
+    $.writeln('barcodes: ' + barcodeDigits(edited));
+    refreshTwice();
+    edited.save();
+    tell(edited);
 } else if (step === 'refresh') {
     var opened = app.open(arguments[1]);
     refreshTwice();
@@ -97,5 +188,5 @@ if (step === 'designs') {
     updated.save();
     tell(updated);
 } else {
-    throw new Error('usage: nested-design.jsx designs|build|untype|refresh|update ...');
+    throw new Error('usage: nested-design.jsx designs|build|untype|remove|edit|refresh|update ...');
 }
