@@ -9,6 +9,8 @@
 
 #include "peers/SQLiteODBC.h"
 
+#include <filesystem>
+
 using namespace catalogue::test;
 
 namespace
@@ -331,4 +333,31 @@ TEST(CatalogueRecordForm, ACorrectionAfterAnUndoneWriteBackIsWritten)
                         written + "writeback: true\n")
         << errors;
     EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A0"));
+}
+
+// The same steps with the document saved under another name between the write-back and its
+// undo: the base's value is still the user's own write (the document is the same, its name not),
+// so the correction is written over it and the refresh keeps it; the file saved before stays.
+TEST(CatalogueRecordForm, ACorrectionAfterSaveAsAndAnUndoneWriteBackIsWritten)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string written =
+        "alert: 1 edit was written back to the file base \"" + build.FileBase() + "\".\n";
+    const std::string renamed = build.folder.Text("renamed.indd");
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                                 {"writeBack": true}, {"saveAs": ")" +
+                                 renamed + R"("}, {"undo": true},
+                                 {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A3"},
+                                 {"writeBack": true}, {"idle": true}, {"shows": "KX001"}])",
+                             &errors),
+              written + "writeback: true\nsaved as: renamed.indd\nundo: true\n" + written +
+                  "writeback: true\nshows KX001: Notebook A3 | Cahier ligné, 96 pages, papier "
+                  "recyclé | 39.13 EUR\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A3"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(build.Document()));
 }
