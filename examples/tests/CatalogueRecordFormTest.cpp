@@ -361,3 +361,31 @@ TEST(CatalogueRecordForm, ACorrectionAfterSaveAsAndAnUndoneWriteBackIsWritten)
     EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A3"));
     EXPECT_TRUE(std::filesystem::is_regular_file(build.Document()));
 }
+
+// A catalogue built from a file base whose name is as long as a file name may be (255 bytes, a
+// two-byte letter where its lock file's name is cut): its edit is written back into it.
+TEST(CatalogueRecordForm, AFileBaseOfTheLongestNameIsWrittenBack)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    const std::string name = std::string(246, 'p') + "\xC3\xA9" + "ppp.txt";
+    ASSERT_EQ(name.size(), 255u);
+    std::filesystem::copy_file(build.FileBase(), build.folder.Path(name));
+    const std::string fileBase = build.folder.Text(name);
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), fileBase, build.Pdf(), build.Document()}), 0)
+        << said;
+    // The alert gives so long a path shortened, with its length.
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                           {"writeBack": true}])",
+                       &errors);
+    EXPECT_TRUE(told.starts_with("alert: 1 edit was written back to the file base \"" +
+                                 build.folder.Text("ppp")))
+        << told << errors;
+    EXPECT_TRUE(told.ends_with(" (" + std::to_string(fileBase.size() - 1) + // "é" is one
+                               " characters)\".\nwriteback: true\n"))
+        << told << errors;
+    EXPECT_EQ(build.folder.Read(name), WithValue(before, "KX001", 1, "Notebook A4"));
+}
