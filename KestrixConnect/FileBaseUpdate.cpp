@@ -8,6 +8,7 @@
 
 #include "DorvelAlert.h"
 #include "DorvelTableText.h"
+#include "FileBaseLease.h"
 #include "FileBaseLock.h"
 #include "FileBaseUpdateEdits.h"
 #include "FileUtils.h"
@@ -73,6 +74,27 @@ enum class Pass
     kReplaced, // the file at the path is no longer the one read: read again
 };
 
+KXCOWriteResult BeingWritten(const PMString& path)
+{
+    return {kKXCOBeingWritten, Refusal(path, "it is being written by another program.")};
+}
+
+// What became of the file at the path since the version read.
+enum class Since
+{
+    kUnchanged,
+    kReplaced, // another file is there (a save renamed over it), or none
+    kWritten,  // the same file, of another size or time: written in place, maybe still being
+};
+
+Since SinceRead(const StreamUtil::FileVersion& read, const StreamUtil::FileVersion& now)
+{
+    if (now == read)
+        return Since::kUnchanged;
+    return now.size >= 0 && now.device == read.device && now.inode == read.inode ? Since::kWritten
+                                                                                  : Since::kReplaced;
+}
+
 // One read of the file, the edits judged against it and made in its bytes, and the new file put
 // in place unless the file was replaced meanwhile.
 Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
@@ -86,6 +108,13 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         edit.edit.now = WideString();
     }
     const IDFile file = FileOf(path);
+    // Held until the new file is in place, or the file left as another program saves it.
+    const FileBaseLease lease(path.GetUTF8String());
+    if (lease.Taken() == FileBaseLease::State::kBeingWritten)
+    {
+        TellAll(edits, BeingWritten(path), false);
+        return Pass::kDone;
+    }
     const StreamUtil::FileVersion before = StreamUtil::VersionOfFile(file);
     std::string bytes;
     PMString reason;
@@ -104,10 +133,26 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         return Pass::kDone;
     }
     const StreamUtil::FileVersion read = StreamUtil::VersionOfFile(file);
-    if (read != before)
+    switch (SinceRead(before, read))
+    {
+    case Since::kUnchanged:
+        break;
+    case Since::kReplaced:
+        return Pass::kReplaced;
+    case Since::kWritten:
+        TellAll(edits, BeingWritten(path), false);
+        return Pass::kDone;
+    }
+    // A save renamed over the path between the lease and the read: the lease is not on it.
+    if (lease.Taken() == FileBaseLease::State::kHeld && !lease.IsOn(read.device, read.inode))
         return Pass::kReplaced;
     if (ReadHook())
         ReadHook()(path);
+    if (lease.Broken())
+    {
+        TellAll(edits, BeingWritten(path), false);
+        return Pass::kDone;
+    }
     const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
     const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
     if (units.coding != Coding::EightBit && HoldsNul(units))
@@ -157,17 +202,47 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     if (std::none_of(edits.begin(), edits.end(), [](const FileEdit& e) { return e.pending; }))
         return Pass::kDone;
     // Another program may have saved the file since it was read (before the new file was
-    // written, or while it was): its content is kept, and the file read again.
-    if (StreamUtil::VersionOfFile(file) != read)
+    // written, or while it was): a whole new file is kept and read again; one written in place
+    // (the lease broken, or its time or size changed) may still be being written, and is left
+    // to its writer.
+    if (lease.Broken())
+    {
+        TellAll(edits, BeingWritten(path), true);
+        return Pass::kDone;
+    }
+    switch (SinceRead(read, StreamUtil::VersionOfFile(file)))
+    {
+    case Since::kUnchanged:
+        break;
+    case Since::kReplaced:
         return Pass::kReplaced;
-    switch (StreamUtil::ReplaceWholeFileIfUnchanged(file, pieces, read, &reason, [&path] {
-        if (WrittenHook())
-            WrittenHook()(path);
-    }))
+    case Since::kWritten:
+        TellAll(edits, BeingWritten(path), true);
+        return Pass::kDone;
+    }
+    StreamUtil::FileVersion found = read;
+    switch (StreamUtil::ReplaceWholeFileIf(
+        file, pieces,
+        [&](const StreamUtil::FileVersion& atPath)
+        {
+            found = atPath;
+            return atPath == read && !lease.Broken();
+        },
+        &reason,
+        [&path]
+        {
+            if (WrittenHook())
+                WrittenHook()(path);
+        }))
     {
     case StreamUtil::ReplaceIfResult::kReplaced:
         break;
     case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
+        if (lease.Broken() || SinceRead(read, found) == Since::kWritten)
+        {
+            TellAll(edits, BeingWritten(path), true);
+            return Pass::kDone;
+        }
         return Pass::kReplaced;
     case StreamUtil::ReplaceIfResult::kFailed:
     {

@@ -2,14 +2,19 @@
 // update (as UpdateRecordFields makes it), under the suite's lock, told on standard output.
 //
 //   KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE [--pause-when-written]
+//                      [--pause-when-read] [--no-lease]
 //
 // Lines written: "lock busy" when the update first finds the base's lock held by another;
-// with --pause-when-written, "written" once its new file is written beside the base, after which
-// it waits for a line on standard input before putting it in place; last "outcome N REASON".
+// with --pause-when-read, "read" once it has read the file, and with --pause-when-written,
+// "written" once its new file is written beside the base, after each of which it waits for a
+// line on standard input before it goes on; last "outcome N REASON". With --no-lease it takes
+// no lease on the base, as where none can be had (a base of another account, NFS).
 #include "FileBase.h"
+#include "FileBaseLease.h"
 #include "FileBaseLock.h"
 #include "KXCOWorkerThread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -29,11 +34,27 @@ int main(int argc, char** argv)
     if (argc < 7)
     {
         std::fputs("usage: KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE "
-                   "[--pause-when-written]\n",
+                   "[--pause-when-written] [--pause-when-read] [--no-lease]\n",
                    stderr);
         return 2;
     }
-    const bool pause = argc > 7 && std::string(argv[7]) == "--pause-when-written";
+    const std::vector<std::string> options(argv + 7, argv + argc);
+    const auto given = [&](const char* option)
+    { return std::find(options.begin(), options.end(), option) != options.end(); };
+    const bool pause = given("--pause-when-written");
+    if (given("--no-lease"))
+        SetFileBaseLeasesForTests(false);
+    bool pausedAtRead = false;
+    if (given("--pause-when-read"))
+        SetFileBaseReadHookForTests(
+            [&](const PMString&)
+            {
+                if (std::exchange(pausedAtRead, true))
+                    return;
+                Say("read");
+                std::string go;
+                std::getline(std::cin, go);
+            });
     // No progress bar: this process has no person to show it to.
     const KXCOWorkerThreadScope worker;
     bool toldBusy = false;

@@ -7,6 +7,7 @@
 // value and stays linked.
 #include "CatalogueBuildFixture.h"
 
+#include "ChildProcess.h"
 #include "peers/SQLiteODBC.h"
 
 #include <filesystem>
@@ -388,4 +389,51 @@ TEST(CatalogueRecordForm, AFileBaseOfTheLongestNameIsWrittenBack)
                                " characters)\".\nwriteback: true\n"))
         << told << errors;
     EXPECT_EQ(build.folder.Read(name), WithValue(before, "KX001", 1, "Notebook A4"));
+}
+
+// Another program saves the file base in place, slowly (opened for writing, half written,
+// paused), while two pagehosts write edits of their catalogues back: neither takes the half file;
+// each edit is named as the base being written, the write-back answering false, and the other
+// program's whole save is the base afterwards. Written back again once that save is done, the
+// edit goes into it.
+TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
+{
+    CatalogueBuild build;
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string other = build.folder.Text("out/other.indd");
+    std::filesystem::copy_file(build.Document(), other);
+    const std::string theirs = WithValue(build.folder.Read("products.txt"), "KX007", 1, "Ink Pot");
+    build.folder.Write("theirs.txt", theirs);
+    const auto writeBack = [&](const std::string& document, const std::string& steps)
+    {
+        std::string told;
+        EXPECT_EQ(RunScript(build.folder, kWriteBackStepsScript, {document, steps}, &told, &errors),
+                  0)
+            << told << errors;
+        return told;
+    };
+    const std::string notWritten = "alert: No edit was written back; 1 edit was not written back:\n"
+                                   "alert: page ";
+    const std::string beingWritten =
+        ": the base is being written by another program: not written\nwriteback: false\n";
+
+    kxco::test::ChildProcess saver({KX_IN_PLACE_SAVER, build.FileBase(), build.folder.Text("theirs.txt")});
+    ASSERT_EQ(saver.ReadLine(), "half");
+    EXPECT_EQ(writeBack(build.Document(),
+                        R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                            {"writeBack": true}])"),
+              notWritten + "1, record \"KX001\", field \"Name\"" + beingWritten);
+    EXPECT_EQ(writeBack(other, R"([{"text": "Toolbox", "start": 0, "end": 4, "typed": "Sand"},
+                                   {"writeBack": true}])"),
+              notWritten + "10, record \"KX040\", field \"Name\"" + beingWritten);
+    ASSERT_TRUE(saver.WriteLine("go"));
+    EXPECT_EQ(saver.ReadLine(), "saved");
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(build.folder.Read("products.txt"), theirs);
+
+    EXPECT_EQ(writeBack(build.Document(), R"([{"writeBack": true}])"),
+              "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                  "\".\nwriteback: true\n");
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(theirs, "KX001", 1, "Notebook A4"));
 }
