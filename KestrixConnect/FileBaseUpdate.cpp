@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace FileUpdate
 {
@@ -95,6 +96,31 @@ Since SinceRead(const StreamUtil::FileVersion& read, const StreamUtil::FileVersi
                                                                                   : Since::kReplaced;
 }
 
+// The file is another program's to write: every edit still to be answered (or pending) is told
+// so, and the update ends.
+Pass LeftToItsWriter(std::vector<FileEdit>& edits, const PMString& path, bool pendingOnly)
+{
+    TellAll(edits, BeingWritten(path), pendingOnly);
+    return Pass::kDone;
+}
+
+// What the update does with a file found `since` the read: nothing (it goes on), read it again,
+// or leave it to its writer.
+std::optional<Pass> AfterChange(Since since, std::vector<FileEdit>& edits, const PMString& path,
+                                bool pendingOnly)
+{
+    switch (since)
+    {
+    case Since::kUnchanged:
+        break;
+    case Since::kReplaced:
+        return Pass::kReplaced;
+    case Since::kWritten:
+        return LeftToItsWriter(edits, path, pendingOnly);
+    }
+    return std::nullopt;
+}
+
 // One read of the file, the edits judged against it and made in its bytes, and the new file put
 // in place unless the file was replaced meanwhile.
 Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
@@ -111,10 +137,7 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     // Held until the new file is in place, or the file left as another program saves it.
     const FileBaseLease lease(path.GetUTF8String());
     if (lease.Taken() == FileBaseLease::State::kBeingWritten)
-    {
-        TellAll(edits, BeingWritten(path), false);
-        return Pass::kDone;
-    }
+        return LeftToItsWriter(edits, path, false);
     const StreamUtil::FileVersion before = StreamUtil::VersionOfFile(file);
     std::string bytes;
     PMString reason;
@@ -133,26 +156,15 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         return Pass::kDone;
     }
     const StreamUtil::FileVersion read = StreamUtil::VersionOfFile(file);
-    switch (SinceRead(before, read))
-    {
-    case Since::kUnchanged:
-        break;
-    case Since::kReplaced:
-        return Pass::kReplaced;
-    case Since::kWritten:
-        TellAll(edits, BeingWritten(path), false);
-        return Pass::kDone;
-    }
+    if (const std::optional<Pass> pass = AfterChange(SinceRead(before, read), edits, path, false))
+        return *pass;
     // A save renamed over the path between the lease and the read: the lease is not on it.
     if (lease.Taken() == FileBaseLease::State::kHeld && !lease.IsOn(read.device, read.inode))
         return Pass::kReplaced;
     if (ReadHook())
         ReadHook()(path);
     if (lease.Broken())
-    {
-        TellAll(edits, BeingWritten(path), false);
-        return Pass::kDone;
-    }
+        return LeftToItsWriter(edits, path, false);
     const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
     const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
     if (units.coding != Coding::EightBit && HoldsNul(units))
@@ -206,20 +218,10 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     // (the lease broken, or its time or size changed) may still be being written, and is left
     // to its writer.
     if (lease.Broken())
-    {
-        TellAll(edits, BeingWritten(path), true);
-        return Pass::kDone;
-    }
-    switch (SinceRead(read, StreamUtil::VersionOfFile(file)))
-    {
-    case Since::kUnchanged:
-        break;
-    case Since::kReplaced:
-        return Pass::kReplaced;
-    case Since::kWritten:
-        TellAll(edits, BeingWritten(path), true);
-        return Pass::kDone;
-    }
+        return LeftToItsWriter(edits, path, true);
+    if (const std::optional<Pass> pass =
+            AfterChange(SinceRead(read, StreamUtil::VersionOfFile(file)), edits, path, true))
+        return *pass;
     StreamUtil::FileVersion found = read;
     switch (StreamUtil::ReplaceWholeFileIf(
         file, pieces,
@@ -239,10 +241,7 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         break;
     case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
         if (lease.Broken() || SinceRead(read, found) == Since::kWritten)
-        {
-            TellAll(edits, BeingWritten(path), true);
-            return Pass::kDone;
-        }
+            return LeftToItsWriter(edits, path, true);
         return Pass::kReplaced;
     case StreamUtil::ReplaceIfResult::kFailed:
     {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,19 @@ void Say(const std::string& line)
 {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
+}
+
+// A hook that, the first time it is called, says `said` and waits for a line on standard input.
+std::function<void(const PMString&)> PauseOnce(const std::string& said)
+{
+    return [said, paused = false](const PMString&) mutable
+    {
+        if (std::exchange(paused, true))
+            return;
+        Say(said);
+        std::string go;
+        std::getline(std::cin, go);
+    };
 }
 } // namespace
 
@@ -41,20 +55,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> options(argv + 7, argv + argc);
     const auto given = [&](const char* option)
     { return std::find(options.begin(), options.end(), option) != options.end(); };
-    const bool pause = given("--pause-when-written");
     if (given("--no-lease"))
         SetFileBaseLeasesForTests(false);
-    bool pausedAtRead = false;
     if (given("--pause-when-read"))
-        SetFileBaseReadHookForTests(
-            [&](const PMString&)
-            {
-                if (std::exchange(pausedAtRead, true))
-                    return;
-                Say("read");
-                std::string go;
-                std::getline(std::cin, go);
-            });
+        SetFileBaseReadHookForTests(PauseOnce("read"));
     // No progress bar: this process has no person to show it to.
     const KXCOWorkerThreadScope worker;
     bool toldBusy = false;
@@ -64,17 +68,8 @@ int main(int argc, char** argv)
             if (!std::exchange(toldBusy, true))
                 Say("lock busy");
         });
-    bool paused = false;
-    if (pause)
-        SetFileBaseWrittenHookForTests(
-            [&](const PMString&)
-            {
-                if (std::exchange(paused, true))
-                    return;
-                Say("written");
-                std::string go;
-                std::getline(std::cin, go);
-            });
+    if (given("--pause-when-written"))
+        SetFileBaseWrittenHookForTests(PauseOnce("written"));
     std::vector<KXCOFieldEdit> edits{
         {PMString(argv[3]), PMString(argv[4]), WideString(argv[5]), WideString(argv[6])}};
     UpdateFieldsFile(PMString(argv[2]), PMString(argv[1]), edits);
