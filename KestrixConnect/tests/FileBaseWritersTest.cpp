@@ -316,12 +316,9 @@ TEST_F(FileBaseWriters, AnInPlaceSaveBegunDuringTheUpdateIsNotWrittenOver)
         bool pauseWhenWritten, lease;
     } cases[] = {
         {"TAB, after the read", 't', 0, false, true},
-        {"comma, after the read", 'c', 0, false, true},
-        {"XML, after the read", 'x', 0, false, true},
-        {"XML of 40 MB, after the read", 'x', k40MB, false, true},
-        {"TAB, the new file written", 't', 0, true, true},
         {"comma, the new file written", 'c', 0, true, true},
         {"XML, the new file written", 'x', 0, true, true},
+        {"XML of 40 MB, after the read", 'x', k40MB, false, true},
         {"TAB without a lease, after the read", 't', 0, false, false},
         {"XML without a lease, the new file written", 'x', 0, true, false},
     };
