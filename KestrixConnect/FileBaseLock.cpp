@@ -1,5 +1,6 @@
 #include "FileBaseLock.h"
 
+#include "FileUtils.h"
 #include "KXCOLockWait.h"
 
 #include <cerrno>
@@ -68,7 +69,9 @@ std::string FileBaseLock::LockFileOf(const std::string& resolvedPath)
     const std::string folder =
         slash == std::string::npos ? std::string() : resolvedPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? resolvedPath : resolvedPath.substr(slash + 1);
-    return folder + "." + name + ".kxlock";
+    // Shortened as the base's temporary is, so that a base of a long name has one too; a name
+    // that fits keeps the lock file it always had.
+    return folder + "." + FileUtils::NameStartThatFits(name, 8) + ".kxlock";
 }
 
 FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)

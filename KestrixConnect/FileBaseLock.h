@@ -43,7 +43,9 @@ public:
     // can be saved there either, this is told as a save that failed.
     bool FolderTakesNoFile() const { return m_folderTakesNoFile; }
 
-    // The lock file of a base, from the base's resolved path.
+    // The lock file of a base, from the base's resolved path: ".NAME.kxlock" beside it, NAME cut
+    // (as the base's temporary names cut it) where the whole would be too long for a file name,
+    // so that bases whose names share their first 247 bytes share one lock.
     static std::string LockFileOf(const std::string& resolvedPath);
 
 private:

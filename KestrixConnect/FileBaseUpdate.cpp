@@ -8,6 +8,7 @@
 
 #include "DorvelAlert.h"
 #include "DorvelTableText.h"
+#include "FileBaseLease.h"
 #include "FileBaseLock.h"
 #include "FileBaseUpdateEdits.h"
 #include "FileUtils.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace FileUpdate
 {
@@ -73,6 +75,52 @@ enum class Pass
     kReplaced, // the file at the path is no longer the one read: read again
 };
 
+KXCOWriteResult BeingWritten(const PMString& path)
+{
+    return {kKXCOBeingWritten, Refusal(path, "it is being written by another program.")};
+}
+
+// What became of the file at the path since the version read.
+enum class Since
+{
+    kUnchanged,
+    kReplaced, // another file is there (a save renamed over it), or none
+    kWritten,  // the same file, of another size or time: written in place, maybe still being
+};
+
+Since SinceRead(const StreamUtil::FileVersion& read, const StreamUtil::FileVersion& now)
+{
+    if (now == read)
+        return Since::kUnchanged;
+    return now.size >= 0 && now.device == read.device && now.inode == read.inode ? Since::kWritten
+                                                                                  : Since::kReplaced;
+}
+
+// The file is another program's to write: every edit still to be answered (or pending) is told
+// so, and the update ends.
+Pass LeftToItsWriter(std::vector<FileEdit>& edits, const PMString& path, bool pendingOnly)
+{
+    TellAll(edits, BeingWritten(path), pendingOnly);
+    return Pass::kDone;
+}
+
+// What the update does with a file found `since` the read: nothing (it goes on), read it again,
+// or leave it to its writer.
+std::optional<Pass> AfterChange(Since since, std::vector<FileEdit>& edits, const PMString& path,
+                                bool pendingOnly)
+{
+    switch (since)
+    {
+    case Since::kUnchanged:
+        break;
+    case Since::kReplaced:
+        return Pass::kReplaced;
+    case Since::kWritten:
+        return LeftToItsWriter(edits, path, pendingOnly);
+    }
+    return std::nullopt;
+}
+
 // One read of the file, the edits judged against it and made in its bytes, and the new file put
 // in place unless the file was replaced meanwhile.
 Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
@@ -86,6 +134,10 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         edit.edit.now = WideString();
     }
     const IDFile file = FileOf(path);
+    // Held until the new file is in place, or the file left as another program saves it.
+    const FileBaseLease lease(path.GetUTF8String());
+    if (lease.Taken() == FileBaseLease::State::kBeingWritten)
+        return LeftToItsWriter(edits, path, false);
     const StreamUtil::FileVersion before = StreamUtil::VersionOfFile(file);
     std::string bytes;
     PMString reason;
@@ -104,10 +156,15 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         return Pass::kDone;
     }
     const StreamUtil::FileVersion read = StreamUtil::VersionOfFile(file);
-    if (read != before)
+    if (const std::optional<Pass> pass = AfterChange(SinceRead(before, read), edits, path, false))
+        return *pass;
+    // A save renamed over the path between the lease and the read: the lease is not on it.
+    if (lease.Taken() == FileBaseLease::State::kHeld && !lease.IsOn(read.device, read.inode))
         return Pass::kReplaced;
     if (ReadHook())
         ReadHook()(path);
+    if (lease.Broken())
+        return LeftToItsWriter(edits, path, false);
     const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
     const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
     if (units.coding != Coding::EightBit && HoldsNul(units))
@@ -157,17 +214,34 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     if (std::none_of(edits.begin(), edits.end(), [](const FileEdit& e) { return e.pending; }))
         return Pass::kDone;
     // Another program may have saved the file since it was read (before the new file was
-    // written, or while it was): its content is kept, and the file read again.
-    if (StreamUtil::VersionOfFile(file) != read)
-        return Pass::kReplaced;
-    switch (StreamUtil::ReplaceWholeFileIfUnchanged(file, pieces, read, &reason, [&path] {
-        if (WrittenHook())
-            WrittenHook()(path);
-    }))
+    // written, or while it was): a whole new file is kept and read again; one written in place
+    // (the lease broken, or its time or size changed) may still be being written, and is left
+    // to its writer.
+    if (lease.Broken())
+        return LeftToItsWriter(edits, path, true);
+    if (const std::optional<Pass> pass =
+            AfterChange(SinceRead(read, StreamUtil::VersionOfFile(file)), edits, path, true))
+        return *pass;
+    StreamUtil::FileVersion found = read;
+    switch (StreamUtil::ReplaceWholeFileIf(
+        file, pieces,
+        [&](const StreamUtil::FileVersion& atPath)
+        {
+            found = atPath;
+            return atPath == read && !lease.Broken();
+        },
+        &reason,
+        [&path]
+        {
+            if (WrittenHook())
+                WrittenHook()(path);
+        }))
     {
     case StreamUtil::ReplaceIfResult::kReplaced:
         break;
     case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
+        if (lease.Broken() || SinceRead(read, found) == Since::kWritten)
+            return LeftToItsWriter(edits, path, true);
         return Pass::kReplaced;
     case StreamUtil::ReplaceIfResult::kFailed:
     {

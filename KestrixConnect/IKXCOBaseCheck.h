@@ -40,6 +40,8 @@ public:
     // WhyUnreadable for a caller that writes, which tells a lock from a base it cannot reach:
     // locked is true when the cause is a lock another session held longer than the check's
     // read waits (a MySQL or ODBC table locked for writing, a SQLite database another
-    // connection holds), the sentence then giving the server's or driver's words.
+    // connection holds), the sentence then giving the server's or driver's words, or a file base
+    // that another program has open for writing ("The file base "P" is being written by another
+    // program.").
     virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
 };

@@ -51,6 +51,10 @@ inline constexpr int32 kKXCOMayBeWritten = 11;
 // its own does not hold the value): not written, the source tried no further; the reason is the
 // server's or driver's words. (kKXCONotReached: no connection was made.)
 inline constexpr int32 kKXCOConnectionLost = 12;
+// A file base another program is writing: open for writing when the update came, or written in
+// place (opened for writing, its time or size changed) before the update could put its new file
+// in place. Not written, nor the update's other edits; the other program's save is kept.
+inline constexpr int32 kKXCOBeingWritten = 13;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value

@@ -6,6 +6,7 @@
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
 #include "DorvelTrustedScripts.h"
+#include "FileBaseLease.h"
 #include "FileBaseSearch.h"
 #include "IKXCOBaseCheck.h"
 #include "ImplementationFactory.h"
@@ -203,6 +204,13 @@ private:
                         bool* locked = nullptr)
     {
         const PMString dataQuery = query ? s[16] : PMString();
+        if (s.Type() == kKXCOTypeFile && locked != nullptr &&
+            FileBaseLease(s[12].GetUTF8String()).Taken() == FileBaseLease::State::kBeingWritten)
+        {
+            // What it holds now is half a save: nothing else is told of it.
+            *locked = true;
+            return PMString("The file base " + Quoted(s[12]) + " is being written by another program.");
+        }
         if (s.Type() == kKXCOTypeFile)
             return WhyFileBaseUnreadable(s[12], dataQuery, setting);
         if (s.Type() == kKXCOTypeCustom)

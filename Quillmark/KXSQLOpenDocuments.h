@@ -1,20 +1,23 @@
 // What the linked-record plug-in keeps of each open document outside its undo steps, for as long
 // as the document stays open: the outcomes of its last write-back, the values its write-backs
-// wrote. A document's database may be used again by one opened after it closed: what was kept
-// of a database whose document (by its name) is no longer open is forgotten.
+// wrote. A document is known by its database as it was when something was first kept of it (its
+// change stamp then), not by its name: Save As keeps what was kept, and a database made at the
+// same address for a document opened after it closed (the same file reopened, another one) is
+// another document, of which nothing is kept.
 #pragma once
 
-#include "PMString.h"
+#include "BaseTypes.h"
+#include "DorvelHeldDocument.h"
+#include "IDataBase.h"
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <vector>
 
 class IDataBase;
 
-// The open documents' databases, each with its document's name.
-std::vector<std::pair<const IDataBase*, PMString>> KXSQLOpenDocuments();
+// The open documents' databases.
+std::vector<const IDataBase*> KXSQLOpenDocuments();
 
 template <class Kept> class KXSQLPerOpenDocument
 {
@@ -23,14 +26,13 @@ public:
     Kept* Of(const IDataBase* db)
     {
         ForgetClosed();
-        for (const auto& [database, name] : KXSQLOpenDocuments())
-            if (database == db)
-            {
-                Entry& entry = m_kept[db];
-                entry.name = name;
-                return &entry.kept;
-            }
-        return nullptr;
+        const auto open = KXSQLOpenDocuments();
+        if (db == nullptr || std::find(open.begin(), open.end(), db) == open.end())
+            return nullptr;
+        const auto [entry, made] = m_kept.try_emplace(db);
+        if (made)
+            entry->second.stamp = GetChangeStamp(db);
+        return &entry->second.kept;
     }
     // What is kept of the document of db; nullptr when nothing is.
     Kept* Find(const IDataBase* db)
@@ -43,7 +45,7 @@ public:
 private:
     struct Entry
     {
-        PMString name;
+        uint64 stamp = 0;
         Kept kept;
     };
     void ForgetClosed()
@@ -52,9 +54,11 @@ private:
         std::erase_if(m_kept,
                       [&](const auto& entry)
                       {
-                          return std::find(open.begin(), open.end(),
-                                           std::make_pair(entry.first, entry.second.name)) ==
-                                 open.end();
+                          return std::none_of(open.begin(), open.end(),
+                                              [&](const IDataBase* live) {
+                                                  return IsSameDataBase(live, entry.first,
+                                                                        entry.second.stamp);
+                                              });
                       });
     }
     std::map<const IDataBase*, Entry> m_kept;

@@ -28,6 +28,10 @@ namespace
 
 const PMString kMySQL("mySQL"), kFile("File"), kODBC("ODBC");
 
+// An edit of a file base another program is writing (open for writing, or written in place while
+// the write-back made its edits): that program's save is left whole.
+constexpr const char* kBeingWritten = "the base is being written by another program: not written";
+
 PMString WhyUnreadable(const PMString& settings)
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
@@ -197,9 +201,24 @@ bool KXSQLWriteBackPass::LockedAtCheck(Source& source, const PMString& key)
         why.pop_back();
     source.locked = true;
     source.lockedKey = key;
+    // The one lock a file base's check tells: another program writing the file, whose half
+    // save the pass does not judge edits against.
+    source.beingWritten = myGetLine(source.settings, ';', 10) == kFile;
     source.lockedWhy =
-        PMString("another user held the table locked longer than a read waits (" + why + ")");
+        source.beingWritten
+            ? PMString(kBeingWritten)
+            : PMString("another user held the table locked longer than a read waits (" + why + ")");
     return true;
+}
+
+std::string KXSQLWriteBackPass::LockedWords(const Source& source, const PMString& key)
+{
+    // Another record was not tried: it is not said to be locked (a file being written is
+    // written by no one of the pass).
+    if (key == source.lockedKey || source.beingWritten)
+        return source.lockedWhy.GetUTF8String();
+    return "not tried after the record " + Quoted(source.lockedKey) + " of the same base: " +
+           source.lockedWhy.GetUTF8String();
 }
 
 void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
@@ -394,12 +413,7 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         return NotWrittenBySource(source, field);
     if (source.locked)
     {
-        // Another record was not tried: it is not said to be locked.
-        Named(key, field,
-              key == source.lockedKey
-                  ? source.lockedWhy.GetUTF8String()
-                  : "not tried after the record " + Quoted(source.lockedKey) +
-                        " of the same base: " + source.lockedWhy.GetUTF8String());
+        Named(key, field, LockedWords(source, key));
         return Outcome::kNotWritten;
     }
     WideString record, header;
@@ -495,11 +509,7 @@ void KXSQLWriteBackPass::WriteKept(Source& source, const std::vector<Kept*>& kep
             edit.outcome = NotWrittenBySource(source, edit.field);
         else if (source.locked && edits[i].outcome == kKXCONotTried)
         {
-            Named(edit.key, edit.field,
-                  edit.key == source.lockedKey
-                      ? source.lockedWhy.GetUTF8String()
-                      : "not tried after the record " + Quoted(source.lockedKey) +
-                            " of the same base: " + source.lockedWhy.GetUTF8String());
+            Named(edit.key, edit.field, LockedWords(source, edit.key));
             edit.outcome = Outcome::kNotWritten;
         }
         else
@@ -570,13 +580,11 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     case kKXCONotTried:
-        // Another record was not tried: it is not said to be locked.
         Named(key, field,
-              !source.locked                ? "not tried: " + reason.GetUTF8String()
-              : key == source.lockedKey ? source.lockedWhy.GetUTF8String()
-                                        : "not tried after the record " +
-                                              Quoted(source.lockedKey) + " of the same base: " +
-                                              source.lockedWhy.GetUTF8String());
+              !source.locked ? "not tried: " + reason.GetUTF8String() : LockedWords(source, key));
+        return Outcome::kNotWritten;
+    case kKXCOBeingWritten:
+        Named(key, field, kBeingWritten);
         return Outcome::kNotWritten;
     case kKXCOValueRefused:
         Named(key, field, "the base refused the value: " + reason.GetUTF8String());

@@ -124,6 +124,7 @@ private:
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
         bool locked = false; // a lock was held past the wait: not waited for again
+        bool beingWritten = false; // the lock: another program writing the file base
         PMString lockedAtCheck; // the check's words for a lock met before a record was read
         PMString lockedKey;  // the record whose wait ran out
         PMString lockedWhy;
@@ -139,6 +140,8 @@ private:
     // A lock the check met (lockedAtCheck) becomes the source's lock, named with key's edit;
     // false when the check met none.
     bool LockedAtCheck(Source& source, const PMString& key);
+    // What an edit of key in a locked source is named with.
+    static std::string LockedWords(const Source& source, const PMString& key);
     // The record of key, fetched as Fetch does; nullopt when the source could not answer.
     enum class Read
     {

@@ -4,6 +4,7 @@
 #include "ConnectorFixture.h"
 
 #include "FileBase.h"
+#include "FileBaseLock.h"
 #include "KXCOWorkerThread.h"
 #include "ui/Responders.h"
 
@@ -225,6 +226,57 @@ TEST_F(FileBaseEdits, AFileReplacedWhileTheUpdateRunsKeepsTheOtherProgramsConten
         EXPECT_EQ(WideString(edits[1].now).GetUTF8String(), "Cup 2");
         EXPECT_EQ(folder.Read("replaced.txt"),
                   "ID"s + d + "Name\n1" + d + "Pencil\n2" + d + "Cup 2\n3" + d + "Ink 2\n");
+    }
+}
+
+// A base whose name is as long as a file's name may be (248 to 255 bytes; one with a two-byte
+// letter where the lock file's name is cut) is written, under a lock file whose name is cut as
+// its temporary's is, between two letters; a name that fits keeps the lock file ".NAME.kxlock"
+// an earlier version took. Each lock file is held by another when the update comes: the update
+// waits for that very file, then writes.
+TEST_F(FileBaseEdits, ABaseOfALongNameTakesALockFileOfItsNameCut)
+{
+    namespace fs = std::filesystem;
+    const std::string table = "ID\tName\n1\tPen\n2\tCup\n";
+    const struct
+    {
+        std::string name, lockFile;
+    } cases[] = {
+        {std::string(243, 'b') + ".txt", "." + std::string(243, 'b') + ".txt.kxlock"},
+        {std::string(244, 'b') + ".txt", "." + std::string(244, 'b') + ".tx.kxlock"},
+        {std::string(251, 'b') + ".txt", "." + std::string(247, 'b') + ".kxlock"},
+        {std::string(246, 'b') + "\xC3\xA9" + "bbb.txt", "." + std::string(246, 'b') + ".kxlock"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes");
+        ASSERT_LE(c.lockFile.size(), 255u);
+        for (const auto& entry : fs::directory_iterator(folder.Path("")))
+            fs::remove(entry.path());
+        folder.Write(c.name, table);
+        const std::string lockFile = folder.Text(c.lockFile);
+        int held = ::open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        std::string metHeld;
+        SetFileBaseLockBusyHookForTests(
+            [&](const std::string& file)
+            {
+                metHeld = file;
+                ::close(std::exchange(held, -1));
+            });
+        std::vector<KXCOFieldEdit> edits = {{"2", "Name", WideString("Cup"), WideString("Mug")}};
+        UpdateFieldsFile("ID", folder.Text(c.name).c_str(), edits);
+        SetFileBaseLockBusyHookForTests({});
+        if (held >= 0)
+            ::close(held);
+        EXPECT_EQ(edits[0].outcome, kKXCOWritten) << edits[0].reason.GetUTF8String();
+        EXPECT_EQ(metHeld, lockFile);
+        EXPECT_EQ(folder.Read(c.name), "ID\tName\n1\tPen\n2\tMug\n");
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path("")))
+            ++files;
+        EXPECT_EQ(files, 2) << "the base and its lock file";
     }
 }
 

@@ -2,15 +2,21 @@
 // update (as UpdateRecordFields makes it), under the suite's lock, told on standard output.
 //
 //   KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE [--pause-when-written]
+//                      [--pause-when-read] [--no-lease]
 //
 // Lines written: "lock busy" when the update first finds the base's lock held by another;
-// with --pause-when-written, "written" once its new file is written beside the base, after which
-// it waits for a line on standard input before putting it in place; last "outcome N REASON".
+// with --pause-when-read, "read" once it has read the file, and with --pause-when-written,
+// "written" once its new file is written beside the base, after each of which it waits for a
+// line on standard input before it goes on; last "outcome N REASON". With --no-lease it takes
+// no lease on the base, as where none can be had (a base of another account, NFS).
 #include "FileBase.h"
+#include "FileBaseLease.h"
 #include "FileBaseLock.h"
 #include "KXCOWorkerThread.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,6 +28,19 @@ void Say(const std::string& line)
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
+
+// A hook that, the first time it is called, says `said` and waits for a line on standard input.
+std::function<void(const PMString&)> PauseOnce(const std::string& said)
+{
+    return [said, paused = false](const PMString&) mutable
+    {
+        if (std::exchange(paused, true))
+            return;
+        Say(said);
+        std::string go;
+        std::getline(std::cin, go);
+    };
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,11 +48,17 @@ int main(int argc, char** argv)
     if (argc < 7)
     {
         std::fputs("usage: KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE "
-                   "[--pause-when-written]\n",
+                   "[--pause-when-written] [--pause-when-read] [--no-lease]\n",
                    stderr);
         return 2;
     }
-    const bool pause = argc > 7 && std::string(argv[7]) == "--pause-when-written";
+    const std::vector<std::string> options(argv + 7, argv + argc);
+    const auto given = [&](const char* option)
+    { return std::find(options.begin(), options.end(), option) != options.end(); };
+    if (given("--no-lease"))
+        SetFileBaseLeasesForTests(false);
+    if (given("--pause-when-read"))
+        SetFileBaseReadHookForTests(PauseOnce("read"));
     // No progress bar: this process has no person to show it to.
     const KXCOWorkerThreadScope worker;
     bool toldBusy = false;
@@ -43,17 +68,8 @@ int main(int argc, char** argv)
             if (!std::exchange(toldBusy, true))
                 Say("lock busy");
         });
-    bool paused = false;
-    if (pause)
-        SetFileBaseWrittenHookForTests(
-            [&](const PMString&)
-            {
-                if (std::exchange(paused, true))
-                    return;
-                Say("written");
-                std::string go;
-                std::getline(std::cin, go);
-            });
+    if (given("--pause-when-written"))
+        SetFileBaseWrittenHookForTests(PauseOnce("written"));
     std::vector<KXCOFieldEdit> edits{
         {PMString(argv[3]), PMString(argv[4]), WideString(argv[5]), WideString(argv[6])}};
     UpdateFieldsFile(PMString(argv[2]), PMString(argv[1]), edits);

@@ -7,7 +7,10 @@
 // value and stays linked.
 #include "CatalogueBuildFixture.h"
 
+#include "ChildProcess.h"
 #include "peers/SQLiteODBC.h"
+
+#include <filesystem>
 
 using namespace catalogue::test;
 
@@ -331,4 +334,106 @@ TEST(CatalogueRecordForm, ACorrectionAfterAnUndoneWriteBackIsWritten)
                         written + "writeback: true\n")
         << errors;
     EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A0"));
+}
+
+// The same steps with the document saved under another name between the write-back and its
+// undo: the base's value is still the user's own write (the document is the same, its name not),
+// so the correction is written over it and the refresh keeps it; the file saved before stays.
+TEST(CatalogueRecordForm, ACorrectionAfterSaveAsAndAnUndoneWriteBackIsWritten)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string written =
+        "alert: 1 edit was written back to the file base \"" + build.FileBase() + "\".\n";
+    const std::string renamed = build.folder.Text("renamed.indd");
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                                 {"writeBack": true}, {"saveAs": ")" +
+                                 renamed + R"("}, {"undo": true},
+                                 {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A3"},
+                                 {"writeBack": true}, {"idle": true}, {"shows": "KX001"}])",
+                             &errors),
+              written + "writeback: true\nsaved as: renamed.indd\nundo: true\n" + written +
+                  "writeback: true\nshows KX001: Notebook A3 | Cahier ligné, 96 pages, papier "
+                  "recyclé | 39.13 EUR\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A3"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(build.Document()));
+}
+
+// A catalogue built from a file base whose name is as long as a file name may be (255 bytes, a
+// two-byte letter where its lock file's name is cut): its edit is written back into it.
+TEST(CatalogueRecordForm, AFileBaseOfTheLongestNameIsWrittenBack)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    const std::string name = std::string(246, 'p') + "\xC3\xA9" + "ppp.txt";
+    ASSERT_EQ(name.size(), 255u);
+    std::filesystem::copy_file(build.FileBase(), build.folder.Path(name));
+    const std::string fileBase = build.folder.Text(name);
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), fileBase, build.Pdf(), build.Document()}), 0)
+        << said;
+    // The alert gives so long a path shortened, with its length.
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                           {"writeBack": true}])",
+                       &errors);
+    EXPECT_TRUE(told.starts_with("alert: 1 edit was written back to the file base \"" +
+                                 build.folder.Text("ppp")))
+        << told << errors;
+    EXPECT_TRUE(told.ends_with(" (" + std::to_string(fileBase.size() - 1) + // "é" is one
+                               " characters)\".\nwriteback: true\n"))
+        << told << errors;
+    EXPECT_EQ(build.folder.Read(name), WithValue(before, "KX001", 1, "Notebook A4"));
+}
+
+// Another program saves the file base in place, slowly (opened for writing, half written,
+// paused), while two pagehosts write edits of their catalogues back: neither takes the half file;
+// each edit is named as the base being written, the write-back answering false, and the other
+// program's whole save is the base afterwards. Written back again once that save is done, the
+// edit goes into it.
+TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
+{
+    CatalogueBuild build;
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string other = build.folder.Text("out/other.indd");
+    std::filesystem::copy_file(build.Document(), other);
+    const std::string theirs = WithValue(build.folder.Read("products.txt"), "KX007", 1, "Ink Pot");
+    build.folder.Write("theirs.txt", theirs);
+    const auto writeBack = [&](const std::string& document, const std::string& steps)
+    {
+        std::string told;
+        EXPECT_EQ(RunScript(build.folder, kWriteBackStepsScript, {document, steps}, &told, &errors),
+                  0)
+            << told << errors;
+        return told;
+    };
+    const std::string notWritten = "alert: No edit was written back; 1 edit was not written back:\n"
+                                   "alert: page ";
+    const std::string beingWritten =
+        ": the base is being written by another program: not written\nwriteback: false\n";
+
+    kxco::test::ChildProcess saver({KX_IN_PLACE_SAVER, build.FileBase(), build.folder.Text("theirs.txt")});
+    ASSERT_EQ(saver.ReadLine(), "half");
+    EXPECT_EQ(writeBack(build.Document(),
+                        R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                            {"writeBack": true}])"),
+              notWritten + "1, record \"KX001\", field \"Name\"" + beingWritten);
+    EXPECT_EQ(writeBack(other, R"([{"text": "Toolbox", "start": 0, "end": 4, "typed": "Sand"},
+                                   {"writeBack": true}])"),
+              notWritten + "10, record \"KX040\", field \"Name\"" + beingWritten);
+    ASSERT_TRUE(saver.WriteLine("go"));
+    EXPECT_EQ(saver.ReadLine(), "saved");
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(build.folder.Read("products.txt"), theirs);
+
+    EXPECT_EQ(writeBack(build.Document(), R"([{"writeBack": true}])"),
+              "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                  "\".\nwriteback: true\n");
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(theirs, "KX001", 1, "Notebook A4"));
 }

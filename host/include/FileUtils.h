@@ -5,6 +5,8 @@
 
 #include "IDFile.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace FileUtils
@@ -45,6 +47,12 @@ struct FolderEntry {
 // The entries of one folder level (no "." and ".."), sorted by the bytes of their UTF-8 names.
 // kFalse, with entries empty, when the folder cannot be read.
 bool16 ListFolder(const IDFile& folder, std::vector<FolderEntry>& entries);
+
+// The longest start of the file name `name` (UTF-8) that leaves room for `added` more bytes in
+// one name of the file system (255 bytes), cut between two characters: a file named after
+// another beside it (its temporary, its lock file) keeps as much of that name as fits. A name
+// with room to spare is given whole.
+std::string NameStartThatFits(const std::string& name, std::size_t added);
 
 // The root of the user's folders (preferences, dictionaries), ending with "/". The host sets it
 // from its command line; the default is "~/.config/pagehost/". Tests point it at a temporary

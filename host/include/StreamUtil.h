@@ -108,6 +108,13 @@ ReplaceIfResult ReplaceWholeFileIfUnchanged(const IDFile& file,
                                             const std::vector<std::string_view>& pieces,
                                             const FileVersion& read, PMString* reason = nullptr,
                                             const std::function<void()>& written = {});
+// The same, the file found at the path judged by isTheVersionRead, given its version, rather than
+// compared with one version: a caller may ask more there (whether a lease it holds on the file
+// it read is still whole).
+ReplaceIfResult ReplaceWholeFileIf(const IDFile& file, const std::vector<std::string_view>& pieces,
+                                   const std::function<bool(const FileVersion&)>& isTheVersionRead,
+                                   PMString* reason = nullptr,
+                                   const std::function<void()>& written = {});
 // Replaces several files as one (a job's files in a shared folder): each new content is written
 // to a temporary file beside its file, and only when all are written are they renamed into
 // place. When a write fails (a full disk) every file is left as it was and kFailure is returned.

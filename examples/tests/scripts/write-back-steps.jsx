@@ -8,6 +8,8 @@
 //   {"writeBack": true, "cancelAt": N}                    the menu item, cancelled (when N is
 //                                                        given) once its bar reaches item N
 //   {"undo": true}                                        undoes the last step
+//   {"saveAs": PATH}                                      saves the document as PATH (its name
+//                                                        and file from then on)
 //   {"build": DESIGN, "fileBase": PATH}                   builds the base setting "Catalogue"
 //                                                        into the document once more
 //   {"idle": true}                                        lets the host be idle (the refresh)
@@ -70,6 +72,9 @@ for (var s = 0; s < steps.length; ++s) {
         app.ui.setProgressResponder(null);
     } else if (step.undo) {
         $.writeln('undo: ' + doc.undo());
+    } else if (step.saveAs !== undefined) {
+        doc.save(step.saveAs);
+        $.writeln('saved as: ' + doc.name);
     } else if (step.idle) {
         // The refresh looks at the document every 5 s of idle time; twice, so that it settles.
         app.runIdleTasks(5000);

@@ -1,5 +1,7 @@
 #include "base/AtomicFileWrite.h"
 
+#include "FileUtils.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -69,8 +71,7 @@ std::string TemporaryPrefix(const std::string& name)
 {
     const std::string mark = kTemporaryMark;
     // "<name>.saving-<pid>-XXXXXX": a pid has at most 10 digits.
-    const std::size_t room = NAME_MAX - mark.size() - 10 - 1 - kRandomLength;
-    return name.substr(0, std::min(name.size(), room)) + mark;
+    return FileUtils::NameStartThatFits(name, mark.size() + 10 + 1 + kRandomLength) + mark;
 }
 
 bool ProcessIsGone(long pid)

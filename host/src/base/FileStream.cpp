@@ -244,8 +244,17 @@ ReplaceIfResult ReplaceWholeFileIfUnchanged(const IDFile& file,
                                             const FileVersion& read, PMString* reason,
                                             const std::function<void()>& written)
 {
+    return ReplaceWholeFileIf(
+        file, pieces, [&read](const FileVersion& found) { return found == read; }, reason, written);
+}
+
+ReplaceIfResult ReplaceWholeFileIf(const IDFile& file, const std::vector<std::string_view>& pieces,
+                                   const std::function<bool(const FileVersion&)>& isTheVersionRead,
+                                   PMString* reason, const std::function<void()>& written)
+{
     std::string why;
-    const auto isTheFileRead = [&read](const struct stat& info) { return VersionOf(info) == read; };
+    const auto isTheFileRead = [&isTheVersionRead](const struct stat& info)
+    { return isTheVersionRead(VersionOf(info)); };
     switch (kx::ReplaceFileIfUnchanged(file.GetUTF8Path(), pieces, isTheFileRead, why, written)) {
     case kx::Replacement::kReplaced:
         return ReplaceIfResult::kReplaced;

@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <system_error>
 
@@ -154,5 +155,21 @@ PMString GetUserFolderRoot()
         userFolderRoot() = std::string(home && *home ? home : ".") + "/.config/pagehost/";
     }
     return PMString(userFolderRoot());
+}
+} // namespace FileUtils
+
+namespace FileUtils
+{
+std::string NameStartThatFits(const std::string& name, std::size_t added)
+{
+    const std::size_t room = added < NAME_MAX ? NAME_MAX - added : 0;
+    if (name.size() <= room)
+        return name;
+    // Back to the first byte of a UTF-8 character (a name of other bytes loses at most three).
+    std::size_t cut = room;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80;
+         ++back)
+        --cut;
+    return name.substr(0, cut);
 }
 } // namespace FileUtils

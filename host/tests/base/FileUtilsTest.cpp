@@ -206,3 +206,36 @@ TEST(FileUtils, ListFolderGivesOneLevelInByteOrderWithExtensions)
     FileUtils::PMStringToIDFile(PMString(folder.file("a")), id);
     EXPECT_FALSE(FileUtils::ListFolder(id, entries));
 }
+
+// The start of a file name that leaves room for a mark beside it in one name of 255 bytes: a
+// name that fits is whole; a longer one is cut, never inside a letter of several bytes (a name of
+// other bytes loses at most three more); a mark of 255 bytes or more leaves nothing.
+TEST(FileUtils, NameStartThatFitsIsCutBetweenLetters)
+{
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    const struct
+    {
+        std::string name;
+        std::size_t added;
+        std::string start;
+    } cases[] = {
+        {"products.txt", 8, "products.txt"},
+        {std::string(247, 'a'), 8, std::string(247, 'a')},
+        {std::string(248, 'a'), 8, std::string(247, 'a')},
+        {std::string(255, 'a'), 8, std::string(247, 'a')},
+        {std::string(246, 'a') + e + "aa", 8, std::string(246, 'a')},
+        {std::string(245, 'a') + e + "aaa", 8, std::string(245, 'a') + e},
+        {std::string(245, 'a') + euro + "a", 8, std::string(245, 'a')},
+        {std::string(244, 'a') + std::string(10, '\xA9'), 8, std::string(244, 'a')},
+        {std::string(200, 'a'), 30, std::string(200, 'a')},
+        {std::string(230, 'a'), 30, std::string(225, 'a')},
+        {"name", 255, ""},
+        {"name", 300, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes, " + std::to_string(c.added) +
+                     " beside");
+        EXPECT_EQ(FileUtils::NameStartThatFits(c.name, c.added), c.start);
+    }
+}
