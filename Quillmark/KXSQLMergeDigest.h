@@ -72,8 +72,7 @@ private:
 // and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
 // before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
 // stored before the designs' items were read apart, which covers those items as they stand;
-// fixedTextApart false: the form stored before the fixed text was left out, which covers every
-// untagged character. anchors, when given, tells whether either story anchors
+// fixedText: what it reads of the stories' untagged text (KXSQLMergeDigestReads.h). anchors, when given, tells whether either story anchors
 // items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
@@ -82,16 +81,24 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, bool fixedTextApart,
+                                               bool designItemsApart, KXSQLFixedText fixedText,
                                                IPageItemTypeUtils& types,
                                                bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead);
-// nullopt for an item without a text story or item script.
-std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
-                                               const WideString& record, const PMString& key,
-                                               const PMString& settings,
-                                               const std::vector<WideString>& tableFields,
-                                               IPageItemTypeUtils* types);
+// The same for the item's stories in this version's form (or the fixed-text form given); nullopt
+// for an item without a text story or item script.
+std::optional<KXSQLRecordDigest>
+MergeDigestOf(const UIDRef& item, const WideString& header, const WideString& record,
+              const PMString& key, const PMString& settings,
+              const std::vector<WideString>& tableFields, IPageItemTypeUtils* types,
+              KXSQLFixedText fixedText = KXSQLFixedText::kAsTheMergeReads);
+// What RememberMerge stores for the item as it now stands: its digest in this version's form with
+// the fields given, the same in the form of every untagged character, and the frame story's
+// tags; nullopt for an item without a text story or item script (or nil types).
+std::optional<KXSQLStoredMergeDigest>
+DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                  const PMString& key, const PMString& settings,
+                  const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);
 // Adds the fields named in brackets in the template (a barcode's or picture's carried text) and
 // the settings' date field to fieldsRead, each once.
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,

@@ -51,7 +51,8 @@ constexpr InterfaceEntry kPageItemAddIns[] = {
     {IID_IKXSQLDATA, kKXSQLDataPersistImpl},
     {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
     {IID_IKXSQLDESIGNITEMS, kKXSQLDesignItemsPersistImpl},
-    {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl}};
+    {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl},
+    {IID_IKXSQLMERGEDIGESTOFTHISFORM, kKXSQLMergeDigestOfThisFormPersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};

@@ -326,10 +326,12 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     EXPECT_EQ(stored->Get()->tableFields,
               (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
     const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
-        frame, story, nullptr, header, record, "7", kSettings, nullptr, false, false, *types,
+        frame, story, nullptr, header, record, "7", kSettings, nullptr, false,
+        KXSQLFixedText::kEveryCharacter, *types,
         nullptr, nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}, false};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}, KXSQLFixedText::kEveryCharacter,
+                                         *whole};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
@@ -391,14 +393,15 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     ASSERT_NE(stored, nullptr);
     std::optional<KXSQLStoredMergeDigest> earlier = stored->Get();
     ASSERT_TRUE(earlier.has_value());
-    EXPECT_TRUE(earlier->fixedTextApart);
+    EXPECT_EQ(earlier->fixedText, KXSQLFixedText::kAsTheMergeReads);
     const std::vector<WideString> none;
     const std::optional<KXSQLRecordDigest> everyCharacter =
-        MergeDigestOf(frame, story, nullptr, kHeader, kRecord, "7", kSettings, &none, true, false,
+        MergeDigestOf(frame, story, nullptr, kHeader, kRecord, "7", kSettings, &none, true,
+                      KXSQLFixedText::kEveryCharacter,
                       *types, nullptr, nullptr);
     ASSERT_TRUE(everyCharacter.has_value());
     earlier->digest = *everyCharacter;
-    earlier->fixedTextApart = false;
+    earlier->fixedText = KXSQLFixedText::kEveryCharacter;
     stored->Set(earlier);
     EXPECT_TRUE(shows()) << "an earlier digest";
     stored.reset();
