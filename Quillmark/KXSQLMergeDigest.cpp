@@ -511,6 +511,84 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
     stored->Set(DigestOfLastMerge(item, header, record, key, settings, tableFields, types));
 }
 
+namespace
+{
+
+// The items the inline designs anchored in the story placed: each anchored item whose anchor's tag
+// has no Field, and those beside it.
+void AddDesignItems(ITextModel* story, UIDList& items)
+{
+    if (story == nullptr)
+        return;
+    std::vector<int32> at;
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    if (anchored.empty())
+        return;
+    WideString whole;
+    story->CopyRange(0, story->TotalLength() - 1, whole);
+    const std::vector<StoryRun> runs = RunsOf(story, whole.GetUTF16String(), true);
+    for (std::size_t i = 0; i < anchored.size(); ++i)
+        if (std::any_of(runs.begin(), runs.end(), [&](const StoryRun& run)
+                        { return run.designAnchor && run.start <= at[i] && at[i] < run.end; }))
+        {
+            items.Append(anchored[i].GetUID());
+            for (const UIDRef& beside : ItemsPlacedBeside(anchored[i]))
+                items.Append(beside.GetUID());
+        }
+}
+
+} // namespace
+
+std::optional<std::vector<WideString>>
+FieldsReadApartAsTheItemStands(const UIDRef& item, const KXSQLStoredMergeDigest& stored,
+                               const WideString& header, IPageItemTypeUtils* types)
+{
+    if (types == nullptr || !ObjectStillExists(item))
+        return std::nullopt;
+    if (stored.designItemsApart && !stored.wholeRecord)
+    {
+        // Only a form that reads every untagged character reads all this form reads.
+        if (stored.fixedText != KXSQLFixedText::kEveryCharacter)
+            return std::nullopt;
+        return stored.tableFields;
+    }
+    // A form that reads the designs' items as they stand, which stand as merged: the fields
+    // they name, besides those of the tables (and every field, for a form reading them all).
+    KXSQLTableFieldsRead read;
+    for (const WideString& name : stored.tableFields)
+        read.Add(name);
+    if (stored.wholeRecord)
+    {
+        const std::u16string& names = header.GetUTF16String();
+        for (std::size_t start = 0; start < names.size();)
+        {
+            const std::size_t end = std::min(names.find(u'\r', start), names.size());
+            const std::u16string name = names.substr(start, end - start);
+            if (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER")
+                read.Add(WideString(name));
+            start = end + 1;
+        }
+    }
+    UIDList designItems(item.GetDataBase());
+    AddDesignItems(types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr, designItems);
+    AddDesignItems(hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr, designItems);
+    KXSQLTableFieldsRead::NoteDesignItems(designItems);
+    std::vector<WideString> names = read.Names();
+    return names;
+}
+
+void SettleInThisForm(const UIDRef& item, const WideString& header, const WideString& record,
+                      const PMString& key, const PMString& settings,
+                      const std::vector<WideString>& tableFields, IPageItemTypeUtils* types)
+{
+    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
+    if (stored == nullptr || !ObjectStillExists(item))
+        return;
+    if (const std::optional<KXSQLStoredMergeDigest> digest =
+            DigestOfLastMerge(item, header, record, key, settings, tableFields, types))
+        stored->Settle(*digest);
+}
+
 KXSQLTableFieldsRead::KXSQLTableFieldsRead() : m_outer(InnermostTableFieldsRead())
 {
     InnermostTableFieldsRead() = this;

@@ -59,9 +59,9 @@ public:
     // the design reads them by these names, not from the items as they stand).
     static void NoteDesignItems(const UIDList& placed);
     const std::vector<WideString>& Names() const { return m_names; }
+    void Add(const WideString& name);
 
 private:
-    void Add(const WideString& name);
 
     KXSQLTableFieldsRead* m_outer;
     std::vector<WideString> m_names;
@@ -116,3 +116,18 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
                    const PMString& key, const PMString& settings,
                    const std::vector<WideString>& tableFields);
+// The fields read apart (KXSQLStoredMergeDigest::tableFields) that a digest of this version's
+// form of the item takes, when the item is found as its last merge left it by its stored digest
+// of an earlier form: the stored ones for a form that read every untagged character; for one that
+// read the designs' items as they stand, those and the fields the items name (and every field of
+// the header, for one that read the whole record). nullopt for a form of which this one reads
+// more (or a deleted item).
+std::optional<std::vector<WideString>>
+FieldsReadApartAsTheItemStands(const UIDRef& item, const KXSQLStoredMergeDigest& stored,
+                               const WideString& header, IPageItemTypeUtils* types);
+// Keeps the digest of the item as it stands, in this version's form with these fields, as that of
+// its last merge without a change of the document (IKXSQLMergeDigest::Settle): for an item found
+// as its last merge left it.
+void SettleInThisForm(const UIDRef& item, const WideString& header, const WideString& record,
+                      const PMString& key, const PMString& settings,
+                      const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);

@@ -47,8 +47,7 @@ bool HoldsAt(const std::u16string& text, std::size_t at, std::u16string_view wha
 // text. The fields then stand for their values.
 void ReadFields(std::u16string& text, std::vector<bool>& read)
 {
-    for (std::size_t p = text.find(u'['); p != std::u16string::npos;
-         p = text.find(u'[', p + 1))
+    for (std::size_t p = text.find(u'['); p != std::u16string::npos; p = text.find(u'[', p + 1))
     {
         const std::size_t close = text.find(u']', p + 1);
         if (close == std::u16string::npos)
@@ -66,7 +65,7 @@ void ReadFields(std::u16string& text, std::vector<bool>& read)
 void ReadBlocks(std::u16string& text, std::vector<bool>& read)
 {
     static constexpr std::array<std::u16string_view, 5> kCodes = {u"KXIF", u"KXFM", u"KXIM",
-                                                                    u"KXTB", u"KXBC"};
+                                                                  u"KXTB", u"KXBC"};
     for (const std::u16string_view code : kCodes)
     {
         const std::u16string open =
@@ -109,13 +108,12 @@ void ReadBlocks(std::u16string& text, std::vector<bool>& read)
 void ReadCharacterCodes(const std::u16string& text, std::vector<bool>& read)
 {
     static constexpr std::array<std::u16string_view, 6> kCodes = {u"i",   u"b",   u"bi",
-                                                                    u"sup", u"sub", u"u"};
+                                                                  u"sup", u"sub", u"u"};
     for (const std::u16string_view code : kCodes)
     {
         const std::u16string open = u"<" + std::u16string(code) + u">";
         const std::u16string close = u"</" + std::u16string(code) + u">";
-        for (std::size_t p = text.find(open); p != std::u16string::npos;
-             p = text.find(open, p + 1))
+        for (std::size_t p = text.find(open); p != std::u16string::npos; p = text.find(open, p + 1))
         {
             const std::size_t end = text.find(close, p + open.size());
             if (end == std::u16string::npos)

@@ -369,6 +369,13 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
         {"a field", u"x and", u" [B]", false},
         {"a conditional block", u" end", u" <KXIF>'1'=='1','a','b'</KXIF>", false},
         {"the name of the design", u"card", u"s", false},
+        {"a \"<\" before the design's block", u"y ", u"a<b ", true},
+        {"a \">\" after it", u"</KXIM>", u" a>b", true},
+        {"a \"[\" that no \"]\" closes", u" end", u" [x", true},
+        {"a \"]\" alone", u"x an", u"]", true},
+        {"a \"[\" that a field's \"]\" closes", u"x an", u"[", false},
+        {"a character code's pair", u" end", u" <b>new</b>", false},
+        {"a character code opened alone", u" end", u" <b>new", true},
     };
     Utils<IPageItemTypeUtils> types;
     const auto shows = [&] {
