@@ -1207,8 +1207,15 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
         steps.push_back(TypeStep{card.GetUID(), -1, 0, u" NEW"});
     Utils<IDocumentCommands>()->Close(m_live);
     m_live = UIDRef();
+    // The cards stand among the page's items too.
+    const auto typedAtTheEnd = [](std::string& shown)
+    { shown.insert(shown.find(" {") == std::string::npos ? shown.size() : shown.find(" {"), " NEW"); };
     for (std::string& card : expected.cards)
-        card.insert(card.find(" {") == std::string::npos ? card.size() : card.find(" {"), " NEW");
+        typedAtTheEnd(card);
+    for (std::string& item : expected.items)
+        if (item.rfind("text Card: ", 0) == 0)
+            typedAtTheEnd(item);
+    std::sort(expected.items.begin(), expected.items.end());
 
     const fs::path typed = folder.Path("typed.pgdoc"), after = folder.Path("after.pgdoc");
     folder.Write("type.jsx", kTypeStepsScript);
