@@ -4,13 +4,13 @@
 //
 // The digest covers, for each story of the item (its frame's, its path's, and those of the text
 // frames anchored in them, also inside anchored groups): of its untagged characters those a
-// merge reads (a special-code block left in it, such as an inline design's, text in brackets or
-// angle brackets, the characters that stand for anchored items, tables and empty values; not the
-// fixed text, which a merge leaves as it stands, so text the user types there is no reason to
-// merge), and of each run of one data tag its Field, Key and Value but not its text, so typing
-// inside a merged value (where the typed text takes the value's tag) leaves it as it was; the
-// item scripts that the
-// merge runs (argument template and reference, object settings 13 and 14) of the item and of the
+// merge of its template reads, each told by its own marks (a field's brackets, a special-code
+// block such as an inline design's, a character code's pair, the characters that stand for
+// anchored items, tables and empty values: KXSQLMergeDigestReads.h; not the fixed text, which a
+// merge leaves as it stands, so text the user types there, whatever its characters, is no
+// reason to merge), and of each run of one data tag its Field, Key and Value but not its text,
+// so typing inside a merged value (where the typed text takes the value's tag) leaves it as it
+// was; the item scripts that the merge runs (argument template and reference, object settings 13 and 14) of the item and of the
 // items anchored in it, but not the items an inline design placed (the user's edits of them are
 // no reason to merge); then the record's value of every field named in brackets anywhere in that,
 // of every field that the tables made by the merge name in their cells (which stand outside the
@@ -62,7 +62,6 @@ public:
     void Add(const WideString& name);
 
 private:
-
     KXSQLTableFieldsRead* m_outer;
     std::vector<WideString> m_names;
 };
@@ -72,8 +71,8 @@ private:
 // and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
 // before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
 // stored before the designs' items were read apart, which covers those items as they stand;
-// fixedText: what it reads of the stories' untagged text (KXSQLMergeDigestReads.h). anchors, when given, tells whether either story anchors
-// items. fieldsRead, when given, receives the names of every field whose value the digest and
+// fixedText: what it reads of the stories' untagged text (KXSQLMergeDigestReads.h). anchors, when
+// given, tells whether either story anchors items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,

@@ -238,9 +238,11 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (current)
         {
             // Found as merged by a digest of an earlier form: that of this version is kept from
-            // now on, so that fixed text typed later is no reason to merge it either.
+            // now on, so that fixed text typed later is no reason to merge it either (not while
+            // a value deleted whole, whose tag the digest keeps, is not in the story).
             if (const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
-                stored && stored->fixedText != KXSQLFixedText::kAsTheMergeReads)
+                deleted.empty() && stored &&
+                stored->fixedText != KXSQLFixedText::kAsTheMergeReads)
                 if (const std::optional<std::vector<WideString>> fields =
                         FieldsReadApartAsTheItemStands(item, *stored, pass.header, typeUtils))
                     SettleInThisForm(item, pass.header, pass.record, key, settings, *fields,

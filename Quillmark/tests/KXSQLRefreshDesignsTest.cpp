@@ -1042,24 +1042,26 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOne
 
 // The folder where samples/earlier-catalogue was made: its items' settings name it, and their
 // merge digests cover those settings, so the catalogue is opened there, by one test at a time
-// (the lock), and the folder is removed afterwards.
+// (the lock of EarlierCatalogueFolder, which takes the folder of another sample so too), and the
+// folder is removed afterwards.
 constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
 
 class EarlierCatalogueFolder
 {
 public:
-    EarlierCatalogueFolder() : m_lock(::open((std::string(kEarlierCatalogueFolder) + ".lock").c_str(),
-                                             O_CREAT | O_RDWR | O_CLOEXEC, 0600))
+    explicit EarlierCatalogueFolder(const char* path = kEarlierCatalogueFolder)
+        : m_path(path),
+          m_lock(::open((m_path + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600))
     {
         if (m_lock >= 0)
             ::flock(m_lock, LOCK_EX);
         std::error_code ignored;
-        fs::remove_all(kEarlierCatalogueFolder, ignored);
+        fs::remove_all(m_path, ignored);
     }
     ~EarlierCatalogueFolder()
     {
         std::error_code ignored;
-        fs::remove_all(kEarlierCatalogueFolder, ignored);
+        fs::remove_all(m_path, ignored);
         if (m_lock >= 0)
             ::close(m_lock);
     }
@@ -1067,6 +1069,7 @@ public:
     EarlierCatalogueFolder& operator=(const EarlierCatalogueFolder&) = delete;
 
 private:
+    std::string m_path;
     int m_lock;
 };
 
@@ -1239,6 +1242,38 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
     Utils<IDocumentCommands>()->Close(m_live);
     m_live = UIDRef();
     ExpectRefreshedUnchangedByAPagehost(typed, after);
+}
+
+// A document saved by this version, then merged and saved by the version before it
+// (samples/later-catalogue: K1's frame merged there after its price changed, its digest of this
+// version's form left as it was beside the new one): nothing merges while the record stays as
+// that version merged it, and once K1's price is back to what this version merged, K1's frame
+// shows it (the digest of this version's form, of the merge before, is of no account).
+TEST_F(KXSQLRefreshDesignsTest, ADigestOfThisFormBesideOneAnEarlierVersionWroteSinceIsLeftOut)
+{
+    constexpr const char* kWhere = "/tmp/kxsql-later-04bfd48b";
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/later-catalogue";
+    const EarlierCatalogueFolder lock(kWhere);
+    fs::create_directories(kWhere);
+    for (const char* file : {"items.txt", "catalogue.pgdoc"})
+        fs::copy_file(sample / file, fs::path(kWhere) / file);
+    ExpectRefreshedUnchangedByAPagehost(fs::path(kWhere) / "catalogue.pgdoc",
+                                        folder.Path("after.pgdoc"));
+    std::ofstream(fs::path(kWhere) / "items.txt", std::ios::binary)
+        << "Code\tName\tPrice\tImage\rK1\tChair\t81.91\tA\rK2\tTable\t12.5\tB";
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(fs::path(kWhere) / "catalogue.pgdoc")),
+              kSuccess);
+    Idle();
+    UIDList items(m_live.GetDataBase());
+    GetPageItemList(m_live.GetDataBase(), items);
+    std::vector<std::string> shown;
+    for (int32 i = 0; i < items.Length(); ++i)
+        shown.push_back(Shown(items.GetRef(i)));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"text Chair costs 81.91 EUR",
+                                               "text Table costs 12.5 EUR"}));
 }
 
 // A card duplicated with the items its design placed beside it: each card's merge takes away
