@@ -9,6 +9,7 @@
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLMergeDigest.h"
+#include "KXSQLMergeDigestReads.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
 #include "TextTypes.h"
@@ -146,7 +147,8 @@ int32 ChainTo(const std::u16string& text, int32 start, int32 end, const KXSQLMer
 // leaves them so.
 std::vector<KXSQLDeletedValue> ValuesGoneFromSpan(const std::u16string& text, int32 spanStart,
                                                   int32 spanEnd, const KXSQLMergedTags& merged,
-                                                  std::size_t m, std::size_t after)
+                                                  std::size_t m, std::size_t after,
+                                                  bool typedInPlace)
 {
     std::vector<KXSQLDeletedValue> gone;
     for (std::size_t k = m; k < after; ++k)
@@ -168,21 +170,29 @@ std::vector<KXSQLDeletedValue> ValuesGoneFromSpan(const std::u16string& text, in
         deletedFrom(spanStart, after, 0);
         return gone;
     }
-    // Text typed where one of them stood.
-    for (std::size_t typedIn = m; typedIn < after; ++typedIn)
+    // Text typed where one of them stood; not text a merge reads (a field, a code), which is the
+    // story's own.
+    for (std::size_t typedIn = m; typedInPlace && typedIn < after; ++typedIn)
     {
         const int32 typedStart = ChainFrom(text, spanStart, spanEnd, merged, m, typedIn);
         const int32 typedEnd = typedStart < 0
                                    ? -1
                                    : ChainTo(text, typedStart, spanEnd, merged, typedIn + 1, after);
-        if (typedEnd > typedStart)
-        {
-            deletedFrom(spanStart, typedIn, typedEnd - typedStart);
-            return gone;
-        }
+        if (typedEnd <= typedStart)
+            continue;
+        const std::vector<bool> read = TemplateCharactersTheMergeReads(text.substr(
+            std::size_t(typedStart), std::size_t(typedEnd - typedStart)));
+        if (std::find(read.begin(), read.end(), true) != read.end())
+            break;
+        deletedFrom(spanStart, typedIn, typedEnd - typedStart);
+        return gone;
     }
-    // Fixed text typed before or after the pieces, which stand one right after the other.
-    if (spanEnd - spanStart > kMaxSpanLookedThrough)
+    // Fixed text typed before or after the pieces, which stand one right after the other (pieces
+    // of no text stand anywhere: they tell nothing).
+    int32 piecesLength = 0;
+    for (std::size_t k = m; k <= after; ++k)
+        piecesLength += std::max(PieceBefore(merged, k).length, 0);
+    if (piecesLength == 0 || spanEnd - spanStart > kMaxSpanLookedThrough)
         return gone;
     for (int32 start = spanStart; start <= spanEnd; ++start)
         if (ChainFrom(text, start, spanEnd, merged, m, after) >= 0)
@@ -211,6 +221,11 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
             pairedWith[m] = int32(next++);
     if (next != ranges.size() || ranges.size() == merged.tags.size())
         return deleted;
+    // A story none of whose values and none of whose text stand was replaced whole (as a
+    // script's `contents` replaces it): its text is its own, no value typed in a value's place.
+    bool replacedWhole = ranges.empty();
+    for (std::size_t k = 0; replacedWhole && k <= merged.tags.size(); ++k)
+        replacedWhole = PieceBefore(merged, k).length == 0;
     // Each run of missing tags between two that stand (or the story's ends).
     const std::u16string text = StoryUnits(story);
     int32 spanStart = 0;
@@ -230,7 +245,7 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                                   ? ranges[std::size_t(pairedWith[after])].start
                                   : story->TotalLength() - 1;
         const std::vector<KXSQLDeletedValue> gone =
-            ValuesGoneFromSpan(text, spanStart, spanEnd, merged, m, after);
+            ValuesGoneFromSpan(text, spanStart, spanEnd, merged, m, after, !replacedWhole);
         deleted.insert(deleted.end(), gone.begin(), gone.end());
         int32 mergedLength = 0;
         for (std::size_t k = m; k <= after; ++k)
