@@ -66,8 +66,11 @@ void AppendUntagged(std::u16string& out, const std::u16string& text, std::size_t
         out.append(text, from, to - from);
         return;
     }
+    const bool bracketsRead = fixedText == KXSQLFixedText::kEveryBracket;
     for (std::size_t p = from; p < to; ++p)
-        if (read.empty() ? StandsForMoreThanText(text[p]) : read[p])
+        if (!read.empty()          ? read[p]
+            : bracketsRead ? StandsForMoreThanText(text[p])
+                           : StandsForAnItemOrMark(text[p]))
             out += text[p];
 }
 
@@ -220,6 +223,15 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
         return {};
     if (fixedText == KXSQLFixedText::kEveryBracket)
         return FixedTextReadByEveryBracket(text);
+    // Without a "[" or "<" of its own, the untagged text opens nothing a merge reads (a Field
+    // closes its own brackets): only the characters that stand for items are read.
+    if (std::none_of(runs.begin(), runs.end(), [&text](const StoryRun& run)
+                     { return !run.tagged &&
+                              std::u16string_view(text)
+                                      .substr(std::size_t(run.start),
+                                              std::size_t(run.end - run.start))
+                                      .find_first_of(u"[<") != std::u16string_view::npos; }))
+        return {};
     // The template as the restore gives it back, read as a merge reads it; a design's block is
     // told from the text around it by its own codes.
     KXSQLStoryTemplate templ;

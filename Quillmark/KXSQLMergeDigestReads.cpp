@@ -14,23 +14,6 @@ constexpr char16_t kAnchorCharacter = u'\uFFFC';
 // so that no later pass reads it as part of a code.
 constexpr char16_t kReplaced = u'\x01';
 
-// The characters that stand for an item the merge placed or a mark it reads, whatever their
-// neighbours: an anchored item, a table, an empty value, the typed-edit marks.
-bool StandsForAnItemOrMark(char16_t unit)
-{
-    switch (unit)
-    {
-    case kAnchorCharacter:
-    case u'\u0016':
-    case u'\uFEFF':
-    case u'\uFDD0':
-    case u'\uFDD1':
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Mark(std::vector<bool>& read, std::size_t from, std::size_t to)
 {
     std::fill(read.begin() + std::ptrdiff_t(from),
@@ -150,6 +133,21 @@ std::size_t BlockEnd(const std::u16string& text, std::size_t open)
 }
 
 } // namespace
+
+bool StandsForAnItemOrMark(char16_t unit)
+{
+    switch (unit)
+    {
+    case kAnchorCharacter:
+    case u'\u0016':
+    case u'\uFEFF':
+    case u'\uFDD0':
+    case u'\uFDD1':
+        return true;
+    default:
+        return false;
+    }
+}
 
 void KXSQLStoryTemplate::AppendUntagged(std::u16string_view units)
 {

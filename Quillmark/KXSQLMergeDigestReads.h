@@ -49,3 +49,5 @@ std::vector<bool> FixedTextReadByEveryBracket(const std::u16string& text);
 // Whether the character stands for something in the story that a merge reads or places: an
 // anchored item, a table, an empty value, the typed-edit marks, a bracket of a field or code.
 bool StandsForMoreThanText(char16_t unit);
+// The same but the brackets: whether it stands for an item the merge placed or a mark it reads.
+bool StandsForAnItemOrMark(char16_t unit);

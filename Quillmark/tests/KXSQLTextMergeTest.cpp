@@ -422,6 +422,22 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     EXPECT_FALSE(shows()) << "an earlier digest covers the fixed text";
 }
 
+// In a story without a "[" or "<" of its own, a ">" or "]" typed is fixed text too.
+TEST_F(KXSQLTextMergeTest, ALoneClosingBracketTypedIntoAPlainStoryIsFixedText)
+{
+    Utils<IPageItemTypeUtils> types;
+    for (const std::u16string typed : {u" a>b", u" x]", u" a&b"})
+    {
+        SCOPED_TRACE(U8(typed));
+        SetText(u"[A] and [B] end");
+        MergeItemsInList(Doc(), UIDList(frame), kHeader, kRecord, "7", kSettings, WideString(),
+                         "Quillmark");
+        Insert(story, TextIndex(Text().size()), typed);
+        EXPECT_TRUE(ItemShowsRecord(frame, kHeader, kRecord, "7", kSettings, "", "", types))
+            << U8(Text());
+    }
+}
+
 // The merge finds a design's block wherever it stands: a "<" of the fixed text before it, which
 // the ">" of the block's own code would close, leaves the whole block read, so an edit of the
 // design's name still merges the card, and fixed text typed after the block still does not.
