@@ -7,6 +7,7 @@
 #include "IPMUnknown.h"
 #include "KXSQLCurrentItems.h"
 #include "KXSQLID.h"
+#include "KXSQLMergeDigestReads.h"
 #include "PMString.h"
 #include "WideString.h"
 
@@ -43,8 +44,9 @@ struct KXSQLMergedTags
 // covers, for a story holding a table or an inline design, every field of the record in the
 // header's order (wholeRecord); one kept before the designs' items were read apart covers
 // their stories, scripts and templates as they stand on the page (designItemsApart false); one
-// kept before the stories' fixed text was left out covers every character of it (fixedTextApart
-// false). Each is compared in its form until the item is merged again.
+// kept before the stories' fixed text was left out covers every character of it, and one kept
+// before the fixed text was read as a merge reads it every bracket of it (fixedText). Each is
+// compared in its form until the item is merged again.
 struct KXSQLStoredMergeDigest
 {
     KXSQLRecordDigest digest;
@@ -53,8 +55,12 @@ struct KXSQLStoredMergeDigest
     bool designItemsApart = true;
     // The frame story's tags (none kept by a document saved before they were).
     KXSQLMergedTags frameTags;
-    // Of the stories' untagged text only what a merge reads (KXSQLMergeDigest.h).
-    bool fixedTextApart = true;
+    // What it reads of the stories' untagged text (KXSQLMergeDigestReads.h).
+    KXSQLFixedText fixedText = KXSQLFixedText::kAsTheMergeReads;
+    // The same merge's digest in the form that reads every untagged character, which earlier
+    // versions compute: saved where they read their own, so that they find the item as it was
+    // merged (nullopt: not known).
+    std::optional<KXSQLRecordDigest> everyCharacter;
 
     bool operator==(const KXSQLStoredMergeDigest&) const = default;
 };
@@ -68,4 +74,32 @@ public:
     // digest back with the merge). nullopt forgets it.
     virtual void Set(const std::optional<KXSQLStoredMergeDigest>& digest) = 0;
     virtual std::optional<KXSQLStoredMergeDigest> Get() const = 0;
+    // The digest of the item's last merge in another form (one the refresh found the item to be
+    // as merged by): held from now on without a change of the document (no undo step, the
+    // document not modified), and saved with it when it is next saved.
+    virtual void Settle(const KXSQLStoredMergeDigest& digest) = 0;
+};
+
+// The digest of an item's last merge in this version's form (KXSQLFixedText::kAsTheMergeReads),
+// kept apart from IKXSQLMergeDigest's stream, which holds the same merge's digest in the form
+// earlier versions compute and read as their own (every untagged character). An earlier version
+// keeps this one as it finds it: `besides` is the digest the other stream held when this one was
+// written, so that once an earlier version merged the item again (and wrote its own digest
+// there) this one is known to be of an earlier merge.
+struct KXSQLDigestOfThisForm
+{
+    KXSQLRecordDigest besides;
+    KXSQLRecordDigest digest;
+
+    bool operator==(const KXSQLDigestOfThisForm&) const = default;
+};
+
+class IKXSQLMergeDigestOfThisForm : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IKXSQLMERGEDIGESTOFTHISFORM;
+
+    // Changes it without dirtying the item: IKXSQLMergeDigest, its only caller, does.
+    virtual void Keep(const std::optional<KXSQLDigestOfThisForm>& digest) = 0;
+    virtual std::optional<KXSQLDigestOfThisForm> Get() const = 0;
 };

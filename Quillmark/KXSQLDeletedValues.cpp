@@ -9,6 +9,7 @@
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLMergeDigest.h"
+#include "KXSQLMergeDigestReads.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
 #include "TextTypes.h"
@@ -34,6 +35,9 @@ bool IsMergeFieldTag(const KXSQLMergedTag& tag)
 {
     return PlainMergeFieldName(tag.field).NumUTF16TextChars() > 0;
 }
+
+// A span of untagged text longer than this is not looked through for the pieces the merge left.
+constexpr int32 kMaxSpanLookedThrough = 1 << 16;
 
 std::uint64_t FixedDigest(const std::u16string& text, int32 start, int32 end)
 {
@@ -84,6 +88,123 @@ KXSQLMergedTags MergedTagsOf(ITextModel* story)
     return merged;
 }
 
+namespace
+{
+
+// The untagged text between two tags as the merge left it (or after the last tag).
+struct MergedPiece
+{
+    int32 length;
+    std::uint64_t digest;
+};
+
+MergedPiece PieceBefore(const KXSQLMergedTags& merged, std::size_t k)
+{
+    return k == merged.tags.size() ? MergedPiece{merged.fixedAfter, merged.fixedAfterDigest}
+                                   : MergedPiece{merged.tags[k].fixedBefore,
+                                                 merged.tags[k].fixedDigest};
+}
+
+bool PieceAt(const std::u16string& text, int32 at, int32 end, const MergedPiece& piece)
+{
+    return piece.length >= 0 && at >= 0 && at + piece.length <= end &&
+           FixedDigest(text, at, at + piece.length) == piece.digest;
+}
+
+// Where the pieces [first, last] stand one right after the other from `at`, up to `end`:
+// the end of the last, or -1.
+int32 ChainFrom(const std::u16string& text, int32 at, int32 end, const KXSQLMergedTags& merged,
+                std::size_t first, std::size_t last)
+{
+    for (std::size_t k = first; k <= last; ++k)
+    {
+        const MergedPiece piece = PieceBefore(merged, k);
+        if (!PieceAt(text, at, end, piece))
+            return -1;
+        at += piece.length;
+    }
+    return at;
+}
+
+// The same, the pieces ending at `end`: where the first begins, or -1.
+int32 ChainTo(const std::u16string& text, int32 start, int32 end, const KXSQLMergedTags& merged,
+              std::size_t first, std::size_t last)
+{
+    for (std::size_t k = last + 1; k-- > first;)
+    {
+        const MergedPiece piece = PieceBefore(merged, k);
+        if (!PieceAt(text, end - piece.length, end, piece) || end - piece.length < start)
+            return -1;
+        end -= piece.length;
+    }
+    return end;
+}
+
+// A span of the story between two standing tags (or its ends) whose merged tags [m, after) are
+// gone: where each of them went. A value deleted whole leaves the pieces of untagged text around
+// it as the merge left them, one right after the other; text typed where one value stood (deleted,
+// then typed in its place) stands between them; fixed text typed before or after the pieces
+// leaves them so.
+std::vector<KXSQLDeletedValue> ValuesGoneFromSpan(const std::u16string& text, int32 spanStart,
+                                                  int32 spanEnd, const KXSQLMergedTags& merged,
+                                                  std::size_t m, std::size_t after,
+                                                  bool typedInPlace)
+{
+    std::vector<KXSQLDeletedValue> gone;
+    for (std::size_t k = m; k < after; ++k)
+        if (!IsMergeFieldTag(merged.tags[k]))
+            return gone;
+    const auto deletedFrom = [&](int32 at, std::size_t typedIn, int32 typedLength)
+    {
+        for (std::size_t k = m; k < after; ++k)
+        {
+            at += merged.tags[k].fixedBefore;
+            const int32 typed = k == typedIn ? typedLength : 0;
+            gone.push_back(KXSQLDeletedValue{at, merged.tags[k], typed});
+            at += typed;
+        }
+    };
+    // Each value deleted whole, the text around as merged.
+    if (ChainFrom(text, spanStart, spanEnd, merged, m, after) == spanEnd)
+    {
+        deletedFrom(spanStart, after, 0);
+        return gone;
+    }
+    // Text typed where one of them stood; not text a merge reads (a field, a code), which is the
+    // story's own.
+    for (std::size_t typedIn = m; typedInPlace && typedIn < after; ++typedIn)
+    {
+        const int32 typedStart = ChainFrom(text, spanStart, spanEnd, merged, m, typedIn);
+        const int32 typedEnd = typedStart < 0
+                                   ? -1
+                                   : ChainTo(text, typedStart, spanEnd, merged, typedIn + 1, after);
+        if (typedEnd <= typedStart)
+            continue;
+        const std::vector<bool> read = TemplateCharactersTheMergeReads(text.substr(
+            std::size_t(typedStart), std::size_t(typedEnd - typedStart)));
+        if (std::find(read.begin(), read.end(), true) != read.end())
+            break;
+        deletedFrom(spanStart, typedIn, typedEnd - typedStart);
+        return gone;
+    }
+    // Fixed text typed before or after the pieces, which stand one right after the other (pieces
+    // of no text stand anywhere: they tell nothing).
+    int32 piecesLength = 0;
+    for (std::size_t k = m; k <= after; ++k)
+        piecesLength += std::max(PieceBefore(merged, k).length, 0);
+    if (piecesLength == 0 || spanEnd - spanStart > kMaxSpanLookedThrough)
+        return gone;
+    for (int32 start = spanStart; start <= spanEnd; ++start)
+        if (ChainFrom(text, start, spanEnd, merged, m, after) >= 0)
+        {
+            deletedFrom(start, after, 0);
+            return gone;
+        }
+    return gone;
+}
+
+} // namespace
+
 std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
                                                std::vector<KXSQLMergedTag>* withTextAround)
 {
@@ -100,8 +221,12 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
             pairedWith[m] = int32(next++);
     if (next != ranges.size() || ranges.size() == merged.tags.size())
         return deleted;
-    // Each run of missing tags between two that stand (or the story's ends) goes back where the
-    // untagged text between those two is the text it was merged with.
+    // A story none of whose values and none of whose text stand was replaced whole (as a
+    // script's `contents` replaces it): its text is its own, no value typed in a value's place.
+    bool replacedWhole = ranges.empty();
+    for (std::size_t k = 0; replacedWhole && k <= merged.tags.size(); ++k)
+        replacedWhole = PieceBefore(merged, k).length == 0;
+    // Each run of missing tags between two that stand (or the story's ends).
     const std::u16string text = StoryUnits(story);
     int32 spanStart = 0;
     std::size_t m = 0;
@@ -119,33 +244,15 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
         const int32 spanEnd = after < merged.tags.size()
                                   ? ranges[std::size_t(pairedWith[after])].start
                                   : story->TotalLength() - 1;
-        // The untagged text of the span, piece by piece as merged.
-        bool asMerged = true;
-        int32 piece = spanStart, mergedLength = 0;
+        const std::vector<KXSQLDeletedValue> gone =
+            ValuesGoneFromSpan(text, spanStart, spanEnd, merged, m, after, !replacedWhole);
+        deleted.insert(deleted.end(), gone.begin(), gone.end());
+        int32 mergedLength = 0;
         for (std::size_t k = m; k <= after; ++k)
-        {
-            const bool last = k == merged.tags.size();
-            const int32 length = last ? merged.fixedAfter : merged.tags[k].fixedBefore;
-            const std::uint64_t digest =
-                last ? merged.fixedAfterDigest : merged.tags[k].fixedDigest;
-            asMerged = asMerged && length >= 0 && piece + length <= spanEnd &&
-                       FixedDigest(text, piece, piece + length) == digest &&
-                       (k == after || IsMergeFieldTag(merged.tags[k]));
-            piece += length;
-            mergedLength += std::max(length, 0);
-        }
-        if (asMerged && piece == spanEnd)
-        {
-            int32 at = spanStart;
-            for (std::size_t k = m; k < after; ++k)
-            {
-                at += merged.tags[k].fixedBefore;
-                deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
-            }
-        }
+            mergedLength += std::max(PieceBefore(merged, k).length, 0);
         // Less untagged text than the merge left: the values went with some of it. (Text as
         // long or longer replaced them: the story's text from then on.)
-        else if (withTextAround != nullptr && spanEnd - spanStart < mergedLength)
+        if (gone.empty() && withTextAround != nullptr && spanEnd - spanStart < mergedLength)
             for (std::size_t k = m; k < after; ++k)
                 if (IsMergeFieldTag(merged.tags[k]))
                     withTextAround->push_back(merged.tags[k]);
@@ -162,15 +269,21 @@ void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue
     for (auto value = deleted.rbegin(); value != deleted.rend(); ++value)
     {
         const KXSQLMergedTag& tag = value->tag;
-        if (KXSQLFacadeUtils::InsertText(story, value->at,
-                                         WideString(std::u16string(1, kKXSQLEmptyValueMark))) != 0)
-            continue;
+        int32 length = value->typedLength;
+        if (length <= 0)
+        {
+            if (KXSQLFacadeUtils::InsertText(
+                    story, value->at, WideString(std::u16string(1, kKXSQLEmptyValueMark))) != 0)
+                continue;
+            length = 1;
+        }
         InterfacePtr<IKXSQLDataTagTextAttr> attribute(
             KXSQLFacadeUtils::CreateDataTagCharacterAttribute(tag.table, tag.key, tag.field,
                                                               tag.value, value->at));
         if (attribute != nullptr)
-            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, value->at, 1, attribute);
-        else // the mark took the tag of the character before it, perhaps
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, value->at, uint32(length),
+                                                             attribute);
+        else if (value->typedLength <= 0) // the mark took the tag of the character before it
             KXSQLFacadeUtils::ClearCharacterAttribute(story, value->at, 1,
                                                       kKXSQLDataTagTextAttrBoss);
     }

@@ -28,19 +28,23 @@ std::vector<KXSQLTaggedRange> TaggedRangesOf(ITextModel* story);
 // The story's tags as they stand, with the untagged characters around them; none for nil.
 KXSQLMergedTags MergedTagsOf(ITextModel* story);
 
-// A merge field's value whose tag is no longer in the story: where its mark goes, and its tag.
+// A merge field's value whose tag is no longer in the story: where its mark goes, and its tag;
+// or, for a value deleted and then typed in its place, the text typed there, which takes the tag.
 struct KXSQLDeletedValue
 {
     int32 at = 0;
     KXSQLMergedTag tag;
+    int32 typedLength = 0;
 };
 
 // The merge fields' values of merged whose tags are no longer in the story, each where the
-// untagged text around it is the text the merge left (a value deleted together with text
-// around it, or a story whose tags cannot be paired with those merged, has none), in story
-// order. withTextAround, when given, receives the tags of the values deleted together with
-// text around them: less untagged text than the merge left stands where they were (text as
-// long or longer put in their place replaced them, as the story's own text).
+// untagged text around it is the text the merge left, one piece right after the other: deleted
+// whole (also where fixed text was typed before or after those pieces), or deleted and text typed
+// in its place (an edit of the value, as typing over it is). A value deleted together with text
+// around it, or a story whose tags cannot be paired with those merged, has none. In story order.
+// withTextAround, when given, receives the tags of the values deleted together with text around
+// them: less untagged text than the merge left stands where they were (text as long or longer
+// put in their place replaced them, as the story's own text).
 std::vector<KXSQLDeletedValue>
 DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
                 std::vector<KXSQLMergedTag>* withTextAround = nullptr);
@@ -50,7 +54,8 @@ std::vector<KXSQLDeletedValue>
 DeletedValuesOf(const UIDRef& item, ITextModel** story,
                 std::vector<KXSQLMergedTag>* withTextAround = nullptr);
 
-// Puts each value back as an empty-value mark carrying its tag (the value it was merged from).
+// Puts each value back as an empty-value mark carrying its tag (the value it was merged from), or
+// gives the text typed in its place that tag.
 void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue>& deleted);
 
 // Both for the item; answers how many were put back.

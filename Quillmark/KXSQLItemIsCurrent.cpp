@@ -156,7 +156,7 @@ bool ScriptSeesSameValues(const UIDRef& item, const WideString& header, const Wi
                       remembered->digest == MergeDigestOf(item, nullptr, nullptr, header, record,
                                                           key, settings, &remembered->tableFields,
                                                           remembered->designItemsApart,
-                                                          remembered->fixedTextApart, *types,
+                                                          remembered->fixedText, *types,
                                                           nullptr, &scriptFields);
     if (same && fieldsRead != nullptr)
     {
@@ -205,7 +205,7 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                               remembered->wholeRecord ? nullptr : &remembered->tableFields,
-                              remembered->designItemsApart, remembered->fixedTextApart,
+                              remembered->designItemsApart, remembered->fixedText,
                               *types, &anchors, fieldsRead) &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));

@@ -16,6 +16,7 @@
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemScript.h"
+#include "KXSQLMergeDigestReads.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -47,132 +48,29 @@ struct MergeSkeleton
     // the fields they read are named apart (KXSQLTableFieldsRead::NoteDesignItems), so that
     // the user's edits of them are no reason to merge the card again.
     bool designItemsApart;
-    // Of the stories' untagged text only what a merge reads (FixedTextAMergeReads): the fixed
-    // text the user types is no reason to merge the item again.
-    bool fixedTextApart;
+    // Of the stories' untagged text only what a merge reads (KXSQLMergeDigestReads.h): the
+    // fixed text the user types is no reason to merge the item again.
+    KXSQLFixedText fixedText;
     std::u16string text;
     std::u16string checkedApart;
     bool anchors = false; // a story holds an anchored item
 };
 
-// Whether the character stands for something in the story that a merge reads or places: an
-// anchored item, a table, an empty value, the typed-edit marks, a bracket of a field or code.
-bool StandsForMoreThanText(char16_t unit)
-{
-    switch (unit)
-    {
-    case kAnchorCharacter:
-    case u'\u0016':
-    case u'\uFEFF':
-    case u'\uFDD0':
-    case u'\uFDD1':
-    case u'[':
-    case u']':
-    case u'<':
-    case u'>':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The end (past its close) of the special-code block opened at `open` ("<KX" and its code, its
-// own blocks of the same code inside it), or npos for one that is not closed.
-std::size_t BlockEnd(const std::u16string& text, std::size_t open)
-{
-    const std::u16string opening = u"<" + text.substr(open + 1, 4);
-    const std::u16string closing = u"</" + text.substr(open + 1, 4) + u">";
-    int depth = 0;
-    for (std::size_t p = open; p < text.size();)
-    {
-        const std::size_t nextOpen = text.find(opening, p);
-        const std::size_t nextClose = text.find(closing, p);
-        if (nextClose == std::u16string::npos)
-            return std::u16string::npos;
-        if (nextOpen < nextClose)
-        {
-            ++depth;
-            p = nextOpen + opening.size();
-            continue;
-        }
-        if (--depth == 0)
-            return nextClose + closing.size();
-        p = nextClose + closing.size();
-    }
-    return std::u16string::npos;
-}
-
-// Which characters of the story's text a merge of it reads where they stand untagged: the
-// special-code blocks left in it (an inline design's, whose values inside are tagged), text in
-// brackets (a field) or in angle brackets (a code), and the characters StandsForMoreThanText.
-// The rest is fixed text, which the merge leaves as it stands. Empty when the text holds no "["
-// and no "<": then only the characters StandsForMoreThanText are read.
-std::vector<bool> FixedTextAMergeReads(const std::u16string& text)
-{
-    std::vector<bool> read;
-    if (text.find_first_of(u"[<") == std::u16string::npos)
-        return read;
-    read.assign(text.size(), false);
-    const auto mark = [&read](std::size_t from, std::size_t to)
-    { std::fill(read.begin() + std::ptrdiff_t(from), read.begin() + std::ptrdiff_t(to), true); };
-    // The blocks first, each [start, end): the merge finds a block wherever it stands, also
-    // after a "<" of the fixed text that the ">" of the block's own code closes here.
-    std::vector<std::pair<std::size_t, std::size_t>> blocks;
-    for (std::size_t open = text.find(u"<KX"); open != std::u16string::npos;
-         open = text.find(u"<KX", open + 1))
-        if (open + 5 <= text.size())
-            if (const std::size_t end = BlockEnd(text, open); end != std::u16string::npos)
-            {
-                blocks.emplace_back(open, end);
-                mark(open, end);
-                open = end - 1;
-            }
-    auto block = blocks.begin();
-    // The next "]" and ">" at or after the place last looked from (npos: none after it).
-    std::size_t nextBracket = 0, nextAngle = 0;
-    bool bracketLooked = false, angleLooked = false;
-    for (std::size_t p = 0; p < text.size(); ++p)
-    {
-        const char16_t unit = text[p];
-        while (block != blocks.end() && block->first < p)
-            ++block;
-        if (block != blocks.end() && block->first == p)
-        {
-            p = block->second - 1;
-            continue;
-        }
-        if (unit == u'[' || unit == u'<')
-        {
-            std::size_t& next = unit == u'[' ? nextBracket : nextAngle;
-            bool& looked = unit == u'[' ? bracketLooked : angleLooked;
-            if (!looked || (next != std::u16string::npos && next < p))
-                next = text.find(unit == u'[' ? u']' : u'>', p + 1);
-            looked = true;
-            if (next != std::u16string::npos)
-            {
-                mark(p, next + 1);
-                p = next;
-                continue;
-            }
-        }
-        if (StandsForMoreThanText(unit))
-            read[p] = true;
-    }
-    return read;
-}
-
-// Appends the untagged text [from, to) of a story: whole, or what a merge reads of it.
+// Appends the untagged text [from, to) of a story: whole, or the characters read tells.
 void AppendUntagged(std::u16string& out, const std::u16string& text, std::size_t from,
-                    std::size_t to, bool fixedTextApart, const std::vector<bool>& read)
+                    std::size_t to, KXSQLFixedText fixedText, const std::vector<bool>& read)
 {
     to = std::min(to, text.size());
-    if (!fixedTextApart)
+    if (fixedText == KXSQLFixedText::kEveryCharacter)
     {
         out.append(text, from, to - from);
         return;
     }
+    const bool bracketsRead = fixedText == KXSQLFixedText::kEveryBracket;
     for (std::size_t p = from; p < to; ++p)
-        if (read.empty() ? StandsForMoreThanText(text[p]) : read[p])
+        if (!read.empty()          ? read[p]
+            : bracketsRead ? StandsForMoreThanText(text[p])
+                           : StandsForAnItemOrMark(text[p]))
             out += text[p];
 }
 
@@ -256,25 +154,23 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
     AppendPlacedBeside(item, skeleton, depth);
 }
 
-// The story's untagged text and, for each run of one tag, the tag without the run's text; then
-// the stories anchored in it, in story order.
-void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
+// A run of a story's text: untagged, or of one data tag (its description, without the run's text).
+struct StoryRun
 {
-    if (story == nullptr || depth > kMaximumDepth)
-        return;
-    std::u16string& out = skeleton.text;
+    int32 start, end;
+    bool tagged = false;
+    bool designAnchor = false; // an inline design's anchor: its tag has no Field
+    std::u16string field, described;
+};
+
+// The story's runs in story order; consecutive runs of one tagged value (split by other
+// attributes) are one.
+std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool designItemsApart)
+{
+    std::vector<StoryRun> runs;
     InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
         story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
-    const int32 end = story->TotalLength() - 1;
-    WideString whole;
-    story->CopyRange(0, end, whole);
-    const std::u16string& text = whole.GetUTF16String();
-    const std::vector<bool> read =
-        skeleton.fixedTextApart ? FixedTextAMergeReads(text) : std::vector<bool>();
-    std::u16string lastTag;
-    bool afterTag = false;
-    // Where inline designs are anchored: the anchor character carries a tag with no Field.
-    std::vector<int32> designAnchors;
+    const int32 end = int32(text.size());
     for (int32 p = 0; p < end;)
     {
         int32 count = 0;
@@ -282,7 +178,7 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
             strand != nullptr ? strand->GetLocalOverrides(p, &count) : nullptr;
         if (overrides == nullptr || count <= 0)
         {
-            AppendUntagged(out, text, std::size_t(p), text.size(), skeleton.fixedTextApart, read);
+            runs.push_back(StoryRun{p, end, false, false, {}, {}});
             break;
         }
         const int32 runEnd = std::min(p + count, end);
@@ -291,38 +187,103 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
                 ? static_cast<IKXSQLDataTagTextAttr*>(overrides->QueryByClassID(
                       kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR))
                 : nullptr);
-        if (tag == nullptr)
+        StoryRun run{p, runEnd, false, false, {}, {}};
+        if (tag != nullptr)
         {
-            AppendUntagged(out, text, std::size_t(p), std::size_t(runEnd),
-                           skeleton.fixedTextApart, read);
-            afterTag = false;
+            run.tagged = true;
+            run.field = tag->GetField().GetUTF16String();
+            run.designAnchor = designItemsApart && run.field.empty() &&
+                               std::all_of(text.begin() + p, text.begin() + runEnd,
+                                           [](char16_t unit) { return unit == kAnchorCharacter; });
+            run.described = run.field;
+            run.described += kTagPart;
+            run.described += tag->GetKey().GetUTF16String();
+            run.described += kTagPart;
+            run.described += tag->GetValue().GetUTF16String();
         }
-        else if (skeleton.designItemsApart && tag->GetField().empty() &&
-                 std::all_of(text.begin() + p, text.begin() + runEnd,
-                             [](char16_t unit) { return unit == kAnchorCharacter; }))
+        const bool continues = !runs.empty() && runs.back().end == p &&
+                               runs.back().tagged == run.tagged && !run.designAnchor &&
+                               !runs.back().designAnchor && runs.back().described == run.described;
+        if (continues)
+            runs.back().end = runEnd;
+        else
+            runs.push_back(std::move(run));
+        p = runEnd;
+    }
+    return runs;
+}
+
+// For each character of the story's text, whether the digest reads it where it stands untagged
+// (empty: by StandsForMoreThanText alone); nothing for the form that reads every character.
+std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
+                                         const std::vector<StoryRun>& runs,
+                                         KXSQLFixedText fixedText)
+{
+    if (fixedText == KXSQLFixedText::kEveryCharacter)
+        return {};
+    if (fixedText == KXSQLFixedText::kEveryBracket)
+        return FixedTextReadByEveryBracket(text);
+    // Without a "[" or "<" of its own, the untagged text opens nothing a merge reads (a Field
+    // closes its own brackets): only the characters that stand for items are read.
+    if (std::none_of(runs.begin(), runs.end(), [&text](const StoryRun& run)
+                     { return !run.tagged &&
+                              std::u16string_view(text)
+                                      .substr(std::size_t(run.start),
+                                              std::size_t(run.end - run.start))
+                                      .find_first_of(u"[<") != std::u16string_view::npos; }))
+        return {};
+    // The template as the restore gives it back, read as a merge reads it; a design's block is
+    // told from the text around it by its own codes.
+    KXSQLStoryTemplate templ;
+    std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
+    for (const StoryRun& run : runs)
+        if (!run.tagged)
         {
-            for (int32 anchor = p; anchor < runEnd; ++anchor)
+            for (int32 p = run.start; p < run.end; ++p)
+                at[std::size_t(p)] = templ.text.size() + std::size_t(p - run.start);
+            templ.AppendUntagged(std::u16string_view(text).substr(
+                std::size_t(run.start), std::size_t(run.end - run.start)));
+        }
+        else if (!run.designAnchor)
+            templ.AppendField(run.field);
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ.text);
+    std::vector<bool> read(text.size(), false);
+    for (const StoryRun& run : runs)
+        if (!run.tagged)
+            for (int32 p = run.start; p < run.end; ++p)
+                read[std::size_t(p)] = inTemplate[at[std::size_t(p)]];
+    return read;
+}
+
+// The story's untagged text (what of it the form reads) and, for each run of one tag, the tag
+// without the run's text; then the stories anchored in it, in story order.
+void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
+{
+    if (story == nullptr || depth > kMaximumDepth)
+        return;
+    std::u16string& out = skeleton.text;
+    const int32 end = story->TotalLength() - 1;
+    WideString whole;
+    story->CopyRange(0, end, whole);
+    const std::u16string& text = whole.GetUTF16String();
+    const std::vector<StoryRun> runs = RunsOf(story, text, skeleton.designItemsApart);
+    const std::vector<bool> read = UntaggedCharactersRead(text, runs, skeleton.fixedText);
+    // Where inline designs are anchored: the anchor character carries a tag with no Field.
+    std::vector<int32> designAnchors;
+    for (const StoryRun& run : runs)
+    {
+        if (!run.tagged)
+            AppendUntagged(out, text, std::size_t(run.start), std::size_t(run.end),
+                           skeleton.fixedText, read);
+        else if (run.designAnchor)
+            for (int32 anchor = run.start; anchor < run.end; ++anchor)
                 designAnchors.push_back(anchor);
-            afterTag = false;
-        }
         else
         {
-            // One tagged value split into runs by other attributes counts once.
-            std::u16string described = tag->GetField().GetUTF16String();
-            described += kTagPart;
-            described += tag->GetKey().GetUTF16String();
-            described += kTagPart;
-            described += tag->GetValue().GetUTF16String();
-            if (!afterTag || described != lastTag)
-            {
-                out += kTagStart;
-                out += described;
-                out += kTagEnd;
-            }
-            lastTag = std::move(described);
-            afterTag = true;
+            out += kTagStart;
+            out += run.described;
+            out += kTagEnd;
         }
-        p = runEnd;
     }
     if (text.find(kAnchorCharacter) == std::u16string::npos)
         return;
@@ -436,14 +397,14 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, bool fixedTextApart,
+                                               bool designItemsApart, KXSQLFixedText fixedText,
                                                IPageItemTypeUtils& types,
                                                bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
-    MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedTextApart,
+    MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedText,
                            {}, {}};
     for (ITextModel* story : {frameStory, pathStory})
     {
@@ -495,14 +456,34 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>& tableFields,
-                                               IPageItemTypeUtils* types)
+                                               IPageItemTypeUtils* types, KXSQLFixedText fixedText)
 {
     if (types == nullptr || item.GetDataBase() == nullptr)
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
-                         true, true, *types, nullptr, nullptr);
+                         true, fixedText, *types, nullptr, nullptr);
+}
+
+std::optional<KXSQLStoredMergeDigest>
+DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                  const PMString& key, const PMString& settings,
+                  const std::vector<WideString>& tableFields, IPageItemTypeUtils* types)
+{
+    const std::optional<KXSQLRecordDigest> digest =
+        MergeDigestOf(item, header, record, key, settings, tableFields, types);
+    if (!digest)
+        return std::nullopt;
+    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
+    return KXSQLStoredMergeDigest{*digest,
+                                  tableFields,
+                                  false,
+                                  true,
+                                  MergedTagsOf(frameStory),
+                                  KXSQLFixedText::kAsTheMergeReads,
+                                  MergeDigestOf(item, header, record, key, settings, tableFields,
+                                                types, KXSQLFixedText::kEveryCharacter)};
 }
 
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,
@@ -535,19 +516,11 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
     if (db == nullptr || item.GetUID() == kInvalidUID || db->GetClass(item.GetUID()) == kInvalidClass)
         return;
     Utils<IPageItemTypeUtils> types;
-    const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(item, header, record, key, settings, tableFields, types);
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
     if (stored == nullptr)
         return;
     // An item that no longer runs a script (its object settings changed) keeps no digest.
-    ITextModel* frameStory =
-        types != nullptr && types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
-    if (digest)
-        stored->Set(
-            KXSQLStoredMergeDigest{*digest, tableFields, false, true, MergedTagsOf(frameStory), true});
-    else
-        stored->Set(std::nullopt);
+    stored->Set(DigestOfLastMerge(item, header, record, key, settings, tableFields, types));
 }
 
 KXSQLTableFieldsRead::KXSQLTableFieldsRead() : m_outer(InnermostTableFieldsRead())
@@ -577,7 +550,7 @@ void KXSQLTableFieldsRead::NoteDesignItems(const UIDList& placed)
     Utils<IPageItemTypeUtils> types;
     if (innermost == nullptr || types == nullptr)
         return;
-    MergeSkeleton templates{*types, false, false, {}, {}};
+    MergeSkeleton templates{*types, false, KXSQLFixedText::kEveryCharacter, {}, {}};
     for (int32 i = 0; i < placed.Length(); ++i)
     {
         const UIDRef item = placed.GetRef(i);

@@ -4,13 +4,13 @@
 //
 // The digest covers, for each story of the item (its frame's, its path's, and those of the text
 // frames anchored in them, also inside anchored groups): of its untagged characters those a
-// merge reads (a special-code block left in it, such as an inline design's, text in brackets or
-// angle brackets, the characters that stand for anchored items, tables and empty values; not the
-// fixed text, which a merge leaves as it stands, so text the user types there is no reason to
-// merge), and of each run of one data tag its Field, Key and Value but not its text, so typing
-// inside a merged value (where the typed text takes the value's tag) leaves it as it was; the
-// item scripts that the
-// merge runs (argument template and reference, object settings 13 and 14) of the item and of the
+// merge of its template reads, each told by its own marks (a field's brackets, a special-code
+// block such as an inline design's, a character code's pair, the characters that stand for
+// anchored items, tables and empty values: KXSQLMergeDigestReads.h; not the fixed text, which a
+// merge leaves as it stands, so text the user types there, whatever its characters, is no
+// reason to merge), and of each run of one data tag its Field, Key and Value but not its text,
+// so typing inside a merged value (where the typed text takes the value's tag) leaves it as it
+// was; the item scripts that the merge runs (argument template and reference, object settings 13 and 14) of the item and of the
 // items anchored in it, but not the items an inline design placed (the user's edits of them are
 // no reason to merge); then the record's value of every field named in brackets anywhere in that,
 // of every field that the tables made by the merge name in their cells (which stand outside the
@@ -59,10 +59,9 @@ public:
     // the design reads them by these names, not from the items as they stand).
     static void NoteDesignItems(const UIDList& placed);
     const std::vector<WideString>& Names() const { return m_names; }
-
-private:
     void Add(const WideString& name);
 
+private:
     KXSQLTableFieldsRead* m_outer;
     std::vector<WideString> m_names;
 };
@@ -72,9 +71,8 @@ private:
 // and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
 // before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
 // stored before the designs' items were read apart, which covers those items as they stand;
-// fixedTextApart false: the form stored before the fixed text was left out, which covers every
-// untagged character. anchors, when given, tells whether either story anchors
-// items. fieldsRead, when given, receives the names of every field whose value the digest and
+// fixedText: what it reads of the stories' untagged text (KXSQLMergeDigestReads.h). anchors, when
+// given, tells whether either story anchors items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,
@@ -82,16 +80,24 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, bool fixedTextApart,
+                                               bool designItemsApart, KXSQLFixedText fixedText,
                                                IPageItemTypeUtils& types,
                                                bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead);
-// nullopt for an item without a text story or item script.
-std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
-                                               const WideString& record, const PMString& key,
-                                               const PMString& settings,
-                                               const std::vector<WideString>& tableFields,
-                                               IPageItemTypeUtils* types);
+// The same for the item's stories in this version's form (or the fixed-text form given); nullopt
+// for an item without a text story or item script.
+std::optional<KXSQLRecordDigest>
+MergeDigestOf(const UIDRef& item, const WideString& header, const WideString& record,
+              const PMString& key, const PMString& settings,
+              const std::vector<WideString>& tableFields, IPageItemTypeUtils* types,
+              KXSQLFixedText fixedText = KXSQLFixedText::kAsTheMergeReads);
+// What RememberMerge stores for the item as it now stands: its digest in this version's form with
+// the fields given, the same in the form of every untagged character, and the frame story's
+// tags; nullopt for an item without a text story or item script (or nil types).
+std::optional<KXSQLStoredMergeDigest>
+DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                  const PMString& key, const PMString& settings,
+                  const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);
 // Adds the fields named in brackets in the template (a barcode's or picture's carried text) and
 // the settings' date field to fieldsRead, each once.
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,
@@ -109,3 +115,18 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
                    const PMString& key, const PMString& settings,
                    const std::vector<WideString>& tableFields);
+// The fields read apart (KXSQLStoredMergeDigest::tableFields) that a digest of this version's
+// form of the item takes, when the item is found as its last merge left it by its stored digest
+// of an earlier form: the stored ones for a form that read every untagged character; for one that
+// read the designs' items as they stand, those and the fields the items name (and every field of
+// the header, for one that read the whole record). nullopt for a form of which this one reads
+// more (or a deleted item).
+std::optional<std::vector<WideString>>
+FieldsReadApartAsTheItemStands(const UIDRef& item, const KXSQLStoredMergeDigest& stored,
+                               const WideString& header, IPageItemTypeUtils* types);
+// Keeps the digest of the item as it stands, in this version's form with these fields, as that of
+// its last merge without a change of the document (IKXSQLMergeDigest::Settle): for an item found
+// as its last merge left it.
+void SettleInThisForm(const UIDRef& item, const WideString& header, const WideString& record,
+                      const PMString& key, const PMString& settings,
+                      const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);

@@ -1,13 +1,40 @@
 // KXSQLMergeDigestPersist: the digest of an item's last merge, kept with the item and saved
-// with the document in the form it was made in.
+// with the document in the form it was made in; KXSQLMergeDigestOfThisFormPersist: this
+// version's form of it, saved apart from the form earlier versions read.
 #include "CPMUnknown.h"
 #include "HostIDs.h"
 #include "IKXSQLMergeDigest.h"
 #include "IPMStream.h"
 #include "ImplementationFactory.h"
+#include "InterfacePtr.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace
+{
+
+void XferDigest(IPMStream* stream, std::uint64_t& digest)
+{
+    int64 stored = int64(digest);
+    stream->XferInt64(stored);
+    digest = std::uint64_t(stored);
+}
+
+void XferDigest(IPMStream* stream, KXSQLRecordDigest& digest)
+{
+    XferDigest(stream, digest.first);
+    XferDigest(stream, digest.second);
+}
+
+// Whether the digest is of this version's form, which is saved in two parts.
+bool OfThisForm(const KXSQLStoredMergeDigest& digest)
+{
+    return !digest.wholeRecord && digest.designItemsApart &&
+           digest.fixedText == KXSQLFixedText::kAsTheMergeReads;
+}
+
+} // namespace
 
 class KXSQLMergeDigestPersist : public CPMUnknown<IKXSQLMergeDigest>
 {
@@ -16,12 +43,32 @@ public:
 
     void Set(const std::optional<KXSQLStoredMergeDigest>& digest) override
     {
-        if (digest == m_digest)
+        if (digest == Get())
             return;
         PreDirty();
-        m_digest = digest;
+        Keep(digest);
     }
-    std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
+    std::optional<KXSQLStoredMergeDigest> Get() const override
+    {
+        if (!m_digest || m_digest->wholeRecord || !m_digest->designItemsApart ||
+            m_digest->fixedText != KXSQLFixedText::kEveryCharacter)
+            return m_digest;
+        InterfacePtr<IKXSQLMergeDigestOfThisForm> thisForm(this, UseDefaultIID());
+        const std::optional<KXSQLDigestOfThisForm> kept =
+            thisForm != nullptr ? thisForm->Get() : std::nullopt;
+        if (!kept || kept->besides != m_digest->digest)
+            return m_digest;
+        KXSQLStoredMergeDigest digest = *m_digest;
+        digest.digest = kept->digest;
+        digest.fixedText = KXSQLFixedText::kAsTheMergeReads;
+        digest.everyCharacter = m_digest->digest;
+        return digest;
+    }
+    void Settle(const KXSQLStoredMergeDigest& digest) override
+    {
+        if (digest != Get())
+            Keep(digest);
+    }
 
     // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
     // bytes each); versions 2 to 5 then the int32 count of the fields read apart and each name;
@@ -31,24 +78,25 @@ public:
     // 1 (written before the table fields were kept, and still for a whole-record digest) ends
     // after the halves; 2 (written before the designs' items were read apart, and still for such
     // a digest) names the tables' fields only; 3 (written before the frame's tags were kept)
-    // names the fields read apart; 4 (written before the stories' fixed text was left out, and
-    // still for such a digest) covers every untagged character.
+    // names the fields read apart; 4 covers every untagged character (written before the
+    // stories' fixed text was left out, and still for such a digest; a digest of this version's
+    // form is written so, in the form every untagged character gives, with this form's apart:
+    // KXSQLMergeDigestOfThisFormPersist); 5 (written before the fixed text was read as the merge
+    // reads it, and still for such a digest) reads every bracket of it.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = 5;
+        int16 version = 4;
         if (m_digest.has_value())
             version = m_digest->wholeRecord         ? 1
                       : !m_digest->designItemsApart ? 2
-                      : !m_digest->fixedTextApart   ? 4
-                                                    : 5;
+                      : m_digest->fixedText == KXSQLFixedText::kEveryBracket ? 5
+                                                                             : 4;
         stream->XferInt16(version);
         const bool held = m_digest.has_value();
         bool16 has = held;
         stream->XferBool(has);
-        int64 first = held ? int64(m_digest->digest.first) : 0;
-        int64 second = held ? int64(m_digest->digest.second) : 0;
-        stream->XferInt64(first);
-        stream->XferInt64(second);
+        KXSQLRecordDigest halves = held ? m_digest->digest : KXSQLRecordDigest{};
+        XferDigest(stream, halves);
         std::vector<WideString> fields = held ? m_digest->tableFields : std::vector<WideString>();
         if (version >= 2)
         {
@@ -85,17 +133,32 @@ public:
             m_digest.reset();
             return;
         }
-        m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
-                                          std::move(fields), version < 2, version >= 3,
-                                          std::move(tags), version >= 5};
+        const KXSQLFixedText fixedText =
+            version >= 5 ? KXSQLFixedText::kEveryBracket : KXSQLFixedText::kEveryCharacter;
+        m_digest = KXSQLStoredMergeDigest{
+            halves,           std::move(fields), version < 2, version >= 3, std::move(tags),
+            fixedText,
+            fixedText == KXSQLFixedText::kEveryCharacter ? std::optional(halves) : std::nullopt};
     }
 
 private:
-    static void XferDigest(IPMStream* stream, std::uint64_t& digest)
+    // What the item's streams hold: a digest of this version's form as the one of every
+    // untagged character, with this form's apart.
+    void Keep(const std::optional<KXSQLStoredMergeDigest>& digest)
     {
-        int64 stored = int64(digest);
-        stream->XferInt64(stored);
-        digest = std::uint64_t(stored);
+        InterfacePtr<IKXSQLMergeDigestOfThisForm> thisForm(this, UseDefaultIID());
+        if (!digest || !OfThisForm(*digest) || thisForm == nullptr)
+        {
+            m_digest = digest;
+            if (thisForm != nullptr)
+                thisForm->Keep(std::nullopt);
+            return;
+        }
+        m_digest = *digest;
+        m_digest->fixedText = KXSQLFixedText::kEveryCharacter;
+        m_digest->digest = digest->everyCharacter.value_or(digest->digest);
+        m_digest->everyCharacter = m_digest->digest;
+        thisForm->Keep(KXSQLDigestOfThisForm{m_digest->digest, digest->digest});
     }
 
     // A broken document's count is not trusted beyond what any table of a story names.
@@ -105,3 +168,37 @@ private:
 };
 
 CREATE_PERSIST_PMINTERFACE(KXSQLMergeDigestPersist, kKXSQLMergeDigestPersistImpl)
+
+class KXSQLMergeDigestOfThisFormPersist : public CPMUnknown<IKXSQLMergeDigestOfThisForm>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void Keep(const std::optional<KXSQLDigestOfThisForm>& digest) override { m_digest = digest; }
+    std::optional<KXSQLDigestOfThisForm> Get() const override { return m_digest; }
+
+    // Stream: int16 version 1, a byte telling whether a digest follows, the halves of the digest
+    // the other stream held when it was written, then its own halves.
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        int16 version = 1;
+        stream->XferInt16(version);
+        bool16 has = m_digest.has_value();
+        stream->XferBool(has);
+        KXSQLDigestOfThisForm digest = m_digest.value_or(KXSQLDigestOfThisForm{});
+        XferDigest(stream, digest.besides);
+        XferDigest(stream, digest.digest);
+        if (!stream->IsReading())
+            return;
+        if (has && version == 1 && stream->GetStreamState() == kStreamStateGood)
+            m_digest = digest;
+        else
+            m_digest.reset();
+    }
+
+private:
+    std::optional<KXSQLDigestOfThisForm> m_digest;
+};
+
+CREATE_PERSIST_PMINTERFACE(KXSQLMergeDigestOfThisFormPersist,
+                           kKXSQLMergeDigestOfThisFormPersistImpl)

@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 18> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 19> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,
     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,
@@ -24,4 +24,5 @@ inline constexpr std::array<ImplementationID, 18> kKXSQLRegisteredImplementation
     kKXSQLMergeDigestPersistImpl,
     kKXSQLDesignItemsPersistImpl,
     kKXSQLMergedValuePersistImpl,
+    kKXSQLMergeDigestOfThisFormPersistImpl,
 };

@@ -98,7 +98,7 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                      &shown.m_tableFields, true, true, *types, &anchors, nullptr);
+                      &shown.m_tableFields, true, KXSQLFixedText::kAsTheMergeReads, *types, &anchors, nullptr);
     if (!digest || anchors)
         return std::nullopt;
     shown.m_digest = *digest;
@@ -122,7 +122,7 @@ bool KXSQLShownBeforeMerge::ShownAgain(const UIDRef& item, const WideString& hea
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &m_tableFields,
-                      true, true, *types, &anchors, nullptr);
+                      true, KXSQLFixedText::kAsTheMergeReads, *types, &anchors, nullptr);
     // A value whose style codes changed alone (or were dropped) styles the same text otherwise.
     return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts &&
            StylesOf(frameStory, pathStory) == m_styles;
@@ -159,7 +159,7 @@ bool KXSQLMergeOfEarlierForm::MergedAsBefore(const UIDRef& item, const WideStrin
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                          m_stored.wholeRecord ? nullptr : &m_stored.tableFields,
-                         m_stored.designItemsApart, m_stored.fixedTextApart, *types, nullptr,
+                         m_stored.designItemsApart, m_stored.fixedText, *types, nullptr,
                          nullptr) == m_stored.digest;
 }
 

@@ -237,6 +237,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             relink.TakeBack();
         if (current)
         {
+            // Found as merged by a digest of an earlier form: that of this version is kept from
+            // now on, so that fixed text typed later is no reason to merge it either (not while
+            // a value deleted whole, whose tag the digest keeps, is not in the story).
+            if (const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
+                deleted.empty() && stored &&
+                stored->fixedText != KXSQLFixedText::kAsTheMergeReads)
+                if (const std::optional<std::vector<WideString>> fields =
+                        FieldsReadApartAsTheItemStands(item, *stored, pass.header, typeUtils))
+                    SettleInThisForm(item, pass.header, pass.record, key, settings, *fields,
+                                     typeUtils);
             // Found current by the values of these fields: a header that names them otherwise,
             // or names others besides, leaves it so.
             if (remembered != nullptr && fieldsRead)
@@ -306,6 +316,9 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             itemMerge.TakeBack())
         {
             heldScripts->Drop();
+            // What the merge found is kept: the next opening pays no merge for it.
+            SettleInThisForm(item, pass.header, pass.record, key, settings, tableFields.Names(),
+                             typeUtils);
             if (summary != nullptr)
                 summary->itemsChanged = changedBefore;
             continue;

@@ -6,6 +6,8 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLTextMerge.h"
 
+#include <tuple>
+
 using namespace kxsql::test;
 
 namespace
@@ -28,6 +30,8 @@ struct DeletedCase
     std::vector<StoryEdit> edits; // made in order, each over [at, at + removed)
     std::vector<std::pair<int32, std::string>> deleted; // where, and the field
     std::vector<std::string> withTextAround = {};       // the fields deleted with text
+    // Where text was typed in a deleted value's place, its length, and the field.
+    std::vector<std::tuple<int32, int32, std::string>> typedInItsPlace = {};
 };
 
 class KXSQLDeletedValuesTest : public TextMergeTest
@@ -47,9 +51,20 @@ TEST_F(KXSQLDeletedValuesTest, AValueDeletedWholeIsFoundWhereTheTextAroundItStan
          {{6, "[A]"}, {8, "[B]"}}},
         {"A deleted with the text before it", both, {{4, 4, u""}}, {}, {"[A]"}},
         {"both deleted with the text between", both, {{6, 7, u""}}, {}, {"[A]", "[B]"}},
-        {"text typed where A was", both, {{6, 2, u"zz"}}, {}},
+        {"text put in A's place untagged", both, {{6, 2, u"zz"}}, {}, {}, {{6, 2, "[A]"}}},
         {"B typed into, A deleted", both, {{13, 0, u"z"}, {6, 2, u""}}, {{6, "[A]"}}},
-        {"fixed text typed before A, A deleted", both, {{0, 0, u"Mr "}, {9, 2, u""}}, {}},
+        {"fixed text typed before A, A deleted", both, {{0, 0, u"Mr "}, {9, 2, u""}}, {{9, "[A]"}}},
+        {"A deleted, fixed text typed at the end", both, {{6, 2, u""}, {14, 0, u" NEW"}},
+         {{6, "[A]"}}},
+        {"A deleted, then text typed in its place", both, {{6, 2, u""}, {6, 0, u"New: "}}, {}, {},
+         {{6, 5, "[A]"}}},
+        {"B deleted, then text typed in its place", both, {{10, 3, u""}, {10, 0, u"<5 & [x"}}, {},
+         {}, {{10, 7, "[B]"}}},
+        {"both deleted, text typed where B was", both, {{10, 3, u""}, {6, 2, u""}, {8, 0, u"z"}},
+         {{6, "[A]"}}, {}, {{8, 1, "[B]"}}},
+        {"the only value deleted, then text typed (the story replaced whole)", u"[A]",
+         {{0, 2, u""}, {0, 0, u"New"}}, {}},
+        {"A deleted, then a field typed in its place", both, {{6, 2, u""}, {6, 0, u"[B]"}}, {}},
         {"fixed text after A retyped", both, {{8, 2, u"; "}, {6, 2, u""}}, {}},
         {"the story replaced by text as long", both, {{0, 18, u"Nothing but words!"}}, {}},
         {"the story's only value", u"[A]", {{0, 2, u""}}, {{0, "[A]"}}},
@@ -74,9 +89,14 @@ TEST_F(KXSQLDeletedValuesTest, AValueDeletedWholeIsFoundWhereTheTextAroundItStan
         const std::vector<KXSQLDeletedValue> deleted =
             DeletedValuesOf(story, merged, &withTextAround);
         std::vector<std::pair<int32, std::string>> found;
+        std::vector<std::tuple<int32, int32, std::string>> typed;
         for (const KXSQLDeletedValue& value : deleted)
-            found.emplace_back(value.at, value.tag.field.GetUTF8String());
+            if (value.typedLength > 0)
+                typed.emplace_back(value.at, value.typedLength, value.tag.field.GetUTF8String());
+            else
+                found.emplace_back(value.at, value.tag.field.GetUTF8String());
         EXPECT_EQ(found, c.deleted);
+        EXPECT_EQ(typed, c.typedInItsPlace);
         std::vector<std::string> foundWithText;
         for (const KXSQLMergedTag& tag : withTextAround)
             foundWithText.push_back(tag.field.GetUTF8String());

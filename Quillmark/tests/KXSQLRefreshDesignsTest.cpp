@@ -22,9 +22,11 @@
 #include "ISelectionManager.h"
 #include "ITextModelCmds.h"
 #include "KXSQLItemCleanup.h"
+#include "KXSQLMergeDigest.h"
 #include "PagehostRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -600,6 +602,260 @@ TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUser
     expectAsBuiltAndEdited(false, "the card's name changed");
 }
 
+// A new pagehost opens the document, makes the typing of arguments[2] (a JSON array of {id, at,
+// length, typed}: selects that range of the story of the item whose UID is id, at its end for an
+// `at` below 0, and types the text over it, as a user types it; after the idle task's pass when
+// arguments[3] is "after a pass"), lets the idle task refresh it and saves it as arguments[1]:
+// its output tells the items the passes after the typing added and the undo steps the document
+// then holds.
+constexpr const char* kTypeStepsScript =
+    "var doc = app.open(arguments[0], true);\n"
+    "if (arguments[3] == 'after a pass') app.runIdleTasks(20000);\n"
+    "var steps = JSON.parse(arguments[2]), items = doc.allPageItems;\n"
+    "for (var s = 0; s < steps.length; ++s)\n"
+    "    for (var i = 0; i < items.length; ++i)\n"
+    "        if (items[i].id == steps[s].id) {\n"
+    "            var at = steps[s].at < 0 ? items[i].contents.length : steps[s].at;\n"
+    "            app.ui.selectText(items[i], at, at + steps[s].length);\n"
+    "            app.ui.typeText(steps[s].typed);\n"
+    "            app.ui.deselectAll();\n"
+    "        }\n"
+    "var before = doc.allPageItems.length;\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('added=' + (doc.allPageItems.length - before));\n"
+    "doc.save(arguments[1]);\n"
+    "var undone = 0;\n"
+    "while (doc.undo()) ++undone;\n"
+    "$.writeln('undo=' + undone);\n";
+
+// One typing of kTypeStepsScript.
+struct TypeStep
+{
+    UID id;
+    int32 at, length;
+    std::u16string typed;
+};
+
+std::string JSONOf(const std::vector<TypeStep>& steps)
+{
+    std::string json = "[";
+    for (const TypeStep& step : steps)
+    {
+        std::string typed;
+        for (const char16_t unit : step.typed)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(unit));
+            typed += escaped;
+        }
+        json += (json.size() > 1 ? ", " : "") + std::string("{\"id\": ") +
+                std::to_string(step.id.Get()) + ", \"at\": " + std::to_string(step.at) +
+                ", \"length\": " + std::to_string(step.length) + ", \"typed\": \"" + typed +
+                "\"}";
+    }
+    return json + "]";
+}
+
+// Fixed text of any characters typed before, between and after a card's design blocks (after
+// the user deleted an item of its first design), in a new pagehost as a user types it: nothing
+// is merged (no item back, no undo step but the typing's, no item script run), also once the
+// document is opened again; a change of the card's name then merges it as a fresh build with the
+// same text typed shows it. A field typed is read: it merges the card.
+TEST_F(KXSQLRefreshDesignsTest, FixedTextOfAnyCharactersTypedAroundDesignBlocksMergesNothing)
+{
+    const char* story = "Card: <KXIM><Design>multi.idms</Design></KXIM> and "
+                        "<KXIM><Design>scripted.idms</Design></KXIM>";
+    const std::u16string texts[] = {u" a<b", u" a>b", u" [x", u" x]", u" a&b", u"< 5 W",
+                                    u"\u00D8 > 30 mm"};
+    enum class Where
+    {
+        kBefore,
+        kBetween,
+        kAfter,
+    };
+    struct Case
+    {
+        std::u16string typed;
+        Where where;
+    };
+    std::vector<Case> cases;
+    for (const std::u16string& typed : texts)
+        for (const Where where : {Where::kBefore, Where::kBetween, Where::kAfter})
+            cases.push_back(Case{typed, where});
+    const auto place = [](const UIDRef& card, Where where)
+    {
+        WideString text;
+        ITextModel* model = GetTextModelFromFrame(card);
+        model->CopyRange(0, model->TotalLength() - 1, text);
+        const std::u16string& units = text.GetUTF16String();
+        return where == Where::kBefore    ? int32(units.find(u'\uFFFC'))
+               : where == Where::kBetween ? int32(units.find(u"</KXIM>") + 7)
+                                          : int32(units.size());
+    };
+    // Cards of K1, built and refreshed; the "[Price] each" frame beside each first design deleted.
+    const auto build = [&](std::vector<UIDRef>& cards, bool deleted)
+    {
+        const UIDRef document = NewDocument();
+        cards.clear();
+        for (std::size_t c = 0; c < cases.size(); ++c)
+        {
+            const PMReal top = 100 + 60 * PMReal(int32(c));
+            cards.push_back(NewFrame(document, PMRect(20, top, 300, top + 50),
+                                     IPathUtils::kTextFrame, 0, story));
+            SetKXSQLData(cards.back(), "kKXSQLDefaultStringKey", "K1", settings.c_str(), "", "",
+                         "");
+        }
+        Idle();
+        Idle();
+        for (const UIDRef& card : cards)
+        {
+            const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+            EXPECT_EQ(anchored.size(), 2u);
+            const std::vector<UIDRef> beside =
+                anchored.empty() ? std::vector<UIDRef>() : ItemsPlacedBeside(anchored.front());
+            EXPECT_EQ(beside.size(), 2u);
+            if (deleted && beside.size() == 2u)
+            {
+                EXPECT_EQ(DeletePageItem(beside[1]), kSuccess);
+            }
+        }
+        return document;
+    };
+    const auto typeInProcess = [&](const std::vector<UIDRef>& cards)
+    {
+        for (std::size_t c = 0; c < cases.size(); ++c)
+        {
+            ITextModel* model = GetTextModelFromFrame(cards[c]);
+            const int32 at = place(cards[c], cases[c].where);
+            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(model), at,
+                                                                            at);
+            Insert(model, at, cases[c].typed);
+            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        }
+    };
+    const auto expectAsBuiltAndTyped = [&](bool deleted, const std::string& when)
+    {
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = build(cards, deleted);
+        typeInProcess(cards);
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items.size(), built.items.size()) << when;
+        EXPECT_EQ(live.items, built.items) << when;
+    };
+
+    m_live = build(m_cards, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<TypeStep> steps;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        steps.push_back(TypeStep{m_cards[c].GetUID(), place(m_cards[c], cases[c].where), 0,
+                                 cases[c].typed});
+    const fs::path saved = folder.Path("edited.pgdoc"), typed = folder.Path("typed.pgdoc"),
+                   after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    folder.Write("type.jsx", kTypeStepsScript);
+    const CommandResult typing =
+        RunPagehostScript(folder, "type.jsx",
+                          ShellQuote(saved.string()) + " " + ShellQuote(typed.string()) + " " +
+                              ShellQuote(JSONOf(steps)));
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    EXPECT_EQ(typing.out, "added=0\nundo=" + std::to_string(cases.size()) + "\n")
+        << "the typing alone";
+    EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
+    ExpectRefreshedUnchangedByAPagehost(typed, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectAsBuiltAndTyped(true, "typed in a new pagehost, opened again");
+
+    SetValue(0, "Name", "Stool");
+    Idle();
+    expectAsBuiltAndTyped(false, "the card's name changed");
+
+    TypeAtTheEnd(m_cards.front(), u" [Price]");
+    Idle();
+    EXPECT_NE(Shown(m_cards.front()).find("</KXIM> 81.91 {"), std::string::npos)
+        << Shown(m_cards.front());
+}
+
+// A name deleted whole and then typed where it stood (two steps, in a new pagehost as a user
+// types them), in a card whose design's "[Price] each" frame the user deleted and in a plain
+// frame: an edit of the name as typing over it is, so nothing is merged (no item back, no undo
+// step but the user's); once the record's name changes, both show it, as a fresh build does.
+TEST_F(KXSQLRefreshDesignsTest, ANameDeletedThenTypedInItsPlaceIsAnEditThatFollowsItsRecord)
+{
+    const char* const stories[] = {"[Name]: <KXIM><Design>multi.idms</Design></KXIM>",
+                                   "[Name] plain"};
+    const auto build = [&](std::vector<UIDRef>& items, bool deleted)
+    {
+        const UIDRef document = NewDocument();
+        items.clear();
+        for (const char* story : stories)
+        {
+            const PMReal top = 100 + 60 * PMReal(int32(items.size()));
+            items.push_back(NewFrame(document, PMRect(20, top, 300, top + 50),
+                                     IPathUtils::kTextFrame, 0, story));
+            SetKXSQLData(items.back(), "kKXSQLDefaultStringKey", "K1", settings.c_str(), "", "",
+                         "");
+        }
+        Idle();
+        Idle();
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(items[0]));
+        EXPECT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside =
+            anchored.empty() ? std::vector<UIDRef>() : ItemsPlacedBeside(anchored.front());
+        EXPECT_EQ(beside.size(), 2u);
+        if (deleted && beside.size() == 2u)
+        {
+            EXPECT_EQ(DeletePageItem(beside[1]), kSuccess);
+        }
+        return document;
+    };
+    m_live = build(m_cards, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<TypeStep> steps;
+    for (const UIDRef& item : m_cards)
+    {
+        steps.push_back(TypeStep{item.GetUID(), 0, 5, u""}); // "Chair"
+        steps.push_back(TypeStep{item.GetUID(), 0, 0, u"New: "});
+    }
+    const fs::path saved = folder.Path("edited.pgdoc"), typed = folder.Path("typed.pgdoc"),
+                   after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    folder.Write("type.jsx", kTypeStepsScript);
+    const CommandResult typing =
+        RunPagehostScript(folder, "type.jsx",
+                          ShellQuote(saved.string()) + " " + ShellQuote(typed.string()) + " " +
+                              ShellQuote(JSONOf(steps)));
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    EXPECT_EQ(typing.out, "added=0\nundo=4\n") << "the deletions and the typing alone";
+    ExpectRefreshedUnchangedByAPagehost(typed, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(Shown(m_cards[1]), "text New:  plain");
+    EXPECT_EQ(Shown(m_cards[0]).rfind("text New: : ", 0), 0u) << Shown(m_cards[0]);
+
+    SetValue(0, "Name", "Stool");
+    Idle();
+    std::vector<UIDRef> items;
+    const UIDRef fresh = build(items, false);
+    const Page built = PageOf(fresh, items);
+    Utils<IDocumentCommands>()->Close(fresh);
+    const Page live = PageOf(m_live, m_cards);
+    EXPECT_EQ(live.cards, built.cards);
+    EXPECT_EQ(live.items, built.items);
+    EXPECT_EQ(Shown(m_cards[1]), "text Stool plain");
+}
+
 // A document whose designs' items were placed before they were kept with the design (as an
 // earlier version saved it: no anchored item knows the items placed beside it): nothing merges
 // a card for that alone, and a card's merge replaces its earlier set, so the pages hold the
@@ -799,6 +1055,115 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilIt
     expectSamePages(PageOf(m_live, m_cards), changed, "settled");
     EXPECT_EQ(UndoSteps(), 1);
     Utils<IDocumentCommands>()->Close(todays);
+}
+
+// The same catalogue of an earlier version: a pass finds its cards as they were merged (three
+// by their trial merge, whose item scripts do not run), and each card keeps its digest of today's
+// form from then on without a change of the document, so " NEW" then typed at the end of each
+// card (as a user types it) merges none: the designs' items stay as the user left them, the only
+// undo steps the typing's. The document saved holds today's form: opened again, it is found
+// unchanged without a trial merge, by a new pagehost too.
+TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTypedFixedText)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
+    const SampleCatalogueFolder lock(kEarlierCatalogueFolder);
+    const fs::path earlier(kEarlierCatalogueFolder);
+    for (const char* sub : {"designs", "scripts", "images"})
+        fs::create_directories(earlier / sub);
+    for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx",
+                             "catalogue.pgdoc"})
+        fs::copy_file(sample / file, earlier / file);
+    for (const char* image : {"images/A.png", "images/B.png"})
+        fs::copy_file(folder.Path(image), earlier / image);
+    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
+           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
+        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
+    const auto openCards = [this](const fs::path& file)
+    {
+        OpenLive(file);
+        UIDList items(m_live.GetDataBase());
+        GetPageItemList(m_live.GetDataBase(), items);
+        m_cards.clear();
+        for (int32 i = 0; i < items.Length(); ++i)
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
+                m_cards.push_back(items.GetRef(i));
+    };
+    openCards(earlier / "catalogue.pgdoc");
+    ASSERT_EQ(m_cards.size(), 4u);
+    Page expected = PageOf(m_live, m_cards);
+    std::vector<TypeStep> steps;
+    for (const UIDRef& card : m_cards)
+        steps.push_back(TypeStep{card.GetUID(), -1, 0, u" NEW"});
+    Utils<IDocumentCommands>()->Close(m_live);
+    m_live = UIDRef();
+    // The cards stand among the page's items too.
+    const auto typedAtTheEnd = [](std::string& shown)
+    { shown.insert(shown.find(" {") == std::string::npos ? shown.size() : shown.find(" {"), " NEW"); };
+    for (std::string& card : expected.cards)
+        typedAtTheEnd(card);
+    for (std::string& item : expected.items)
+        if (item.rfind("text Card: ", 0) == 0)
+            typedAtTheEnd(item);
+    std::sort(expected.items.begin(), expected.items.end());
+
+    const fs::path typed = folder.Path("typed.pgdoc"), after = folder.Path("after.pgdoc");
+    folder.Write("type.jsx", kTypeStepsScript);
+    const CommandResult typing = RunPagehostScript(
+        folder, "type.jsx",
+        ShellQuote((earlier / "catalogue.pgdoc").string()) + " " + ShellQuote(typed.string()) +
+            " " + ShellQuote(JSONOf(steps)) + " 'after a pass'");
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    EXPECT_EQ(typing.out, "added=0\nundo=4\n") << "the typing alone";
+    EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
+    openCards(typed);
+    EXPECT_EQ(PageOf(m_live, m_cards).cards, expected.cards);
+    EXPECT_EQ(PageOf(m_live, m_cards).items, expected.items);
+    for (const UIDRef& card : m_cards)
+    {
+        const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(card);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->fixedText, KXSQLFixedText::kAsTheMergeReads);
+        EXPECT_TRUE(stored->designItemsApart);
+    }
+    Utils<IDocumentCommands>()->Close(m_live);
+    m_live = UIDRef();
+    ExpectRefreshedUnchangedByAPagehost(typed, after);
+}
+
+// A document saved by this version, then merged and saved by the version before it
+// (samples/later-catalogue: K1's frame merged there after its price changed, its digest of this
+// version's form left as it was beside the new one): nothing merges while the record stays as
+// that version merged it, and once K1's price is back to what this version merged, K1's frame
+// shows it (the digest of this version's form, of the merge before, is of no account).
+TEST_F(KXSQLRefreshDesignsTest, ADigestOfThisFormBesideOneAnEarlierVersionWroteSinceIsLeftOut)
+{
+    constexpr const char* kWhere = "/tmp/kxsql-later-04bfd48b";
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/later-catalogue";
+    const SampleCatalogueFolder lock(kWhere);
+    fs::create_directories(kWhere);
+    for (const char* file : {"items.txt", "catalogue.pgdoc"})
+        fs::copy_file(sample / file, fs::path(kWhere) / file);
+    ExpectRefreshedUnchangedByAPagehost(fs::path(kWhere) / "catalogue.pgdoc",
+                                        folder.Path("after.pgdoc"));
+    std::ofstream(fs::path(kWhere) / "items.txt", std::ios::binary)
+        << "Code\tName\tPrice\tImage\rK1\tChair\t81.91\tA\rK2\tTable\t12.5\tB";
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(fs::path(kWhere) / "catalogue.pgdoc")),
+              kSuccess);
+    Idle();
+    UIDList items(m_live.GetDataBase());
+    GetPageItemList(m_live.GetDataBase(), items);
+    std::vector<std::string> shown;
+    for (int32 i = 0; i < items.Length(); ++i)
+        shown.push_back(Shown(items.GetRef(i)));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"text Chair costs 81.91 EUR",
+                                               "text Table costs 12.5 EUR"}));
 }
 
 // A card duplicated with the items its design placed beside it: each card's merge takes away

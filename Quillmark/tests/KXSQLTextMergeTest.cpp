@@ -326,10 +326,12 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     EXPECT_EQ(stored->Get()->tableFields,
               (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
     const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
-        frame, story, nullptr, header, record, "7", kSettings, nullptr, false, false, *types,
+        frame, story, nullptr, header, record, "7", kSettings, nullptr, false,
+        KXSQLFixedText::kEveryCharacter, *types,
         nullptr, nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}, false};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}, KXSQLFixedText::kEveryCharacter,
+                                         *whole};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
@@ -367,6 +369,13 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
         {"a field", u"x and", u" [B]", false},
         {"a conditional block", u" end", u" <KXIF>'1'=='1','a','b'</KXIF>", false},
         {"the name of the design", u"card", u"s", false},
+        {"a \"<\" before the design's block", u"y ", u"a<b ", true},
+        {"a \">\" after it", u"</KXIM>", u" a>b", true},
+        {"a \"[\" that no \"]\" closes", u" end", u" [x", true},
+        {"a \"]\" alone", u"x an", u"]", true},
+        {"a \"[\" that a field's \"]\" closes", u"x an", u"[", false},
+        {"a character code's pair", u" end", u" <b>new</b>", false},
+        {"a character code opened alone", u" end", u" <b>new", true},
     };
     Utils<IPageItemTypeUtils> types;
     const auto shows = [&] {
@@ -391,14 +400,15 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     ASSERT_NE(stored, nullptr);
     std::optional<KXSQLStoredMergeDigest> earlier = stored->Get();
     ASSERT_TRUE(earlier.has_value());
-    EXPECT_TRUE(earlier->fixedTextApart);
+    EXPECT_EQ(earlier->fixedText, KXSQLFixedText::kAsTheMergeReads);
     const std::vector<WideString> none;
     const std::optional<KXSQLRecordDigest> everyCharacter =
-        MergeDigestOf(frame, story, nullptr, kHeader, kRecord, "7", kSettings, &none, true, false,
+        MergeDigestOf(frame, story, nullptr, kHeader, kRecord, "7", kSettings, &none, true,
+                      KXSQLFixedText::kEveryCharacter,
                       *types, nullptr, nullptr);
     ASSERT_TRUE(everyCharacter.has_value());
     earlier->digest = *everyCharacter;
-    earlier->fixedTextApart = false;
+    earlier->fixedText = KXSQLFixedText::kEveryCharacter;
     stored->Set(earlier);
     EXPECT_TRUE(shows()) << "an earlier digest";
     stored.reset();
@@ -410,6 +420,22 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     EXPECT_TRUE(shows()) << "an earlier digest, read again";
     Insert(story, TextIndex(Text().size()), u" NEW");
     EXPECT_FALSE(shows()) << "an earlier digest covers the fixed text";
+}
+
+// In a story without a "[" or "<" of its own, a ">" or "]" typed is fixed text too.
+TEST_F(KXSQLTextMergeTest, ALoneClosingBracketTypedIntoAPlainStoryIsFixedText)
+{
+    Utils<IPageItemTypeUtils> types;
+    for (const std::u16string typed : {u" a>b", u" x]", u" a&b"})
+    {
+        SCOPED_TRACE(U8(typed));
+        SetText(u"[A] and [B] end");
+        MergeItemsInList(Doc(), UIDList(frame), kHeader, kRecord, "7", kSettings, WideString(),
+                         "Quillmark");
+        Insert(story, TextIndex(Text().size()), typed);
+        EXPECT_TRUE(ItemShowsRecord(frame, kHeader, kRecord, "7", kSettings, "", "", types))
+            << U8(Text());
+    }
 }
 
 // The merge finds a design's block wherever it stands: a "<" of the fixed text before it, which

@@ -271,6 +271,67 @@ TEST(CatalogueRecordForm, AValueDeletedWholeStaysEmptyUntilItsRecordChanges)
         << errors;
 }
 
+// KX001's price deleted alone after " NEW" was typed after its " EUR": written as the empty value
+// (the base's bytes hold it so), and the price stays linked: a later change of the record shows
+// in its place, the typed fixed text kept.
+TEST(CatalogueRecordForm, AValueDeletedBesideTypedFixedTextIsWrittenEmptyAndStaysLinked)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "39.13 EUR", "start": 9, "end": 9, "typed": " NEW"},
+            {"text": "39.13 EUR NEW", "start": 0, "end": 5, "typed": ""},
+            {"idle": true}, {"writeBack": true}])",
+                       &errors);
+    EXPECT_EQ(told, "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                        "\".\nwriteback: true\n")
+        << errors;
+    const std::string written = WithValue(before, "KX001", 3, "");
+    EXPECT_EQ(build.folder.Read("products.txt"), written);
+
+    std::ofstream(build.FileBase(), std::ios::binary) << WithValue(written, "KX001", 3, "12.30");
+    const std::string shown = WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX001"}])", &errors);
+    EXPECT_NE(shown.find("| 12.30 EUR NEW\n"), std::string::npos) << shown << errors;
+}
+
+// KX001's price deleted, then a new one typed where it stood (two steps, as typing over it is
+// one): the refresh keeps it as an edit of the price, the write-back writes it, and a later change
+// of the record shows in its place.
+TEST(CatalogueRecordForm, AValueDeletedThenTypedInItsPlaceIsAnEditOfIt)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "39.13 EUR", "start": 0, "end": 5, "typed": ""},
+            {"text": " EUR", "start": 0, "end": 0, "typed": "42.00"},
+            {"idle": true}, {"shows": "KX001"}, {"writeBack": true}])",
+                       &errors);
+    const std::string card = " | Cahier ligné, 96 pages, papier recyclé | 42.00 EUR\n";
+    EXPECT_EQ(told, "shows KX001: Notebook A5" + card + "alert: 1 edit was written back to the "
+                    "file base \"" + build.FileBase() + "\".\nwriteback: true\n")
+        << errors;
+    const std::string written = WithValue(before, "KX001", 3, "42.00");
+    EXPECT_EQ(build.folder.Read("products.txt"), written);
+
+    std::ofstream(build.FileBase(), std::ios::binary) << WithValue(written, "KX001", 3, "12.30");
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"idle": true}, {"shows": "KX001"},
+                                 {"text": "12.30 EUR", "start": 0, "end": 5, "typed": ""},
+                                 {"text": " EUR", "start": 0, "end": 0, "typed": "New: "},
+                                 {"idle": true}, {"undo": true}, {"shows": "KX001"}])",
+                             &errors),
+              "shows KX001: Notebook A5 | Cahier ligné, 96 pages, papier recyclé | 12.30 EUR\n"
+              "undo: true\nshows KX001: Notebook A5 | Cahier ligné, 96 pages, papier recyclé |  "
+              "EUR\n")
+        << errors;
+}
+
 // KX034's price deleted together with the " EUR" the design places after it: not written (the
 // base keeps 90.42) and named, the other edit written; the menu item answers false.
 TEST(CatalogueRecordForm, AValueDeletedWithTheTextAroundItIsNamed)
