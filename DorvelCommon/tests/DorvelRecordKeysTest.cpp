@@ -86,6 +86,8 @@ TEST(DorvelFieldNames, TheNearestNameIsFoundOrNone)
         {u"Nmae", u"Name"},               // two letters swapped
         {u"Nmeo", u""},                   // two changes in four letters: too far
         {u"Price", u"\"Price\""},         // quotes around it
+        {u"`Name`", u"Name"},             // SQL's back quotes around it
+        {u"`Nmae`", u"Name"},             // and misspelt
         {u"Code", u""},
         {u"LOOP", u""}, // the gateway's pseudo-fields are no field
         {u"", u""},
