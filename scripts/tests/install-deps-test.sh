@@ -15,11 +15,12 @@ cat > "$work/bin/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
 echo "$*" >> "$KX_FAKE/dpkg-calls"
 shift 2
+unknown=" $(echo $(<"$KX_FAKE/unknown")) " missing=" $(echo $(<"$KX_FAKE/missing")) "
 status=0
 for name in "$@"; do
-  if grep -qx "$name" "$KX_FAKE/unknown"; then
+  if [[ $unknown == *" $name "* ]]; then
     echo "dpkg-query: no packages found matching $name" >&2; status=1
-  elif grep -qx "$name" "$KX_FAKE/missing"; then
+  elif [[ $missing == *" $name "* ]]; then
     echo "$name not-installed"
   else
     echo "$name installed"
