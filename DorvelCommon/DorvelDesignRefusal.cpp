@@ -51,8 +51,8 @@ std::string WhyDesignCannotBePlaced(IDocument* document, const PMString& path,
     IDFile file;
     FileUtils::PMStringToIDFile(path, file);
     InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(file));
-    InterfacePtr<IDOMElement> target(
-        UIDRef(::GetDataBase(document), spreads->GetNthSpreadUID(0)), UseDefaultIID());
+    InterfacePtr<IDOMElement> target(UIDRef(::GetDataBase(document), spreads->GetNthSpreadUID(0)),
+                                     UseDefaultIID());
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (in == nullptr || target == nullptr || sequence == nullptr)
     {

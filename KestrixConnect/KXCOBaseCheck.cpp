@@ -75,9 +75,9 @@ PMString WhyFileBaseUnreadable(const PMString& given, const PMString& query,
                                const PMString& setting)
 {
     if (given.empty())
-        return PMString(setting.empty() ? "No file base is set."
-                                        : "The base setting " + Quoted(setting) +
-                                              " sets no file base.");
+        return PMString(setting.empty()
+                            ? "No file base is set."
+                            : "The base setting " + Quoted(setting) + " sets no file base.");
     const PMString path = PathLookedAt(given);
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The file base", path);
         !why.empty())
@@ -206,8 +206,7 @@ private:
         return NamingBaseSetting(Cause(s, query, setting, locked), setting);
     }
 
-    static PMString Cause(const KXCOSettings& s, bool query, const PMString& setting,
-                          bool* locked)
+    static PMString Cause(const KXCOSettings& s, bool query, const PMString& setting, bool* locked)
     {
         const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile)

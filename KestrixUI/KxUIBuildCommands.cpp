@@ -26,6 +26,7 @@
 #include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KeyStates.h"
+#include "KxMainTellLines.h"
 #include "KxUIBuiltRemote.h"
 #include "KxUICalcStyle.h"
 #include "KxUIGlobals.h"
@@ -33,7 +34,6 @@
 #include "KxUIID.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
-#include "KxMainTellLines.h"
 #include "KxUIWidgetFunctions.h"
 #include "Utils.h"
 
@@ -420,8 +420,9 @@ void RunCreateCatalogue()
         return;
     // A refused build leaves no preview of its design behind, as the engine's refusals do not.
     const PMString path = ChosenDesignFile(pageChosen);
-    if (engineInstalled && (TellUnusableSetting() || TellUnreadableDesign(document, pageChosen, path) ||
-                            TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
+    if (engineInstalled &&
+        (TellUnusableSetting() || TellUnreadableDesign(document, pageChosen, path) ||
+         TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
     {
         DeletePreviewCmd();
         return;

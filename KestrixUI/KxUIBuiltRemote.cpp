@@ -1,9 +1,9 @@
 #include "KxUIBuiltRemote.h"
 
-#include "DorvelBaseSettingSentence.h"
-#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelBaseSettingSentence.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"

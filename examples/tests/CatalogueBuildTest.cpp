@@ -169,7 +169,8 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"missing file base",
          {},
          {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/missing.txt\" does not exist. The base setting \"Catalogue\" reads its records there."},
+         "The file base \"{}/missing.txt\" does not exist. The base setting \"Catalogue\" reads "
+         "its records there."},
         {"absent field",
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -229,14 +230,14 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {},
          {"Catalogue", others.Text("picture.png"), "{}/products.txt", "{}/out/c.pdf",
           "{}/out/c.indd"},
-         "The file \"" + others.Text("picture.png") + "\" given for the base setting \"Catalogue\" " +
-             noDesign + "it is not XML."},
+         "The file \"" + others.Text("picture.png") +
+             "\" given for the base setting \"Catalogue\" " + noDesign + "it is not XML."},
         {"saved document as design",
          {},
          {"Catalogue", others.Text("saved.indd"), "{}/products.txt", "{}/out/c.pdf",
           "{}/out/c.indd"},
-         "The file \"" + others.Text("saved.indd") + "\" given for the base setting \"Catalogue\" " +
-             noDesign + "it is a saved document."},
+         "The file \"" + others.Text("saved.indd") +
+             "\" given for the base setting \"Catalogue\" " + noDesign + "it is a saved document."},
         // Refused before the host copies it, as the system would refuse it.
         {"design path longer than the system allows",
          {},
@@ -268,7 +269,8 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"empty file base",
          {},
          {"Catalogue", "DESIGN", "{}/empty.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/empty.txt\" is empty. The base setting \"Catalogue\" reads its records there."},
+         "The file base \"{}/empty.txt\" is empty. The base setting \"Catalogue\" reads its "
+         "records there."},
         {"header-only file base",
          {},
          {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -332,22 +334,26 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          odbc("kxnone", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
-         "Manager]Data source name not found and no default driver specified). The base setting \"Catalogue\" reads its records there."},
+         "Manager]Data source name not found and no default driver specified). The base setting "
+         "\"Catalogue\" reads its records there."},
         {"ODBC table name with a typo",
          odbc("kxshop", "productz"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: productz (1)). The base setting \"Catalogue\" reads its records there."},
+         "HY000: [SQLite]no such table: productz (1)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"ODBC file that is no database",
          odbc("kxnotadb", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]file is not a database (26)). The base setting \"Catalogue\" reads its records there."},
+         "HY000: [SQLite]file is not a database (26)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"ODBC file that is missing",
          odbc("kxmissing", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: products (1)). The base setting \"Catalogue\" reads its records there."},
+         "HY000: [SQLite]no such table: products (1)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"empty DataID",
          {{"DataID", ""}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},

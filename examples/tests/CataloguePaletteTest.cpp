@@ -217,8 +217,9 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
 }
 
 // What the example's build refuses a base with, or names in its summary, the palette's create
-// tells in the same sentence, naming the base setting: a file base with its field names and no record, a DataID field
-// empty on every line, a spreadsheet or a PDF given as the file base, a pre-script that throws.
+// tells in the same sentence, naming the base setting: a file base with its field names and no
+// record, a DataID field empty on every line, a spreadsheet or a PDF given as the file base, a
+// pre-script that throws.
 TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
 {
     Rows keyless = SampleRows();
@@ -248,8 +249,8 @@ TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
          true},
         {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", {}, {},
          "The file base \"{}\" is not a text file base: it is a PDF document. A file base is a "
-         "table saved as text (TAB-, comma- or semicolon-separated, or XML). The base setting \"Catalogue\" reads its records "
-         "there.",
+         "table saved as text (TAB-, comma- or semicolon-separated, or XML). The base setting "
+         "\"Catalogue\" reads its records there.",
          true},
         {"pre-script that throws", "", SampleRows(),
          {{"PreScriptFile", "pre.jsx"}},

@@ -45,8 +45,8 @@ const ResponderCase kResponderCases[] = {
     {"ProgressOfABuild", "", "Progress", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})"},
     // The build's pre-script alerts while the build holds the document (before its placements,
     // which the host's commands make: documents may be made and opened).
-    {"AlertOfABuild", "", "Alert", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})",
-     true, true, "alert('The stock list is a day old.');\n"},
+    {"AlertOfABuild", "", "Alert", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})", true,
+     true, "alert('The stock list is a day old.');\n"},
     // The PDF export runs as one of the host's commands.
     {"ProgressOfAnExport", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})", "Progress",
      "doc.exportCatalogue({pdf})"},
@@ -161,8 +161,7 @@ TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUnti
     {
         folder.Write("pre.jsx", c.preScript);
         folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
-                     SettingsFile({{"ScriptPath", folder.Text("")},
-                                   {"PreScriptFile", "pre.jsx"}}));
+                     SettingsFile({{"ScriptPath", folder.Text("")}, {"PreScriptFile", "pre.jsx"}}));
     }
     kx::Host host(kx::HostOptions{{KX_SUITE_PLUGINS, KX_CATALOGUE_PLUGINS}, folder.Path("user")});
     ASSERT_TRUE(host.Loader().Problems().empty());
