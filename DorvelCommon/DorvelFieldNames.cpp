@@ -22,7 +22,8 @@ std::u16string_view Trimmed(std::u16string_view name)
     if (first == std::u16string_view::npos)
         return {};
     name = name.substr(first, name.find_last_not_of(u' ') + 1 - first);
-    if (StandsInQuotes(name))
+    // SQL's back quotes name a field as the quotes of a file base's header do.
+    if (StandsInQuotes(name) || (name.size() >= 2 && name.front() == u'`' && name.back() == u'`'))
         name = name.substr(1, name.size() - 2);
     return name;
 }

@@ -20,10 +20,10 @@ bool HasNames(std::u16string_view header);
 // of its first line as part of each name).
 bool StandsInQuotes(std::u16string_view name);
 
-// The name of names nearest to wanted: equal but for letter case, the quotes around it and
-// spaces at its ends, else at most one letter changed, added or left out per four letters of
-// wanted (at least one); the first of equally near ones. Empty when none is that near, or wanted
-// is empty.
+// The name of names nearest to wanted: equal but for letter case, the quotes or SQL's back
+// quotes around it and spaces at its ends, else at most one letter changed, added or left out per
+// four letters of wanted (at least one); the first of equally near ones. Empty when none is that
+// near, or wanted is empty.
 std::u16string_view NearestName(const std::vector<std::u16string_view>& names,
                                 std::u16string_view wanted);
 

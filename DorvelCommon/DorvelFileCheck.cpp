@@ -14,11 +14,13 @@
 namespace DorvelTable
 {
 
-std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path)
+std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path,
+                                  std::string_view whose)
 {
     int error = 0;
     const TableFileCheck check = CheckTableFile(path, error, std::numeric_limits<uint64_t>::max());
-    const std::string named = std::string(subject) + " \"" + path.GetUTF8String() + "\"";
+    const std::string named =
+        std::string(subject) + " \"" + path.GetUTF8String() + "\"" + std::string(whose);
     switch (check)
     {
     case TableFileCheck::Readable:

@@ -15,8 +15,10 @@ namespace DorvelTable
 // "... is a folder, not a file.", "... is a FIFO, not a file.", "... is not a regular file.",
 // "... cannot be read: permission denied." (another refusal of the system: its text). Empty
 // when it can be opened, whatever it holds and however large it is. The file is opened
-// without waiting and closed again.
-std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path);
+// without waiting and closed again. whose, when given, follows the quoted path (" of the base
+// setting "S"").
+std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path,
+                                  std::string_view whose = {});
 
 // Why the file at path, which can be opened, holds no text table: " is not a text file base: it
 // is a PDF document." (a ZIP archive such as a spreadsheet, an Office document, or binary bytes:

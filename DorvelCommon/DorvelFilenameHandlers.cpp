@@ -83,6 +83,16 @@ PMString JoinFolderAndName(const PMString& folder, const PMString& name)
     return path;
 }
 
+PMString PathLookedAt(const PMString& path)
+{
+    const std::string text = path.GetUTF8String();
+    if (text.empty() || text.front() == kSeparator)
+        return path;
+    std::error_code failed;
+    const std::filesystem::path current = std::filesystem::current_path(failed);
+    return failed ? path : PMString((current / text).string());
+}
+
 PMString FileOfFolderAndName(const PMString& folder, const PMString& name)
 {
     PMString prefixed(folder);

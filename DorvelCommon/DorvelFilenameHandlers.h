@@ -26,6 +26,9 @@ PMString ExtractPathFromImageName(PMString path);
 // (the name alone) or ends with "/" already. A folder typed without its final separator names
 // the same files as one with it.
 PMString JoinFolderAndName(const PMString& folder, const PMString& name);
+// The file a path names where the suite opens it: a relative path from the current folder, an
+// absolute or empty one as it is. What a refusal names as the file it looked at.
+PMString PathLookedAt(const PMString& path);
 // True when a name taken from data stays inside the folder it is joined to: not empty, not
 // absolute and without a ".." part. The name is read as text: no link is followed, and since a
 // link inside the folder may lead anywhere, ".." is refused wherever it stands.

@@ -2,7 +2,9 @@
 #include "CPMUnknown.h"
 #include "CustomBase.h"
 #include "CustomBaseUnread.h"
+#include "DorvelBaseSettingSentence.h"
 #include "DorvelFileCheck.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
 #include "DorvelTrustedScripts.h"
@@ -68,12 +70,16 @@ PMString DataQuerySentence(const PMString& query, const std::string& subject,
                     " " + predicate);
 }
 
-// One sentence per cause, as the reader finds it before reading; then whether it can read the
-// data query. setting: the base setting's name, or empty.
-PMString WhyFileBaseUnreadable(const PMString& path, const PMString& query, const PMString& setting)
+// One sentence per cause, as the reader finds it before reading, naming the file it looked at;
+// then whether it can read the data query. setting: the base setting's name, or empty.
+PMString WhyFileBaseUnreadable(const PMString& given, const PMString& query,
+                               const PMString& setting)
 {
-    if (path.empty())
-        return PMString("No file base is set.");
+    if (given.empty())
+        return PMString(setting.empty()
+                            ? "No file base is set."
+                            : "The base setting " + Quoted(setting) + " sets no file base.");
+    const PMString path = PathLookedAt(given);
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The file base", path);
         !why.empty())
         return PMString(why);
@@ -112,7 +118,9 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
                                  const PMString& setting)
 {
     if (s[19].empty())
-        return PMString("No data script is set for the script base.");
+        return PMString(setting.empty() ? "No data script is set for the script base."
+                                        : "The base setting " + Quoted(setting) +
+                                              " sets no data script for its script base.");
     // A relative name is read in the setting's script folder, as the data is fetched.
     const PMString path = s.DataScript();
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The data script", path);
@@ -149,13 +157,6 @@ PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
         mySQL
             ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal, locked)
             : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal, locked);
-    // A server or data source that no connection reached (the back ends' sentences of it begin
-    // so) names the setting that reads its records there, as the other refusals do.
-    const std::string cause = why.GetUTF8String();
-    if (!setting.empty() && (cause.starts_with("Cannot reach ") ||
-                             cause.starts_with("Cannot connect to ")))
-        return PMString(cause + " The base setting " + Quoted(setting) +
-                        " reads its records there.");
     if (!why.empty() || refusal.empty())
         return why;
     const std::string table = "the table " + Quoted(s[6]);
@@ -198,10 +199,15 @@ public:
     }
 
 private:
-    // query: whether the data query is looked at too, named by setting (when not empty);
-    // locked, when given: whether the cause is a lock held past the wait.
+    // query: whether the data query is looked at too; setting (when not empty): the base setting
+    // every sentence names; locked, when given: whether the cause is a lock held past the wait.
     static PMString Why(const KXCOSettings& s, bool query, const PMString& setting,
                         bool* locked = nullptr)
+    {
+        return NamingBaseSetting(Cause(s, query, setting, locked), setting);
+    }
+
+    static PMString Cause(const KXCOSettings& s, bool query, const PMString& setting, bool* locked)
     {
         const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile && locked != nullptr &&
@@ -218,6 +224,7 @@ private:
         if (s.Type() == kKXCOTypeMySQL || s.Type() == kKXCOTypeODBC)
             return WhyServerBaseUnreadable(s, dataQuery, setting, locked);
         return PMString("The connection type " + Quoted(s.Type()) +
+                        (setting.empty() ? "" : " of the base setting " + Quoted(setting)) +
                         " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
                         Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
                         Quoted(kKXCOTypeCustom) + ".");

@@ -69,7 +69,7 @@ void FetchBuildData(WideString& data, WideString& header, const PMString& databa
     }
     if (!failure.empty())
     {
-        NoteDataNotRead(failure);
+        NoteDataNotRead(failure, databaseSettings);
         return;
     }
     NoteBuildData(header, data, databaseSettings);

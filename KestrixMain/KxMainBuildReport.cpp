@@ -1,6 +1,7 @@
 #include "KxMainBuildReport.h"
 
 #include "CreateObject.h"
+#include "DorvelBaseSettingSentence.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -179,10 +180,11 @@ void NoteDataReadCancelled()
         report->dataReadCancelled = true;
 }
 
-void NoteDataNotRead(const PMString& why)
+void NoteDataNotRead(const PMString& why, const PMString& settings)
 {
+    // The base setting is looked for only to name it, as every refusal of a base does.
     if (BuildReport* report = BuildReport::Current())
-        report->dataNotRead = why;
+        report->dataNotRead = NamingBaseSetting(why, BaseSettingNameOf(settings, kBuildProduct));
 }
 
 bool RefusedForNoRecord(const PMString& logPath)

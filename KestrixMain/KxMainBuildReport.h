@@ -92,8 +92,8 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
 void NoteDataReadCancelled();
 // The data source could not be read (IKXCORemote::WhyDataNotRead: a lock, the deadline, a lost
 // connection, a refusal): RefusedForKeyField refuses the build with why, not as data without
-// records.
-void NoteDataNotRead(const PMString& why);
+// records, naming the base setting of settings.
+void NoteDataNotRead(const PMString& why, const PMString& settings);
 
 // Why data with this header cannot be built from with these settings: the key field (value 7)
 // is empty, or names a field the data lacks although it has field names (KeyFieldProblem). The

@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelBaseSettingSentence.h"
 #include "DorvelDesignRefusal.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFileCheck.h"
@@ -25,6 +26,7 @@
 #include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KeyStates.h"
+#include "KxMainTellLines.h"
 #include "KxUIBuiltRemote.h"
 #include "KxUICalcStyle.h"
 #include "KxUIGlobals.h"
@@ -32,7 +34,6 @@
 #include "KxUIID.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
-#include "KxMainTellLines.h"
 #include "KxUIWidgetFunctions.h"
 #include "Utils.h"
 
@@ -244,12 +245,15 @@ PMString ChosenDesignFile(bool pageChosen)
 }
 
 // Tells, in the words the example's driver refuses a build with, why the chosen design's file
-// cannot be read; false when it can. A design that went away after it was chosen would
-// otherwise be tried for every record.
-bool TellUnreadableDesign(bool pageChosen, const PMString& path)
+// cannot be read, or an item design placed; false when it can. A design that went away after it
+// was chosen would otherwise be tried for every record.
+bool TellUnreadableDesign(IDocument* document, bool pageChosen, const PMString& path)
 {
-    const std::string why = DorvelTable::WhyFileCannotBeOpened(
-        pageChosen ? "The page design" : "The item design", path);
+    const std::string whose = OfBaseSetting(SelectedSettings);
+    std::string why = DorvelTable::WhyFileCannotBeOpened(
+        pageChosen ? "The page design" : "The item design", path, whose);
+    if (why.empty() && !pageChosen)
+        why = WhyDesignCannotBePlaced(document, path, whose);
     if (why.empty())
         return false;
     kxmain::TellRefusal(PMString(why));
@@ -318,10 +322,12 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
         engine->CreateCatalogWithGrid(document, 1, rows, columns, horizontalGap, verticalGap,
                                       itemDesign, page, columnFirst, log, 100.0, 100.0, settings);
     // Stopped before the last record (above 1, IKxMainRemote.h): when the host refused the
-    // design, its reason follows the linked-record plug-in's "Import Failure", as the example's
-    // build tells it.
+    // design after all, its reason follows the linked-record plug-in's "Import Failure", as the
+    // example's build tells it.
     if (status > 1)
-        if (const std::string why = DesignRefusalSentence(itemDesign); !why.empty())
+        if (const std::string why =
+                DesignRefusalSentence(itemDesign, OfBaseSetting(SelectedSettings));
+            !why.empty())
             kxmain::TellRefusal(PMString(why));
     return {};
 }
@@ -414,8 +420,9 @@ void RunCreateCatalogue()
         return;
     // A refused build leaves no preview of its design behind, as the engine's refusals do not.
     const PMString path = ChosenDesignFile(pageChosen);
-    if (engineInstalled && (TellUnusableSetting() || TellUnreadableDesign(pageChosen, path) ||
-                            TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
+    if (engineInstalled &&
+        (TellUnusableSetting() || TellUnreadableDesign(document, pageChosen, path) ||
+         TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
     {
         DeletePreviewCmd();
         return;

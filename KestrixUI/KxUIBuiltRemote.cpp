@@ -1,8 +1,9 @@
 #include "KxUIBuiltRemote.h"
 
-#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelBaseSettingSentence.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
@@ -124,11 +125,19 @@ PMString CreateItemPreviewCmd(PMString itemDesign)
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
     if (remote == nullptr)
         return {};
+    // A design the host will not place is told as a build tells it, before an import would say
+    // "Import Failure".
+    const std::string whose = OfBaseSetting(SelectedSettings);
+    if (const std::string why = WhyDesignCannotBePlaced(document, path, whose); !why.empty())
+    {
+        kxmain::TellRefusal(PMString(why));
+        return {};
+    }
     UIDList placed(::GetDataBase(document));
     remote->RemoteImportToElement(parent, path, placed, left, top, 1);
     // After the linked-record plug-in's "Import Failure", the reason, as a build tells it.
     if (placed.IsEmpty())
-        if (const std::string why = DesignRefusalSentence(path); !why.empty())
+        if (const std::string why = DesignRefusalSentence(path, whose); !why.empty())
             kxmain::TellRefusal(PMString(why));
     for (int32 i = 0; i < placed.Length(); ++i)
     {

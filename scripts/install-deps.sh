@@ -3,13 +3,15 @@
 # Quiet when everything is there; runs `apt-get update` once when something is missing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export LC_ALL=C
 
 wanted=$(cat "$here"/packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
-missing=()
-for pkg in $wanted; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
-done
+# One question to dpkg for every package; it names the installed ones (of any architecture) and
+# fails for those it does not know, which are missing too.
+# shellcheck disable=SC2086 # one name a word
+installed=$( { dpkg-query -W -f='${Package} ${db:Status-Status}\n' $wanted 2>/dev/null || true; } |
+  awk '$2 == "installed" { print $1 }' | sort -u)
+mapfile -t missing < <(comm -23 <(printf '%s\n' "$wanted") <(printf '%s\n' "$installed"))
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""

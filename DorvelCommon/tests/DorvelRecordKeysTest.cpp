@@ -80,12 +80,14 @@ TEST(DorvelFieldNames, TheNearestNameIsFoundOrNone)
         std::u16string wanted;
         std::u16string nearest;
     } cases[] = {
-        {u"id", u"ID"},                   // letter case
-        {u"Descripton", u"Description"},  // a letter left out
-        {u"Descrpton", u"Description"},   // two left out of eleven
-        {u"Nmae", u"Name"},               // two letters swapped
-        {u"Nmeo", u""},                   // two changes in four letters: too far
-        {u"Price", u"\"Price\""},         // quotes around it
+        {u"id", u"ID"},                  // letter case
+        {u"Descripton", u"Description"}, // a letter left out
+        {u"Descrpton", u"Description"},  // two left out of eleven
+        {u"Nmae", u"Name"},              // two letters swapped
+        {u"Nmeo", u""},                  // two changes in four letters: too far
+        {u"Price", u"\"Price\""},        // quotes around it
+        {u"`Name`", u"Name"},            // SQL's back quotes around it
+        {u"`Nmae`", u"Name"},            // and misspelt
         {u"Code", u""},
         {u"LOOP", u""}, // the gateway's pseudo-fields are no field
         {u"", u""},

@@ -164,9 +164,10 @@ TEST_F(SQLBase, MySQLServerThatCannotBeReached)
     EXPECT_EQ(U8(answer), "kept");
 }
 
-// A server or data source that no connection reaches is named with the base setting that reads
-// its records there, when the caller names it, as the data query's refusals are.
-TEST_F(SQLBase, AServerThatCannotBeReachedIsNamedWithItsBaseSetting)
+// A server or data source that no connection reaches, or a table it does not have, is named with
+// the base setting that reads its records there, when the caller names it, as the data query's
+// refusals are.
+TEST_F(SQLBase, ABaseThatCannotBeReadIsNamedWithItsBaseSetting)
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     ASSERT_NE(check, nullptr);
@@ -185,6 +186,7 @@ TEST_F(SQLBase, AServerThatCannotBeReachedIsNamedWithItsBaseSetting)
     } cases[] = {
         {down.Text(), "Cannot reach the MySQL server at 127.0.0.1:1 ("},
         {ODBC("kxnone", "products"), "Cannot connect to the ODBC data source \"kxnone\" ("},
+        {MySQL("productz"), "Unknown table \"productz\" in the database \""},
     };
     for (const auto& c : cases)
     {
@@ -192,16 +194,13 @@ TEST_F(SQLBase, AServerThatCannotBeReachedIsNamedWithItsBaseSetting)
         const PMString settings(c.settings.c_str());
         const std::string named = check->WhyUnreadableWithQuery(settings, "Shop").GetUTF8String();
         EXPECT_TRUE(named.starts_with(c.sentence) &&
-                    named.ends_with("). The base setting \"Shop\" reads its records there."))
+                    named.ends_with(". The base setting \"Shop\" reads its records there."))
             << named;
         const std::string unnamed = check->WhyUnreadableWithQuery(settings, "").GetUTF8String();
-        EXPECT_TRUE(unnamed.starts_with(c.sentence) && unnamed.ends_with(").")) << unnamed;
+        EXPECT_TRUE(unnamed.starts_with(c.sentence) &&
+                    unnamed.find("reads its records there") == std::string::npos)
+            << unnamed;
     }
-    // A server that answers is not named so.
-    EXPECT_EQ(check->WhyUnreadableWithQuery(PMString(MySQL("productz").c_str()), "Shop")
-                  .GetUTF8String()
-                  .find("reads its records there"),
-              std::string::npos);
 }
 
 // Every operation of the interface against the ODBC back end, on both drivers: the two data

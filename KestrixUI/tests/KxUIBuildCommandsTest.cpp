@@ -70,6 +70,17 @@ protected:
         unsetenv("KXMAIN_STAND_IN_CALLS");
         KxUITest::TearDown();
     }
+    // "I.idms": an item design that can be placed (create places it once before the build).
+    void WriteDesignI() const
+    {
+        WriteItemDesign(
+            designs + "I.idms",
+            [](const UIDRef& layer) {
+                return UIDList(
+                    Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(0, 0, 40, 40)));
+            },
+            true);
+    }
     // Sets a drop-down's choice without telling the palette's observer: these tests watch the
     // build commands alone (choosing a design previews it: KxUIDropDownsTest).
     void Choose(int32 list, const char* entry) const
@@ -153,7 +164,7 @@ TEST_F(KxUIBuildCommandsTest, ACatalogueSavedByThePaletteIsBuilt)
 
 TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
 {
-    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    WriteDesignI();
     Choose(0xAFE02, "I");
     RunCreateCatalogue();
     {
@@ -175,12 +186,7 @@ TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
 TEST_F(KxUIBuildCommandsTest, AfterABuildTheListsKeepTheirChoicesAndCreateBuildsAgain)
 {
     // Chosen in the list, the design is previewed: one that can be placed.
-    WriteItemDesign(
-        designs + "I.idms",
-        [](const UIDRef& layer) {
-            return UIDList(Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(0, 0, 40, 40)));
-        },
-        true);
+    WriteDesignI();
     WriteBytes(folder.Path("designs/P.dkp"), "x");
     const struct
     {
@@ -230,7 +236,7 @@ TEST_F(KxUIBuildCommandsTest, AfterABuildTheListsKeepTheirChoicesAndCreateBuilds
 // sentence naming the field, and nothing is built.
 TEST_F(KxUIBuildCommandsTest, GridFieldsThatCannotMakeAGridAreRefusedNamingTheField)
 {
-    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    WriteDesignI();
     struct Case
     {
         WidgetID field;
@@ -296,7 +302,7 @@ TEST_F(KxUIBuildCommandsTest, GridFieldsThatCannotMakeAGridAreRefusedNamingTheFi
 // nothing: it tells so and builds in no other document.
 TEST_F(KxUIBuildCommandsTest, ADocumentClosedWhileTheFileChooserIsOpenIsToldAndNothingIsBuilt)
 {
-    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    WriteDesignI();
     // Another document in a window behind: the command must not build in it instead.
     UIDRef behind;
     ASSERT_EQ(Utils<IDocumentCommands>()->New(behind), kSuccess);

@@ -177,6 +177,8 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
     ASSERT_NE(service, nullptr);
     ASSERT_NE(check, nullptr);
 
+    // Create and calculate name the palette's base setting, which reads its records there.
+    const std::string kShop = " The base setting \"Shop\" reads its records there.";
     const fs::path missing = folder.Path("missing.txt");
     const fs::path empty = folder.Path("empty.txt");
     WriteBytes(empty, "");
@@ -191,10 +193,10 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
     const Case cases[] = {
         {"missing file",
          {{"SelectedConnection", "File"}, {"FileBase", missing.string()}},
-         "The file base \"" + missing.string() + "\" does not exist."},
+         "The file base \"" + missing.string() + "\" does not exist." + kShop},
         {"empty file",
          {{"SelectedConnection", "File"}, {"FileBase", empty.string()}},
-         "The file base \"" + empty.string() + "\" is empty."},
+         "The file base \"" + empty.string() + "\" is empty." + kShop},
         {"folder", {{"SelectedConnection", "File"}, {"FileBase", aFolder.string()}}, ""},
         {"closed port",
          {{"SelectedConnection", "mySQL"},
@@ -222,6 +224,7 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
             CreateDBInfo(settings);
             sentence = check->WhyUnreadable(settings).GetUTF8String();
             ASSERT_FALSE(sentence.empty());
+            sentence += kShop;
         }
         for (const WidgetID button : {kKxUICreateButtonWidgetID, kKxUICalcButtonWidgetID})
         {
@@ -315,21 +318,24 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
         const char* table;
         std::string sentence;
     } cases[] = {
-        // A data source no connection reached is named with the palette's setting.
+        // Each is named with the palette's setting.
         {"kxnone", "products",
          "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
          "Manager]Data source name not found and no default driver specified). The base setting "
          "\"Shop\" reads its records there."},
         {"kxshop", "productz",
          "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: productz (1))."},
+         "HY000: [SQLite]no such table: productz (1)). The base setting \"Shop\" reads its "
+         "records there."},
         {"kxnotadb", "products",
          "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]file is not a database (26))."},
+         "HY000: [SQLite]file is not a database (26)). The base setting \"Shop\" reads its "
+         "records there."},
         // SQLite's driver makes an empty database where its file is missing.
         {"kxmissing", "products",
          "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: products (1))."},
+         "HY000: [SQLite]no such table: products (1)). The base setting \"Shop\" reads its "
+         "records there."},
     };
     for (const auto& c : cases)
     {
@@ -380,9 +386,11 @@ TEST_F(KxUIBuildFlowTest, ADesignRemovedAfterItWasChosenIsRefusedOnceNamingItsFi
         std::string sentence;
     } cases[] = {
         {kKxUIItemDesignWidgetID, "Box.inds", designs + "Box.inds",
-         "The item design \"" + designs + "Box.inds\" does not exist."},
+         "The item design \"" + designs + "Box.inds\" of the base setting \"Shop\" does not "
+         "exist."},
         {kKxUIPageDesignWidgetID, "Shelf.dkp", designs + "Shelf.dkp",
-         "The page design \"" + designs + "Shelf.dkp\" does not exist."},
+         "The page design \"" + designs + "Shelf.dkp\" of the base setting \"Shop\" does not "
+         "exist."},
     };
     for (const auto& c : cases)
     {

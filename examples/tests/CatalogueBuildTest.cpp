@@ -164,13 +164,13 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
         std::string sentence;
         std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
-        bool importFailure = false;    // the linked-record plug-in's "Import Failure" comes first
         bool noSettingsFile = false;   // the project settings file removed
     } cases[] = {
         {"missing file base",
          {},
          {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/missing.txt\" does not exist."},
+         "The file base \"{}/missing.txt\" does not exist. The base setting \"Catalogue\" reads "
+         "its records there."},
         {"absent field",
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -197,44 +197,47 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"missing design",
          {},
          {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The item design \"{}/none.idms\" does not exist."},
+         "The item design \"{}/none.idms\" given for the base setting \"Catalogue\" does not "
+         "exist."},
+        // A bare name is a file of the setting's design folder, whatever the current folder.
+        {"missing design of the design folder",
+         {{"DesignPath", "{}/designs/"}},
+         {"Catalogue", "none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The item design \"{}/designs/none.idms\" of the base setting \"Catalogue\" does not "
+         "exist."},
         {"design that is a folder",
          {},
          {"Catalogue", "{}/out", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The item design \"{}/out\" is a folder, not a file."},
+         "The item design \"{}/out\" given for the base setting \"Catalogue\" is a folder, not "
+         "a file."},
         {"the file base as design",
          {},
          {"Catalogue", "{}/products.txt", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file \"{}/products.txt\" " + noDesign + "it is not XML.",
-         0,
-         true},
+         "The file \"{}/products.txt\" given for the base setting \"Catalogue\" " + noDesign +
+             "it is not XML."},
         {"empty design",
          {},
          {"Catalogue", "{}/empty.txt", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file \"{}/empty.txt\" " + noDesign + "it is empty.",
-         0,
-         true},
+         "The file \"{}/empty.txt\" given for the base setting \"Catalogue\" " + noDesign +
+             "it is empty."},
         {"web page as design",
          {},
          {"Catalogue", others.Text("page.html"), "{}/products.txt", "{}/out/c.pdf",
           "{}/out/c.indd"},
-         "The file \"" + others.Text("page.html") + "\" " + noDesign + "it is not XML.",
-         0,
-         true},
+         "The file \"" + others.Text("page.html") + "\" given for the base setting \"Catalogue\" " +
+             noDesign + "it is not XML."},
         {"picture as design",
          {},
          {"Catalogue", others.Text("picture.png"), "{}/products.txt", "{}/out/c.pdf",
           "{}/out/c.indd"},
-         "The file \"" + others.Text("picture.png") + "\" " + noDesign + "it is not XML.",
-         0,
-         true},
+         "The file \"" + others.Text("picture.png") +
+             "\" given for the base setting \"Catalogue\" " + noDesign + "it is not XML."},
         {"saved document as design",
          {},
          {"Catalogue", others.Text("saved.indd"), "{}/products.txt", "{}/out/c.pdf",
           "{}/out/c.indd"},
-         "The file \"" + others.Text("saved.indd") + "\" " + noDesign + "it is a saved document.",
-         0,
-         true},
+         "The file \"" + others.Text("saved.indd") +
+             "\" given for the base setting \"Catalogue\" " + noDesign + "it is a saved document."},
         // Refused before the host copies it, as the system would refuse it.
         {"design path longer than the system allows",
          {},
@@ -262,12 +265,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          "The project settings file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" does not exist, so "
          "it holds no base setting \"Catalogue\".",
          0,
-         false,
          true},
         {"empty file base",
          {},
          {"Catalogue", "DESIGN", "{}/empty.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/empty.txt\" is empty."},
+         "The file base \"{}/empty.txt\" is empty. The base setting \"Catalogue\" reads its "
+         "records there."},
         {"header-only file base",
          {},
          {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -300,6 +303,13 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          "The DataQuery \"WHERE Gruop = 'Office'\" of the base setting \"Catalogue\" names the "
          "field \"Gruop\", which its data does not have: did you mean \"Group\"? Its fields are "
          "\"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\"."},
+        // README's condition for a server, whose SQL wants the field in back quotes.
+        {"DataQuery of a field in back quotes on a file base",
+         {{"DataQuery", "WHERE `Group` = 'Office'"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"WHERE `Group` = 'Office'\" of the base setting \"Catalogue\" names the "
+         "field \"`Group`\", which its data does not have: did you mean \"Group\"? Its fields are "
+         "\"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\"."},
         {"DataQuery a file base cannot read as written",
          {{"DataQuery", "WHERE Price > '50'"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -324,22 +334,26 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          odbc("kxnone", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
-         "Manager]Data source name not found and no default driver specified)."},
+         "Manager]Data source name not found and no default driver specified). The base setting "
+         "\"Catalogue\" reads its records there."},
         {"ODBC table name with a typo",
          odbc("kxshop", "productz"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: productz (1))."},
+         "HY000: [SQLite]no such table: productz (1)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"ODBC file that is no database",
          odbc("kxnotadb", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]file is not a database (26))."},
+         "HY000: [SQLite]file is not a database (26)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"ODBC file that is missing",
          odbc("kxmissing", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
          "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
-         "HY000: [SQLite]no such table: products (1))."},
+         "HY000: [SQLite]no such table: products (1)). The base setting \"Catalogue\" reads its "
+         "records there."},
         {"empty DataID",
          {{"DataID", ""}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -347,8 +361,8 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"misspelled connection type",
          {{"SelectedConnection", "MySQL"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The connection type \"MySQL\" is not known; the known ones are \"mySQL\", \"ODBC\", "
-         "\"File\" and \"Custom\"."},
+         "The connection type \"MySQL\" of the base setting \"Catalogue\" is not known; the known "
+         "ones are \"mySQL\", \"ODBC\", \"File\" and \"Custom\"."},
         {"settings file cut short",
          {},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -357,7 +371,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"script base without a data script",
          {{"SelectedConnection", "Custom"}, {"ScriptPath", "/nonexistent/"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "No data script is set for the script base."},
+         "The base setting \"Catalogue\" sets no data script for its script base."},
         // A folder that even root cannot write into: its parent is a regular file.
         {"output folder",
          {},
@@ -391,6 +405,17 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::vector<std::string> arguments;
         for (const std::string& argument : c.arguments)
             arguments.push_back(expand(argument));
+        // Settings that name the test's folder.
+        std::map<std::string, std::string> settings = c.settings;
+        bool inFolder = false;
+        for (auto& [name, value] : settings)
+            if (value.starts_with("{}/"))
+            {
+                value = expand(value);
+                inFolder = true;
+            }
+        if (inFolder)
+            build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
         std::string said;
         EXPECT_EQ(build.Build(&said, arguments), 1) << c.what << ": " << said;
         const std::size_t at = said.find(expand(c.sentence));
@@ -399,18 +424,30 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         const std::size_t end = said.find('\n', at);
         EXPECT_EQ(said.substr(at, end - at).find("(line "), std::string::npos)
             << c.what << ": " << said;
-        // One sentence: no alert of a reader beside it, but the import's before it.
-        if (c.importFailure)
-        {
-            EXPECT_LT(said.find("Import Failure"), at) << c.what << ": " << said;
-        }
-        else
-        {
-            EXPECT_EQ(said.find("information alert"), std::string::npos) << c.what << ": " << said;
-        }
+        // One sentence: no alert of a reader or of the design's import beside it.
+        EXPECT_EQ(said.find("information alert"), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(FilesIn(build.folder.Path("out")), std::set<std::string>{"file"})
             << c.what << ": nothing but the test's own file";
     }
+}
+
+// A bare design name is a file of the setting's design folder, as the palette joins the names it
+// lists: the build finds it from any current folder.
+TEST(CatalogueBuildTest, ABareDesignNameIsTheSettingsDesignFoldersFile)
+{
+    CatalogueBuild build;
+    std::filesystem::create_directories(build.folder.Path("designs"));
+    std::filesystem::copy_file(Design(), build.folder.Path("designs/product.idms"));
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                       SettingsFile({{"DesignPath", build.folder.Text("designs") + "/"}}));
+    std::filesystem::create_directories(build.folder.Path("out"));
+    std::string said;
+    ASSERT_EQ(RunScript(build.folder, kCatalogueDir + "/build.jsx",
+                        {"Catalogue", "product.idms", build.FileBase(), build.Pdf()}, &said,
+                        nullptr, "", false, build.folder.Text("out")),
+              0)
+        << said;
+    EXPECT_NE(said.find("records: 40, barcodes: 40"), std::string::npos) << said;
 }
 
 // Mistakes in the data that a build goes on with: the catalogue is written and each mistake is
@@ -812,8 +849,9 @@ TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReas
                                   build.Pdf(), build.Document()}),
               1);
     EXPECT_NE(said.find("The item design \"" + build.folder.Text("bomb.idms") +
-                        "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
-                        "and entities declared in a file are not expanded."),
+                        "\" given for the base setting \"Catalogue\" could not be placed: the "
+                        "snippet declares the entity \"a0\" (line 2), and entities declared in a "
+                        "file are not expanded."),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("(status "), std::string::npos) << "no internal status code: " << said;

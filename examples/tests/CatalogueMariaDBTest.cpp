@@ -196,7 +196,8 @@ TEST_F(CatalogueMariaDB, TheCatalogueFromTheTableIsTheFileBasesPageByPage)
 }
 
 // Each mistake in a base setting that points at the server is refused with the cause the client
-// library reported, before anything is written.
+// library reported and the base setting, before anything is written, by build.jsx and by the
+// palette's create alike.
 TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
 {
     std::string said;
@@ -231,17 +232,30 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
             << c.what;
         EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
-        // A server that is down is named with the setting that reads its records there.
-        EXPECT_EQ(said.find("). The base setting \"Catalogue\" reads its records there.") !=
-                      std::string::npos,
-                  std::string(c.what) == "server down")
-            << c.what << ": " << said;
+        // The cause is named with the setting that reads its records there.
+        const std::string setting = " The base setting \"Catalogue\" reads its records there.";
+        EXPECT_NE(said.find(setting), std::string::npos) << c.what << ": " << said;
         // The setting whose password was used is named for a refused password only.
         EXPECT_EQ(said.find("The password is that of the base setting \"Catalogue\".") !=
                       std::string::npos,
                   std::string(c.what) == "wrong password")
             << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::is_empty(build.folder.Path("out"))) << c.what;
+
+        // The palette's create tells the same cause and setting in one alert.
+        std::filesystem::create_directories(build.folder.Path("designs"));
+        std::filesystem::copy_file(Design(), build.folder.Path("designs/product.idms"));
+        settings["DesignPath"] = build.folder.Text("designs") + "/";
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx",
+                            {"product.idms", "create"}, &said, &errors),
+                  0)
+            << errors;
+        EXPECT_TRUE(said.starts_with("alert:\n" + c.sentence)) << c.what << ": " << said;
+        EXPECT_NE(said.find(setting + "\ncreate: true\n"), std::string::npos)
+            << c.what << ": " << said;
     }
 }
 
@@ -344,6 +358,8 @@ TEST_F(CatalogueMariaDB, ALockedTableIsToldInTheServersWordsOnEveryRoad)
             << said;
         EXPECT_EQ(Occurrences(said, lock), 1u) << said;
         EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        const std::string setting = " The base setting \"Catalogue\" reads its records there.";
+        EXPECT_NE(said.find(setting), std::string::npos) << said;
         EXPECT_NE(said.find("Waiting for the MySQL server at 127.0.0.1:" +
                             std::to_string(server->Port()) + ": 0 s"),
                   std::string::npos)
@@ -363,6 +379,7 @@ TEST_F(CatalogueMariaDB, ALockedTableIsToldInTheServersWordsOnEveryRoad)
             << errors;
         EXPECT_EQ(Occurrences(said, lock), 1u) << said;
         EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        EXPECT_NE(said.find(setting + "\ncreate: true\n"), std::string::npos) << said;
         EXPECT_NE(said.find("items: 5, linked: 0"), std::string::npos) << said; // the preview
     }
 }
@@ -417,8 +434,8 @@ TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
         EXPECT_EQ(document.find(utf16(MariaDBServer::kPassword)), std::string::npos);
         EXPECT_EQ(build.Build(&said, {"OldPw", Design(), "", build.Pdf(), build.Document()}), 1)
             << selected << ": " << said;
-        EXPECT_NE(said.find("(using password: YES)). The password is that of the base setting "
-                            "\"OldPw\"."),
+        EXPECT_NE(said.find("(using password: YES)). The base setting \"OldPw\" reads its "
+                            "records there. The password is that of the base setting \"OldPw\"."),
                   std::string::npos)
             << selected << ": " << said;
     }

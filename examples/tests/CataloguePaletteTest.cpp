@@ -217,8 +217,9 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
 }
 
 // What the example's build refuses a base with, or names in its summary, the palette's create
-// tells in the same sentence: a file base with its field names and no record, a DataID field
-// empty on every line, a spreadsheet or a PDF given as the file base, a pre-script that throws.
+// tells in the same sentence, naming the base setting: a file base with its field names and no
+// record, a DataID field empty on every line, a spreadsheet or a PDF given as the file base, a
+// pre-script that throws.
 TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
 {
     Rows keyless = SampleRows();
@@ -243,11 +244,13 @@ TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
          {},
          "The file base \"{}\" is not a text file base: it is a ZIP archive (as an .xlsx or .ods "
          "spreadsheet is). A file base is a table saved as text (TAB-, comma- or "
-         "semicolon-separated, or XML).",
+         "semicolon-separated, or XML). The base setting \"Catalogue\" reads its records "
+         "there.",
          true},
         {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", {}, {},
          "The file base \"{}\" is not a text file base: it is a PDF document. A file base is a "
-         "table saved as text (TAB-, comma- or semicolon-separated, or XML).",
+         "table saved as text (TAB-, comma- or semicolon-separated, or XML). The base setting "
+         "\"Catalogue\" reads its records there.",
          true},
         {"pre-script that throws", "", SampleRows(),
          {{"PreScriptFile", "pre.jsx"}},
@@ -285,26 +288,27 @@ TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
 }
 
 
-// A listed item design that is no design: after the linked-record plug-in's "Import Failure",
-// the palette tells the example build's sentence, once for the preview and once for the create.
+// A listed item design that is no design: the palette tells it in one sentence naming the base
+// setting, once for the preview and once for the create, without the import's "Import Failure";
+// build.jsx, given the design's bare name, tells the same sentence.
 TEST(CataloguePaletteTest, ADesignThatIsNoDesignIsToldAsTheExamplesBuildTellsIt)
 {
     PaletteBuild build;
     const std::string design = build.folder.Text("designs") + "/product.idms";
     build.folder.Write("designs/product.idms", "Name\tPrice\rChair\t12\r");
-    const std::string told = "alert:\nImport Failure\nalert:\nThe file \"" + design +
-                             "\" is not an item design: it is not XML.\n";
+    const std::string sentence = "The file \"" + design +
+                                 "\" of the base setting \"Catalogue\" is not an item design: it "
+                                 "is not XML.";
+    const std::string told = "alert:\n" + sentence + "\n";
     std::string said, errors;
     ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
     EXPECT_TRUE(said.starts_with(told + told + "create: true\n")) << said;
-    const std::string logged =
-        "KestrixMain: The file \"" + design + "\" is not an item design: it is not XML.\n";
-    EXPECT_EQ(errors, logged + logged);
+    EXPECT_EQ(errors, "KestrixMain: " + sentence + "\nKestrixMain: " + sentence + "\n");
 
-    EXPECT_EQ(build.Build(&said, {"Catalogue", design, build.FileBase(), build.Pdf()}), 1) << said;
-    EXPECT_NE(said.find("The file \"" + design + "\" is not an item design: it is not XML."),
-              std::string::npos)
+    EXPECT_EQ(build.Build(&said, {"Catalogue", "product.idms", build.FileBase(), build.Pdf()}), 1)
         << said;
+    EXPECT_NE(said.find(sentence), std::string::npos) << said;
+    EXPECT_EQ(said.find("information alert"), std::string::npos) << said;
 }
 
 // Records that left the data: the update leaves their items as they are and names them by their

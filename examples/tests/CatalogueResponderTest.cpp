@@ -37,12 +37,16 @@ struct ResponderCase
     // Whether the responder is asked the alerts raised meanwhile: not those of idle tasks (the
     // refresh pass), which go to standard error.
     bool alertsAsked = true;
+    // The base setting's pre-script, in the test's folder (its script folder), or none.
+    const char* preScript = nullptr;
 };
 
 const ResponderCase kResponderCases[] = {
     {"ProgressOfABuild", "", "Progress", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})"},
-    // A design that is no snippet: the build tells each record's failed placement.
-    {"AlertOfABuild", "", "Alert", "doc.buildCatalogue('Catalogue', {base}, 4, 1, {base})"},
+    // The build's pre-script alerts while the build holds the document (before its placements,
+    // which the host's commands make: documents may be made and opened).
+    {"AlertOfABuild", "", "Alert", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})", true,
+     true, "alert('The stock list is a day old.');\n"},
     // The PDF export runs as one of the host's commands.
     {"ProgressOfAnExport", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})", "Progress",
      "doc.exportCatalogue({pdf})"},
@@ -153,6 +157,12 @@ protected:
 TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUntilTheCallReturns)
 {
     const ResponderCase& c = GetParam();
+    if (c.preScript != nullptr)
+    {
+        folder.Write("pre.jsx", c.preScript);
+        folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                     SettingsFile({{"ScriptPath", folder.Text("")}, {"PreScriptFile", "pre.jsx"}}));
+    }
     kx::Host host(kx::HostOptions{{KX_SUITE_PLUGINS, KX_CATALOGUE_PLUGINS}, folder.Path("user")});
     ASSERT_TRUE(host.Loader().Problems().empty());
     const std::map<std::string, std::string> values = {

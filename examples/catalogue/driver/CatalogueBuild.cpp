@@ -5,8 +5,10 @@
 #include "CatalogueCheck.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelBaseSettingSentence.h"
 #include "DorvelDesignRefusal.h"
 #include "DorvelFileCheck.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelProjectPassword.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
@@ -44,17 +46,27 @@ bool Refuse(PMString& error, const std::string& sentence)
     return false;
 }
 
-// A relative path of the setting is taken from the current folder (the repository's root for
-// the sample), so that the placed items keep a link that holds wherever the document is opened.
-void MakeAbsolute(PMString& path)
+// The item design's file, and how a refusal names it with the base setting.
+struct DesignFile
 {
-    const std::string text = path.GetUTF8String();
-    if (text.empty() || text.front() == '/')
-        return;
-    std::error_code failed;
-    const std::filesystem::path current = std::filesystem::current_path(failed);
-    if (!failed)
-        path = PMString((current / text).string());
+    PMString path;
+    std::string whose;
+};
+
+// The item design of a request, once the setting is loaded: a bare name is a file of the
+// setting's design folder, as the palette joins the names it lists (with the snippet extension
+// that exists); a path is read from the current folder.
+DesignFile DesignOfRequest(const CatalogueRequest& request)
+{
+    const std::string name = request.design.GetUTF8String();
+    if (!name.empty() && name.find('/') == std::string::npos)
+    {
+        PMString path;
+        GetFullItemName(path, DesignPath, request.design, "Item");
+        return {PathLookedAt(path), " of the base setting " + Quoted(request.baseSetting)};
+    }
+    return {PathLookedAt(request.design),
+            " given for the base setting " + Quoted(request.baseSetting)};
 }
 
 // Whether the connector's sentence tells a login the server or the driver refused for its
@@ -85,6 +97,13 @@ std::string UnreadableBase(const PMString& why, const PMString& settings, const 
            ".";
 }
 
+// UnreadableBase, naming the base setting whose records were read as every refusal does.
+std::string UnreadableNamedBase(const PMString& why, const PMString& settings,
+                                const PMString& named)
+{
+    return UnreadableBase(NamingBaseSetting(why, named), settings, named);
+}
+
 std::string EngineReason(const BuildLog& log)
 {
     const std::string errors = log.Errors();
@@ -102,17 +121,20 @@ std::string PdfFolderProblem(const PMString& path)
     return "The PDF cannot be written: " + Quoted(PMString(folder.string())) + " is not a folder.";
 }
 
-// Loads the base setting and reads its data; false with error = the reason it cannot be used.
-// unread: the sentence that a file base given is not read (a setting of a server or of an ODBC
-// data source reads its records there), or empty.
-bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
-                       PMString& error, std::string& unread)
+// Loads the base setting, checks the item design (design: its file) and reads the data; false
+// with error = the reason they cannot be used. unread: the sentence that a file base given is not
+// read (a setting of a server or of an ODBC data source reads its records there), or empty.
+bool ReadCatalogueBase(IDocument* document, const CatalogueRequest& request, PMString& settings,
+                       DesignFile& design, CatalogueData& base, PMString& error,
+                       std::string& unread)
 {
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
-    PMString ownFileBase = FileBase;
-    MakeAbsolute(ownFileBase);
+    // A relative path of the setting is taken from the current folder (the repository's root for
+    // the sample), so that the placed items keep a link that holds wherever the document is
+    // opened.
+    const PMString ownFileBase = PathLookedAt(FileBase);
     if (!request.fileBase.empty())
     {
         FileBase = request.fileBase;
@@ -123,9 +145,14 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
                      " given is not read.";
     }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
-        MakeAbsolute(*path);
+        *path = PathLookedAt(*path);
+    design = DesignOfRequest(request);
     if (const std::string why =
-            DorvelTable::WhyFileCannotBeOpened("The item design", request.design);
+            DorvelTable::WhyFileCannotBeOpened("The item design", design.path, design.whose);
+        !why.empty())
+        return Refuse(error, why);
+    // Told before anything is placed, rather than after the import's own "Import Failure".
+    if (const std::string why = WhyDesignCannotBePlaced(document, design.path, design.whose);
         !why.empty())
         return Refuse(error, why);
     // The build connects with the password of the setting it names, not of another setting of
@@ -136,14 +163,14 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
     if (const PMString why = check->WhyUnreadableWithQuery(settings, request.baseSetting);
         !why.empty())
-        return Refuse(error, UnreadableBase(why, settings, request.baseSetting));
+        return Refuse(error, UnreadableNamedBase(why, settings, request.baseSetting));
 
     base.idField = BaseIDField;
     PMString failure;
     GetData(base.data, base.header, PMString(), settings, WideString(), &failure);
     // A source that failed to answer is told in its words, not as data without records.
     if (!failure.empty())
-        return Refuse(error, UnreadableBase(failure, settings, request.baseSetting));
+        return Refuse(error, UnreadableNamedBase(failure, settings, request.baseSetting));
     // The data of another file base given for the run is named as that file's, not the
     // setting's.
     const bool fileBaseGiven = !request.fileBase.empty() &&
@@ -167,9 +194,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     if (request.rows < 1 || request.columns < 1)
         return Refuse(error, "A catalogue grid needs at least one row and one column.");
     PMString settings;
+    DesignFile design;
     CatalogueData base;
     std::string unread;
-    if (!ReadCatalogueBase(request, settings, base, error, unread))
+    if (!ReadCatalogueBase(document, request, settings, design, base, error, unread))
         return false;
     // Told before a build that could not be written out.
     if (!request.pdf.empty())
@@ -187,14 +215,15 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     const PMReal gutter = 12;
     const int32 status =
         engine->CreateCatalogWithGrid(document, 1, request.rows, request.columns, gutter, gutter,
-                                      request.design, 1, false, log.Path(), 100, 100, settings);
+                                      design.path, 1, false, log.Path(), 100, 100, settings);
     // 1: the engine refused the build before placing anything (IKxMainRemote.h).
     if (status == 1)
         return Refuse(error, "The build engine refused the build (status 1)" + EngineReason(log) +
                                  ".");
     if (status != 0)
     {
-        if (const std::string placement = DesignRefusalSentence(request.design); !placement.empty())
+        if (const std::string placement = DesignRefusalSentence(design.path, design.whose);
+            !placement.empty())
             return Refuse(error, placement);
         return Refuse(error,
                       "The build engine stopped before the last record" + EngineReason(log) + ".");
@@ -273,12 +302,13 @@ bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
                     std::vector<std::string>& problems, PMString& error)
 {
     PMString settings;
+    DesignFile design;
     CatalogueData base;
     std::string unread;
-    if (!ReadCatalogueBase(request, settings, base, error, unread))
+    if (!ReadCatalogueBase(document, request, settings, design, base, error, unread))
         return false;
     base.settings = settings;
-    problems = CatalogueProblems(document, base, request.design);
+    problems = CatalogueProblems(document, base, design.path);
     if (!unread.empty())
         problems.push_back(unread);
     return true;
