@@ -5,8 +5,8 @@
 // at both sizes, the time of 400 records at most x1.5 that of 40). Prints its figures; run by hand
 // (bin/KXSQLServerWriteBackBenchmark [rounds [delay-ms [records...]]]), never a test.
 #include "CmdUtils.h"
-#include "DorvelFilenameHandlers.h"
 #include "CreateObject.h"
+#include "DorvelFilenameHandlers.h"
 #include "FaultyLinkProxy.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
@@ -56,16 +56,17 @@ bool MakeTable(MariaDBServer& server, int records)
                       "INSERT INTO kxtest.qm_wb_bench VALUES ";
     for (int r = 0; r < records; ++r)
         sql += std::string(r == 0 ? "" : ",") + "('" + Key(r) + "','Item " + std::to_string(r) +
-               "','note " + std::to_string(r) + "'," + std::to_string(r % 90 + 10) + ".50,'400638133" +
-               std::to_string(1000 + r % 9000) + "','G" + std::to_string(r % 7) + "')";
+               "','note " + std::to_string(r) + "'," + std::to_string(r % 90 + 10) +
+               ".50,'400638133" + std::to_string(1000 + r % 9000) + "','G" + std::to_string(r % 7) +
+               "')";
     return server.Execute(sql + ";");
 }
 
 // The number of commands the user "kx" sent since the log was emptied.
 long Commands(MariaDBServer& server)
 {
-    const auto rows = server.Query(
-        "SELECT COUNT(*) FROM mysql.general_log WHERE user_host LIKE 'kx[%'");
+    const auto rows =
+        server.Query("SELECT COUNT(*) FROM mysql.general_log WHERE user_host LIKE 'kx[%'");
     return rows.empty() || rows.front().empty() || !rows.front().front()
                ? -1
                : std::atol(rows.front().front()->c_str());
@@ -105,8 +106,8 @@ EditRun OneEdit(MariaDBServer& server, int records, int port)
                 ::GetUIDRef(spreadLayer.get()), PMRect(f * 100, r, f * 100 + 90, r + 20),
                 WideString("[" + std::string(kFields[f]) + "]"));
             ITextModel* story = GetTextModelFromFrame(frame);
-            handleTextToModel(story, header, WideString(record), Key(r).c_str(),
-                              settings.c_str(), doc.get());
+            handleTextToModel(story, header, WideString(record), Key(r).c_str(), settings.c_str(),
+                              doc.get());
             SetKXSQLData(frame, "kKXSQLDefaultStringKey", Key(r).c_str(), settings.c_str(), "", "",
                          "");
             if (r == records / 2 && f == 0)
@@ -123,8 +124,7 @@ EditRun OneEdit(MariaDBServer& server, int records, int port)
     const auto start = std::chrono::steady_clock::now();
     remote->ExportTextAllFrames(doc.get());
     EditRun run;
-    run.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     server.Execute("SET GLOBAL general_log = 0;");
     run.commands = Commands(server);
     return run;

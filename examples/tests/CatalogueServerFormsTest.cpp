@@ -46,11 +46,16 @@ struct Form
 };
 
 const Form kForms[] = {
-    {"DECIMAL", "ALTER TABLE products MODIFY Price DECIMAL(10,2)", true, "23.39", "19.9", "19.90", 0, 5},
+    {"DECIMAL", "ALTER TABLE products MODIFY Price DECIMAL(10,2)", true, "23.39", "19.9", "19.90",
+     0, 5},
     {"FLOAT", "ALTER TABLE products MODIFY Price FLOAT", true, "23.39", "19.90", "19.9", 0, 5},
     {"DOUBLE", "ALTER TABLE products MODIFY Price DOUBLE", true, "23.39", "24.50", "24.5", 0, 5},
-    {"ZEROFILL", "UPDATE products SET Price = ROUND(Price); ALTER TABLE products MODIFY Price INT(6) UNSIGNED ZEROFILL", true, "000023", "42", "000042", 0, 6},
-    {"CHAR", "ALTER TABLE products MODIFY Name CHAR(30)", false, "Desk Lamp", "Desk Lamp  ", "Desk Lamp", 0, 9},
+    {"ZEROFILL",
+     "UPDATE products SET Price = ROUND(Price); ALTER TABLE products MODIFY Price INT(6) UNSIGNED "
+     "ZEROFILL",
+     true, "000023", "42", "000042", 0, 6},
+    {"CHAR", "ALTER TABLE products MODIFY Name CHAR(30)", false, "Desk Lamp", "Desk Lamp  ",
+     "Desk Lamp", 0, 9},
 };
 
 class CatalogueServerForms : public CatalogueMariaDB
@@ -89,8 +94,7 @@ protected:
     void Build(CatalogueBuild& build)
     {
         std::string said;
-        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  0)
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
             << said;
     }
 };
@@ -139,8 +143,8 @@ TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritte
             const std::string name = form.price ? "Desk Lamp" : form.stored;
             const std::string price = form.price ? form.stored : "23.39";
             // The other value of the record, retyped after the first is written.
-            const std::string other =
-                form.price ? Typed("Desk Lamp", 5, 9, "Light") : Typed(price + " EUR", 0, 5, "23.40");
+            const std::string other = form.price ? Typed("Desk Lamp", 5, 9, "Light")
+                                                 : Typed(price + " EUR", 0, 5, "23.40");
             const std::string shownBefore =
                 form.price ? form.before + " EUR" : std::string(form.before);
             said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
@@ -189,7 +193,8 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
             SCOPED_TRACE(std::string(c.name) + ", " + setting.at("SelectedConnection"));
             std::string said;
             ASSERT_EQ(Load("--table products", &said), 0) << said;
-            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ALTER TABLE products ") + c.alter + ";"))
+            ASSERT_TRUE(
+                server->Execute(std::string("USE kxtest; ALTER TABLE products ") + c.alter + ";"))
                 << server->Problem();
             const ServerMode mode(*server, c.mode);
             ASSERT_TRUE(mode.Set()) << server->Problem();
@@ -198,16 +203,15 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
             said = Steps(build, Typed("23.39 EUR", 0, 5, c.typed) +
                                     R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
                                        {"shows": "KX003"}, )" +
-                                    Typed("Desk Lamp", 5, 9, "Light") +
-                                    R"(, {"writeBack": true})");
-            EXPECT_EQ(said,
-                      "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
-                      "stored otherwise than typed:\n"
-                      "alert: page 1, record \"KX003\", field \"Price\": stored as \"" +
-                          c.stored + "\", not as typed (\"" + c.typed +
-                          "\"); the server said: Data truncated for column 'Price' at row 1\n"
-                          "writeback: false\n" +
-                          Shows("Desk Lamp", c.stored) + Shows("Desk Lamp", c.stored) + kWritten);
+                                    Typed("Desk Lamp", 5, 9, "Light") + R"(, {"writeBack": true})");
+            EXPECT_EQ(said, "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
+                            "stored otherwise than typed:\n"
+                            "alert: page 1, record \"KX003\", field \"Price\": stored as \"" +
+                                c.stored + "\", not as typed (\"" + c.typed +
+                                "\"); the server said: Data truncated for column 'Price' at row 1\n"
+                                "writeback: false\n" +
+                                Shows("Desk Lamp", c.stored) + Shows("Desk Lamp", c.stored) +
+                                kWritten);
             EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
                       std::vector<std::string>{"Desk Light|" + c.stored});
         }

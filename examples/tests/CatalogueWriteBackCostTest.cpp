@@ -26,9 +26,9 @@ public:
     std::vector<std::string> Commands()
     {
         std::vector<std::string> commands;
-        for (const auto& row : m_server.Query(
-                 "SELECT command_type, LEFT(CONVERT(argument USING utf8mb4), 80) FROM "
-                 "mysql.general_log WHERE user_host LIKE 'kx[%' ORDER BY event_time"))
+        for (const auto& row :
+             m_server.Query("SELECT command_type, LEFT(CONVERT(argument USING utf8mb4), 80) FROM "
+                            "mysql.general_log WHERE user_host LIKE 'kx[%' ORDER BY event_time"))
             if (row.size() == 2 && row[0])
                 commands.push_back(*row[0] + ": " + row[1].value_or(""));
         return commands;
@@ -52,8 +52,7 @@ TEST_F(CatalogueMariaDB, OneEditCostsTheServerAFewCommands)
     {
         SCOPED_TRACE(setting.at("SelectedConnection"));
         CatalogueBuild build(setting);
-        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  0)
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
             << said;
         ServerCommands commands(*server);
         ASSERT_TRUE(commands.On()) << server->Problem();
@@ -75,8 +74,11 @@ TEST_F(CatalogueMariaDB, OneEditCostsTheServerAFewCommands)
         // its own. Not one read per item of the document (40 records on the pages, 200 items).
         const std::size_t most = setting.at("SelectedConnection") == "mySQL" ? 25 : 55;
         EXPECT_LE(sent.size(), most) << testing::PrintToString(sent);
-        const auto reads = std::count_if(sent.begin(), sent.end(), [](const std::string& c)
-                                         { return c.starts_with("Execute: SELECT * FROM `products` WHERE `ID`"); });
+        const auto reads =
+            std::count_if(sent.begin(), sent.end(),
+                          [](const std::string& c) {
+                              return c.starts_with("Execute: SELECT * FROM `products` WHERE `ID`");
+                          });
         EXPECT_EQ(reads, 1) << testing::PrintToString(sent);
         EXPECT_TRUE(server->Execute("UPDATE kxtest.products SET Name = 'Desk Lamp' WHERE ID = "
                                     "'KX003';"));
