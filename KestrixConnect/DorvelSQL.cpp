@@ -188,10 +188,10 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
             return {kKXCORecordLocked, reason};
         if (connection.AnswerLost())
         {
-            const auto [outcome, why] = WriteAfterLostAnswer(
+            const LostWrite lost = WriteAfterLostAnswer(
                 connection, {host, port, user, password, database}, QuoteTable(tableName),
                 Quote(fieldName), match, params.front());
-            return {outcome, PMString(why)};
+            return {lost.outcome, PMString(lost.reason)};
         }
         return {RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused, reason};
     }

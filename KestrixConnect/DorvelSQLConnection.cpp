@@ -249,9 +249,10 @@ bool Connection::AnswerLost() const
     return m_statementLeft || IsConnectionLost(LastErrorNumber());
 }
 
-std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
-                                        const std::string& sql,
-                                        const std::vector<std::string>& params, std::string& why)
+std::optional<Rows>
+ReadAfterLostAnswer(const Login& login, unsigned long lostThread, const std::string& sql,
+                    const std::vector<std::string>& params, std::string& why,
+                    const std::function<void(Connection&, const Rows&)>& then)
 {
     Connection again(login.host, login.port, login.user, login.password, &login.database, 0, true);
     if (!again.IsOpen())
@@ -268,6 +269,8 @@ std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostTh
         why = again.LastError();
         return std::nullopt;
     }
+    if (then)
+        then(again, rows);
     return rows;
 }
 
@@ -293,6 +296,7 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
     if (m_statementLeft)
         return Noted(false);
     m_affected = answer->affected;
+    m_warnings = answer->warnings;
     if (answer->errorNumber != 0)
     {
         m_statementError = answer->error;
@@ -354,6 +358,7 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
         return Failed(stmt.get(), answer);
     Moved(progress);
     answer.affected = mysql_stmt_affected_rows(stmt.get());
+    answer.warnings = mysql_warning_count(handle);
     ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
     if (!meta || rows == nullptr)
         return true;
@@ -511,6 +516,7 @@ bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswe
         return false;
     Moved(progress);
     answer.affected = mysql_affected_rows(handle);
+    answer.warnings = mysql_warning_count(handle);
     // The rows are read as they come (the wait moves on with each), to the last even when they
     // are not wanted.
     ResultPtr result(mysql_use_result(handle));

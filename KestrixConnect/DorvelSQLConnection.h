@@ -42,6 +42,7 @@ struct StatementAnswer
 {
     Rows rows;
     my_ulonglong affected = 0;
+    unsigned int warnings = 0; // the server's warnings and notes of the statement
     std::string error; // a failed prepared statement's own error text and number
     unsigned int errorNumber = 0;
 };
@@ -103,6 +104,8 @@ public:
     bool Prepared(const std::string& sql, std::string& refusal);
 
     my_ulonglong AffectedRows() const { return m_affected; }
+    // How many warnings and notes the server gave the last statement (SHOW WARNINGS tells them).
+    unsigned int Warnings() const { return m_warnings; }
     // Whether the last statement's answer was lost: the connection lost under it, or the
     // statement left at its deadline (whether the server ran it is not known).
     bool AnswerLost() const;
@@ -141,6 +144,7 @@ private:
     std::string m_hostText, m_userText, m_passwordText;
     int32 m_port = 0;
     my_ulonglong m_affected = 0;
+    unsigned int m_warnings = 0;
     std::string m_statementError;
     unsigned int m_statementErrorNumber = 0;
 };
@@ -188,10 +192,11 @@ struct Login
 // ended (nothing of it is still to come: a write it had not begun is never made, one it was
 // making is undone unless committed) and, sql being a locking read, once the row is no longer
 // held; the read asks the server even when it ran into the deadline. nullopt, with why, when it
-// cannot be read.
-std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
-                                        const std::string& sql,
-                                        const std::vector<std::string>& params, std::string& why);
+// cannot be read. then, when given, runs over the same connection after the read, given its rows.
+std::optional<Rows>
+ReadAfterLostAnswer(const Login& login, unsigned long lostThread, const std::string& sql,
+                    const std::vector<std::string>& params, std::string& why,
+                    const std::function<void(Connection&, const Rows&)>& then = {});
 
 // "The table "T" of the MySQL server at H:P cannot be read (words).": a statement of the data
 // that failed, in its own words.

@@ -96,13 +96,14 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit);
             // The source is tried no further, whatever became of this edit.
-            const auto [outcome, reason] =
-                WriteAfterLostAnswer(_c, _login, _table, field, match, value);
-            Told(edit, outcome, reason);
+            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, match, value);
+            Told(edit, lost.outcome, lost.reason);
+            if (lost.stored)
+                edit.now = RecordForm(*lost.stored);
             return false;
         }
         if (_c.AffectedRows() > 0)
-            return Told(edit, kKXCOWritten, std::string());
+            return Stored(edit, value, reading, match.params);
         // Changed between the read and the write (the write waited for the other session's
         // transaction, which changed it): read again to tell what it holds.
         read = Rows();
@@ -130,6 +131,26 @@ private:
             if (rows != nullptr)
                 *rows = Rows();
         }
+    }
+
+    // A write the server committed: the field as it holds it now, read back once (a DECIMAL
+    // stores "19.9" as "19.90"), and where it changed the value it was given (rounded, cut: its
+    // warnings), its words.
+    bool Stored(KXCOFieldEdit& edit, const std::string& sent, const std::string& reading,
+                const std::vector<std::string>& params)
+    {
+        std::string words;
+        Rows warnings;
+        if (_c.Warnings() > 0 && _c.Run("SHOW WARNINGS", {}, &warnings))
+            words = MessagesOf(warnings);
+        Rows back;
+        if (!Run(reading, params, &back) || back.rows.empty() || back.rows.front().empty())
+            return Told(edit, kKXCOWritten, std::string());
+        const Value stored = back.rows.front().front();
+        edit.now = RecordForm(stored);
+        if (!words.empty() && stored != Value(sent))
+            return Told(edit, kKXCOWrittenChanged, words);
+        return Told(edit, kKXCOWritten, std::string());
     }
 
     bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)
@@ -173,27 +194,69 @@ private:
 
 } // namespace
 
-std::pair<int32, std::string>
-DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
-                                const std::string& quotedTable, const std::string& quotedField,
-                                const KXCOSearch::Condition& match, const std::string& value)
+DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connection,
+                                                     const Login& login,
+                                                     const std::string& quotedTable,
+                                                     const std::string& quotedField,
+                                                     const KXCOSearch::Condition& match,
+                                                     const std::string& value)
 {
     const std::string lost = connection.LastError();
     std::string why;
+    // The value as the field's type stores it, where the field does not hold it as sent.
+    Value asStored = value;
     // A locking read: it waits for the row where the write still holds it.
-    const std::optional<Rows> read =
-        ReadAfterLostAnswer(login, connection.ThreadId(),
-                            "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
-                                " LIMIT 1 LOCK IN SHARE MODE",
-                            match.params, why);
+    const std::optional<Rows> read = ReadAfterLostAnswer(
+        login, connection.ThreadId(),
+        "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
+            " LIMIT 1 LOCK IN SHARE MODE",
+        match.params, why,
+        [&](Connection& again, const Rows& rows)
+        {
+            if (rows.rows.empty() || rows.rows.front().empty() ||
+                rows.rows.front().front() != Value(value))
+                asStored = StoredForm(again, quotedTable, quotedField, value);
+        });
     if (!read)
-        return {kKXCOMayBeWritten, "The answer to the update was lost (" + lost +
-                                       "), and the record could not be read again (" + why +
-                                       "): it may have been written."};
-    const bool holds = !read->rows.empty() && !read->rows.front().empty() &&
-                       read->rows.front().front() == Value(value);
-    return holds ? std::pair<int32, std::string>{kKXCOWritten, std::string()}
-                 : std::pair<int32, std::string>{kKXCOConnectionLost, lost};
+        return {kKXCOMayBeWritten,
+                "The answer to the update was lost (" + lost +
+                    "), and the record could not be read again (" + why +
+                    "): it may have been written.",
+                std::nullopt};
+    const Value now =
+        read->rows.empty() || read->rows.front().empty() ? Value() : read->rows.front().front();
+    if (!read->rows.empty() && !read->rows.front().empty() && asStored && now == asStored)
+        return {kKXCOWritten, std::string(), now};
+    return {kKXCOConnectionLost, lost, std::nullopt};
+}
+
+Value DorvelSQL::StoredForm(Connection& connection, const std::string& quotedTable,
+                            const std::string& quotedField, const std::string& value)
+{
+    // A temporary table of the field's own type (its length, places, ZEROFILL, character set)
+    // takes the value as the field would; it is the connection's alone and goes with it.
+    const std::string table = "kx_stored_form";
+    Rows none, stored;
+    if (!connection.Run("CREATE TEMPORARY TABLE " + table + " AS SELECT " + quotedField +
+                            " FROM " + quotedTable + " LIMIT 0",
+                        {}, &none))
+        return std::nullopt;
+    const bool read = connection.Run("INSERT INTO " + table + " VALUES (?)", {value}, &none) &&
+                      connection.Run("SELECT * FROM " + table, {}, &stored);
+    connection.Run("DROP TEMPORARY TABLE " + table, {}, &none);
+    if (!read || stored.rows.empty() || stored.rows.front().empty())
+        return std::nullopt;
+    return stored.rows.front().front();
+}
+
+std::string DorvelSQL::MessagesOf(const Rows& warnings)
+{
+    // SHOW WARNINGS: Level, Code, Message.
+    std::string words;
+    for (const Row& warning : warnings.rows)
+        if (warning.size() >= 3 && warning[2])
+            words += (words.empty() ? "" : "; ") + *warning[2];
+    return words;
 }
 
 void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,

@@ -48,6 +48,17 @@ struct SQLRecordSession::State
                 std::to_string(port)));
     }
 
+    // The last error; a lock whose wait was cancelled (by the person or the script's limit) is
+    // told so, not as the server's time-out alone.
+    std::string LastError() const
+    {
+        std::string error = connection.LastError();
+        if (wait != nullptr && wait->Cancelled() &&
+            (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber())))
+            error += "; " + wait->Words();
+        return error;
+    }
+
     // Whether a read that failed met a lock and is to be tried again.
     bool TryAgain()
     {
@@ -92,7 +103,7 @@ struct SQLRecordSession::State
         else if (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber()))
         {
             lost = true;
-            whyNotConnected = TableNotRead(host, port, table, connection.LastError());
+            whyNotConnected = TableNotRead(host, port, table, LastError());
         }
         else if (connection.Handle() == nullptr || mysql_ping(connection.Handle()) != 0)
             lost = true;
@@ -115,7 +126,7 @@ bool SQLRecordSession::IsOpen() const
 
 std::string SQLRecordSession::LastError() const
 {
-    return m_state->connection.LastError();
+    return m_state->LastError();
 }
 
 PMString SQLRecordSession::WhyNotConnected() const

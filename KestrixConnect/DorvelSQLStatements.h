@@ -23,16 +23,32 @@ bool Contains(const std::vector<std::string>& names, const std::string& name);
 // " WHERE " and the condition that finds the key in the column id (of the given kind).
 KXCOSearch::Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key);
 
+// What became of a write whose answer was lost, as it reads again: the outcome, the sentence
+// unless written, and the field as the server holds it where written.
+struct LostWrite
+{
+    int32 outcome = 0;
+    std::string reason;
+    Value stored;
+};
+
 // What became of a write of value into quotedField of the record of match in quotedTable whose
 // answer over connection was lost (Connection::AnswerLost), as it reads again
-// (ReadAfterLostAnswer): written where the field holds value; it may have been written
-// (kKXCOMayBeWritten) where it cannot be read; else not made, kKXCOConnectionLost with the words of
-// the loss.
-std::pair<int32, std::string> WriteAfterLostAnswer(const Connection& connection, const Login& login,
-                                                   const std::string& quotedTable,
-                                                   const std::string& quotedField,
-                                                   const KXCOSearch::Condition& match,
-                                                   const std::string& value);
+// (ReadAfterLostAnswer): written where the field holds value, as sent or in the form its type
+// stores it in (StoredForm: "19.90" for "19.9" in a DECIMAL(10,2)); it may have been written
+// (kKXCOMayBeWritten) where it cannot be read; else not made, kKXCOConnectionLost with the words
+// of the loss.
+LostWrite WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                               const std::string& quotedTable, const std::string& quotedField,
+                               const KXCOSearch::Condition& match, const std::string& value);
+
+// value as quotedField of quotedTable stores it, cast by the server over connection; nullopt
+// where the server does not tell (a user who may not make a temporary table).
+Value StoredForm(Connection& connection, const std::string& quotedTable,
+                 const std::string& quotedField, const std::string& value);
+
+// The messages of SHOW WARNINGS' rows, joined by "; ".
+std::string MessagesOf(const Rows& warnings);
 
 // Keys asked in one statement of a batch: two parameters each at most.
 inline constexpr std::size_t kKeysPerStatement = 100;

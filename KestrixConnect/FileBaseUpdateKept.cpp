@@ -176,6 +176,21 @@ std::u16string InFieldForm(std::u16string_view typed, std::u16string_view lineEn
     return text;
 }
 
+// The file's own line end (its first), for a line break typed into a field that holds none:
+// CR LF where the file has no line end at all.
+std::u16string FileLineEnd(const Units& units)
+{
+    for (std::size_t at = 0; at < units.Size(); ++at)
+        if (const std::size_t length = units.LineEnd(at); length > 0)
+        {
+            std::u16string end;
+            for (std::size_t k = 0; k < length; ++k)
+                end += units[at + k];
+            return end;
+        }
+    return u"\r\n";
+}
+
 } // namespace
 
 std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
@@ -217,6 +232,9 @@ std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16
     }
     if (text != current)
         return std::nullopt;
+    // A field that holds no line end takes the file's own where it can hold one raw.
+    if (lineEnd.empty() && (form == FieldForm::Quoted || form == FieldForm::XMLContent))
+        lineEnd = FileLineEnd(units);
     const KXCOEditedValue::KeptEnds kept = KXCOEditedValue::KeptEndsOf(text, ends, value);
     std::u16string typed =
         InFieldForm(value.substr(kept.typedFrom, kept.typedTo - kept.typedFrom), lineEnd, tab);
@@ -225,8 +243,11 @@ std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16
     case FieldForm::Tab:
         break;
     case FieldForm::Unquoted:
+        // A line break typed where the field spells none is written between quotes, whole.
         if (typed.find_first_of(std::u16string{delimiter, u'"', u'\r', u'\n'}) !=
-            std::u16string::npos)
+                std::u16string::npos ||
+            (typed.find(u"<br>") != std::u16string::npos &&
+             current.find(u"<br>") == std::u16string_view::npos))
             return std::nullopt;
         break;
     case FieldForm::Quoted:
@@ -252,11 +273,21 @@ void RecordSplices(const Units& units, char16_t delimiter, const std::vector<Fie
             const FieldForm form = delimiter == u'\t' ? FieldForm::Tab
                                    : span.quoted       ? FieldForm::Quoted
                                                        : FieldForm::Unquoted;
-            const std::optional<Splice> kept = KeptFieldSplice(
-                units, form, delimiter, span.begin, span.end, DorvelTable::TableField(line, f), value);
-            splices.push_back(kept ? *kept
-                                   : Splice{span.begin, span.end,
-                                            DelimitedValue(value, delimiter, span.quoted)});
+            const std::u16string_view current = DorvelTable::TableField(line, f);
+            const std::optional<Splice> kept =
+                KeptFieldSplice(units, form, delimiter, span.begin, span.end, current, value);
+            // A line break typed into a comma or semicolon table's field that holds none goes as
+            // the file's own line end, the field between quotes.
+            const bool breaks = delimiter != u'\t' &&
+                                value.find(u"<br>") != std::u16string_view::npos &&
+                                current.find(u"<br>") == std::u16string_view::npos;
+            splices.push_back(
+                kept     ? *kept
+                : breaks ? Splice{span.begin, span.end,
+                                  DelimitedValue(InFieldForm(value, FileLineEnd(units), false),
+                                                 delimiter, true)}
+                         : Splice{span.begin, span.end,
+                                  DelimitedValue(value, delimiter, span.quoted)});
         }
     const int last = values.empty() ? 0 : values.rbegin()->first;
     for (int f = int(spans.size()) + 1; f <= last; ++f)

@@ -27,7 +27,8 @@ enum class FieldForm
 // XML element's content), which reads as current, into one that reads as value (both in the
 // record text's form): only the units between the start and the end the two share are
 // replaced, by the typed part in the form the field uses (its own line end and TAB where it
-// holds them raw, a VT where it holds one; quotes doubled; XML escaped). nullopt when the
+// holds them raw, a VT where it holds one, the file's own line end where a quoted or XML field
+// holds none; quotes doubled; XML escaped). nullopt when the
 // field's units do not read as current by these rules, or the typed part cannot stand in an
 // unquoted field: the caller then writes the whole field.
 std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,

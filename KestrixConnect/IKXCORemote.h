@@ -55,10 +55,15 @@ inline constexpr int32 kKXCOConnectionLost = 12;
 // place (opened for writing, its time or size changed) before the update could put its new file
 // in place. Not written, nor the update's other edits; the other program's save is kept.
 inline constexpr int32 kKXCOBeingWritten = 13;
+// Written, but the server stored another value than it was given (it rounded or cut it: its
+// warnings after the write); the reason is the server's words, `now` what it stored.
+inline constexpr int32 kKXCOWrittenChanged = 14;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value
-// markers and all). The outcome and, where written, nothing else come back in the same entry.
+// markers and all). The outcome comes back in the same entry, and for a server's edit that was
+// written (kKXCOWritten, kKXCOWrittenChanged) the field as the server holds it now, read back
+// once after the write (a DECIMAL's "19.90" for a typed "19.9").
 struct KXCOFieldEdit
 {
     KXCOFieldEdit(PMString key_ = {}, PMString field_ = {}, WideString held_ = {},
@@ -74,7 +79,8 @@ struct KXCOFieldEdit
     WideString value;
     int32 outcome = kKXCONotTried; // kKXCOWritten, or why not (the codes above)
     PMString reason;               // the back end's sentence, unless written
-    WideString now;                // kKXCORecordChanged: the field's entry in record text now
+    WideString now; // kKXCORecordChanged, and a server's written edit: the field's entry in
+                    // record text now
 };
 
 class IKXCORemote : public IPMUnknown

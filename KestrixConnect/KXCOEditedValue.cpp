@@ -22,6 +22,20 @@ std::u16string_view MarkerOf(char16_t c, bool lf)
     return {};
 }
 
+// The line end a value holds (the first it holds: CR LF, LF, CR, or "<br>" as text); a CR, the
+// character the record text's "<br>" stands for, where it holds none.
+std::u16string_view LineEndOf(std::u16string_view raw)
+{
+    const std::size_t at = raw.find_first_of(u"\r\n"), text = raw.find(u"<br>");
+    if (text < at)
+        return u"<br>";
+    if (at == std::u16string_view::npos)
+        return u"\r";
+    if (raw.substr(at).starts_with(u"\r\n"))
+        return u"\r\n";
+    return raw.substr(at, 1);
+}
+
 } // namespace
 
 KeptEnds KeptEndsOf(std::u16string_view text, const std::vector<PieceEnd>& pieces,
@@ -74,8 +88,16 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     const KeptEnds kept = KeptEndsOf(text, pieces, edited);
     std::u16string value(raw.substr(0, kept.rawBefore));
     const std::u16string_view typed = edited.substr(kept.typedFrom, kept.typedTo - kept.typedFrom);
+    const std::u16string_view lineEnd = LineEndOf(raw);
     for (std::size_t i = 0; i < typed.size();)
     {
+        // A line break goes in the value's own line end.
+        if (typed.substr(i).starts_with(u"<br>"))
+        {
+            value += lineEnd;
+            i += 4;
+            continue;
+        }
         bool marker = false;
         for (const auto& [spelled, stands] : kMarkers)
             if (typed.substr(i).starts_with(spelled) && !MarkerOf(stands, lf).empty() &&

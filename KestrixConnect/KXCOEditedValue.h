@@ -39,9 +39,11 @@ KeptEnds KeptEndsOf(std::u16string_view text, const std::vector<PieceEnd>& piece
 
 // A value of a MySQL or ODBC source for an edit made in its record text's form (the value
 // markers KXCOText::EscapeValue writes, the LF's only where lf): the characters the edit keeps
-// as the source holds them, and in the typed part each marker as the character it stands for
-// where the value holds that character raw (else as the marker, the form the record text gives
-// it). A value that holds "<br>" as text keeps it as text.
+// as the source holds them, and in the typed part a line break ("<br>") in the value's own line
+// end (the first it holds: CR LF, LF, CR, or "<br>" as text; a CR, what the record text's "<br>"
+// stands for, where it holds none), each other marker as the character it stands for where the
+// value holds that character raw (else as the marker, the form the record text gives it). A
+// value that holds "<br>" as text keeps it as text.
 std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edited, bool lf);
 
 } // namespace KXCOEditedValue

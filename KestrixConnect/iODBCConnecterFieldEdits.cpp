@@ -42,15 +42,46 @@ struct Login
     PMString user, password, dataSource;
 };
 
+// value as quotedField of quotedTable stores it, cast by the data source over connection: a
+// temporary table of the field's own type takes it as the field would (it is the connection's
+// alone); nullopt where the data source does not tell.
+Value StoredForm(Connection& connection, const std::u16string& quotedTable,
+                 const std::u16string& quotedField, const std::u16string& value)
+{
+    const std::u16string table = u"kx_stored_form";
+    Rows stored;
+    if (!connection.Run(u"CREATE TEMPORARY TABLE " + table + u" AS SELECT " + quotedField +
+                            u" FROM " + quotedTable + u" LIMIT 0",
+                        {}, nullptr))
+        return std::nullopt;
+    const bool read = connection.Run(u"INSERT INTO " + table + u" VALUES (?)", {value}, nullptr) &&
+                      connection.Run(u"SELECT * FROM " + table, {}, &stored);
+    connection.Run(u"DROP TABLE " + table, {}, nullptr);
+    if (!read || stored.rows.empty() || stored.rows.front().empty())
+        return std::nullopt;
+    return stored.rows.front().front();
+}
+
+// What became of a write whose answer was lost, as it reads again: the outcome, the sentence
+// unless written, and the field as the data source holds it where written.
+struct LostWrite
+{
+    int32 outcome = 0;
+    PMString reason;
+    Value stored;
+};
+
 // What became of a write of value into quotedField of the record of match (its keys) in
 // quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
 // connection of its own: on MariaDB's server once the session that sent it has been ended and
 // by a locking read, which waits for a row the write still holds. Written where the field holds
-// value; it may have been written where it cannot be read; else not made (kKXCONotReached).
-std::pair<int32, PMString>
-WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16string& quotedTable,
-                     const std::u16string& quotedField, const std::u16string& match,
-                     const std::vector<std::u16string>& keys, const std::u16string& value)
+// value, as sent or in the form its type stores it in (StoredForm); it may have been written
+// where it cannot be read; else not made (kKXCOConnectionLost).
+LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
+                               const std::u16string& quotedTable,
+                               const std::u16string& quotedField, const std::u16string& match,
+                               const std::vector<std::u16string>& keys,
+                               const std::u16string& value)
 {
     const std::string lost = DiagnosticOf(lostOn);
     const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
@@ -58,6 +89,7 @@ WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16strin
                      true);
     Rows found;
     bool read = false;
+    Value asStored = value;
     if (again.IsOpen())
     {
         const bool maria = again.Driver() == DriverKind::kMariaDB;
@@ -70,15 +102,22 @@ WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16strin
         read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
                              (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
                          keys, &found);
+        if (read && (found.rows.empty() || found.rows.front().empty() ||
+                     found.rows.front().front() != value))
+            asStored = StoredForm(again, quotedTable, quotedField, value);
     }
     if (!read)
-        return {kKXCOMayBeWritten, PMString("The answer to the update was lost" + lost +
-                                            ", and the record could not be read again" +
-                                            DiagnosticOf(again) + ": it may have been written.")};
-    if (!found.rows.empty() && !found.rows.front().empty() && found.rows.front().front() == value)
-        return {kKXCOWritten, PMString()};
+        return {kKXCOMayBeWritten,
+                PMString("The answer to the update was lost" + lost +
+                         ", and the record could not be read again" + DiagnosticOf(again) +
+                         ": it may have been written."),
+                std::nullopt};
+    if (!found.rows.empty() && !found.rows.front().empty() && asStored &&
+        found.rows.front().front() == asStored)
+        return {kKXCOWritten, PMString(), found.rows.front().front()};
     return {kKXCOConnectionLost,
-            PMString("The answer of " + source + " to the update was lost" + lost + ".")};
+            PMString("The answer of " + source + " to the update was lost" + lost + "."),
+            std::nullopt};
 }
 
 } // namespace
@@ -142,10 +181,10 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     {
         if (connection.AnswerLost())
         {
-            const auto [outcome, why] =
+            const LostWrite lost =
                 WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
                                      quotedField, match, keys, value.GetUTF16String());
-            return {outcome, why};
+            return {lost.outcome, lost.reason};
         }
         return {RefusalOf(connection.LastDiagnostic()),
                 PMString("The data source refused the update: " + source + " did not take it" +
@@ -232,13 +271,15 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit);
             // The source is tried no further, whatever became of this edit.
-            const auto [outcome, why] =
+            const LostWrite lost =
                 WriteAfterLostAnswer(_c, _login, _table, field, match, keys, value);
-            Told(edit, outcome, why);
+            Told(edit, lost.outcome, lost.reason);
+            if (lost.stored)
+                edit.now = RecordForm(lost.stored);
             return false;
         }
         if (changed > 0)
-            return Told(edit, kKXCOWritten, PMString());
+            return Stored(edit, value, read, keys);
         // Not changed: another connection changed it first, the record went, or the driver
         // counts changed rows only and the record held the value (read again to tell).
         found = Rows();
@@ -249,6 +290,14 @@ public:
         const Value later = found.rows.front().front();
         if (Holds(later, edit.value))
             return Told(edit, kKXCOAlreadyHeld, PMString());
+        // Exactly the value the update's condition named: the update was made and changed no
+        // byte, the value typed being the field's in the form its type keeps (a CHAR's trailing
+        // blanks, a DECIMAL's "19.90" for "19.9").
+        if (later && exact && found.rows.front().back() == exact)
+        {
+            edit.now = RecordForm(later);
+            return Told(edit, kKXCOWritten, PMString());
+        }
         return Changed(edit, later);
     }
 
@@ -269,6 +318,28 @@ private:
             if (rows != nullptr)
                 *rows = Rows();
         }
+    }
+
+    // A write the data source committed: the field as it holds it now, read back once (a
+    // DECIMAL stores "19.9" as "19.90"), and where a MariaDB server changed the value it was
+    // given (rounded, cut: its warnings), its words.
+    bool Stored(KXCOFieldEdit& edit, const std::u16string& sent, const std::u16string& read,
+                const std::vector<std::u16string>& keys)
+    {
+        std::string words;
+        Rows warnings;
+        if (_c.Driver() == DriverKind::kMariaDB && _c.Run(u"SHOW WARNINGS", {}, &warnings))
+            for (const Row& warning : warnings.rows)
+                if (warning.size() >= 3 && warning[2])
+                    words += (words.empty() ? "" : "; ") + UTF8(*warning[2]);
+        Rows back;
+        if (!Run(read, keys, &back) || back.rows.empty() || back.rows.front().empty())
+            return Told(edit, kKXCOWritten, PMString());
+        const Value stored = back.rows.front().front();
+        edit.now = RecordForm(stored);
+        if (!words.empty() && stored != Value(sent))
+            return Told(edit, kKXCOWrittenChanged, PMString(words));
+        return Told(edit, kKXCOWritten, PMString());
     }
 
     static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)

@@ -177,6 +177,32 @@ std::string TypedOverFixedText(KXSQLFacade& facade, ITextModel* story,
            tag.GetField().GetUTF8String() + ": select and type the value alone";
 }
 
+// The text of story[start, end) replaced by stored, only where the two differ, so that the
+// characters they share keep their styles; answers the new end.
+int32 ShowStoredValue(ITextModel* story, int32 start, int32 end, const WideString& stored)
+{
+    const std::u16string units = StoryUnits(story);
+    const std::u16string current = units.substr(std::size_t(start), std::size_t(end - start));
+    const std::u16string& wanted = stored.GetUTF16String();
+    std::size_t head = 0;
+    while (head < current.size() && head < wanted.size() && current[head] == wanted[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < current.size() - head && tail < wanted.size() - head &&
+           current[current.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    const int32 at = start + int32(head);
+    const int32 removed = int32(current.size() - head - tail);
+    const WideString inserted(wanted.substr(head, wanted.size() - head - tail));
+    if (removed > 0 && inserted.NumUTF16TextChars() > 0)
+        KXSQLFacadeUtils::ReplaceText(story, at, removed, inserted);
+    else if (removed > 0)
+        KXSQLFacadeUtils::DeleteText(story, at, removed);
+    else if (inserted.NumUTF16TextChars() > 0)
+        KXSQLFacadeUtils::InsertText(story, at, inserted);
+    return start + int32(wanted.size());
+}
+
 // An edited value (its text differs from the value merged) goes to its field in the record's own
 // form (KXSQLRecordForm.h), unless the record changed since it was merged, no form of it says
 // what the page shows, or it holds the design's text after it.
@@ -230,23 +256,24 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
         return;
     // Written, the text is what a merge of the record now gives: its tag takes the record's
     // value, as that merge would, so that it is no edit any more and the refresh finds the item
-    // as merged.
+    // as merged. The record holds the value as its source stored it (a server's read back after
+    // the write): where that is not the text typed (a DECIMAL's "19.90" for "19.9", a value the
+    // server rounded), the page shows what the source holds.
     WideString header, record;
     if (!pass.Fetch(tag.GetTable(), tag.GetKey(), record, header) || record.IsEmpty())
         return;
     const WideString now = MergedFieldValue(header, record, name);
-    if (ShownTagValue(PMString(now)) != text)
-        return;
     NoteOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged),
                  PMString(now));
     // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
-    const PMString valueNow = now.IsEmpty()
-                                    ? PMString(WideString(std::u16string(1, kKXSQLEmptyValueMark)))
-                                    : PMString(now);
+    const WideString mark(std::u16string(1, kKXSQLEmptyValueMark));
+    const PMString valueNow = now.IsEmpty() ? PMString(mark) : PMString(now);
+    // Never over the story's closing character.
+    int32 end = std::min(range.End(), story->TotalLength() - 1);
+    if (const WideString shownNow = ShownTagValue(PMString(now)); shownNow != text)
+        end = ShowStoredValue(story, range.Start(), end, shownNow.IsEmpty() ? mark : shownNow);
     InterfacePtr<IKXSQLDataTagTextAttr> retagged(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
         tag.GetTable(), tag.GetKey(), tag.GetField(), valueNow, range.Start()));
-    // Never over the story's closing character.
-    const int32 end = std::min(range.End(), story->TotalLength() - 1);
     if (retagged != nullptr && end > range.Start())
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, range.Start(),
                                                          uint32(end - range.Start()), retagged);

@@ -57,8 +57,9 @@ void WriteBackItem(IDocument* document, const UIDRef& item, const PMString& carr
             WriteBackTaggedText(path, key, settings);
 }
 
-// The date stamp follows the record's date field (value 22 of the settings), read through the
-// pass; a source the pass does not reach leaves it as it is. An item that showed its record as
+// The date stamp follows the record's date field (value 22 of the settings), as the pass read
+// the record for an edit; a record the pass had no edit of is not read for it (the refresh keeps
+// the stamp), and a source the pass does not reach leaves it as it is. An item that showed its record as
 // last merged before its edits were written (asMerged) shows the record now holding them as a
 // merge of it would: it keeps the digest of that merge, so that the refresh finds it current.
 void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerged)
@@ -66,7 +67,7 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerge
     PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
     WideString record, header;
-    if (!pass.Fetch(settings, key, record, header))
+    if (!pass.FetchRead(settings, key, record, header))
         return;
     WideString date("[");
     date.Append(WideString(myGetLine(settings, ';', 22)));

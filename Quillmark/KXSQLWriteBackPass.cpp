@@ -136,11 +136,9 @@ WideString RecordHoldingEntry(const WideString& header, const WideString& record
     return WideString(text);
 }
 
-// The record text with the value of field replaced, as the gateway gives a record (the value is
-// in the record text's own form: its entities and markers as they stand; a CR, LF or TAB as its
-// marker).
-WideString RecordHoldingValue(const WideString& header, const WideString& record,
-                              const WideString& field, const WideString& value)
+// A value in the record text's own form (its entities and markers as they stand) as the gateway
+// gives it in a file base's record: a CR, LF or TAB as its marker.
+WideString FileBaseEntry(const WideString& value)
 {
     std::u16string entry;
     for (const char16_t c : value.GetUTF16String())
@@ -148,7 +146,7 @@ WideString RecordHoldingValue(const WideString& header, const WideString& record
                  : c == u'\n' ? u"<sr>"
                  : c == u'\t' ? u"<tb>"
                               : std::u16string(1, c);
-    return RecordHoldingEntry(header, record, PMString(field), WideString(entry));
+    return WideString(entry);
 }
 
 } // namespace
@@ -250,13 +248,22 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
             NotReached(source, WhyFileBaseWasNotRead(source.settings), true);
             return Read::kFailed;
         }
+        m_readKeys.insert({source.settings.GetUTF16String(), key.GetUTF16String()});
         if (record.IsEmpty())
             return Read::kNoRecord;
-        const auto written =
-            m_written.find({source.settings.GetUTF16String(), key.GetUTF16String()});
-        if (written != m_written.end())
-            for (const auto& [field, value] : written->second)
-                record = RecordHoldingValue(header, record, field, value);
+        WithWrittenEntries(source, key, header, record);
+        return Read::kRecord;
+    }
+    // A server's record is read once a pass: after its write, the values as the server stored
+    // them stand in it.
+    const RecordOf recordOf{source.settings.GetUTF16String(), key.GetUTF16String()};
+    if (const auto read = m_read.find(recordOf); read != m_read.end())
+    {
+        header = read->second.first;
+        record = read->second.second;
+        if (record.IsEmpty())
+            return Read::kNoRecord;
+        WithWrittenEntries(source, key, header, record);
         return Read::kRecord;
     }
     if (!m_session)
@@ -288,7 +295,26 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
     }
     if (m_session->GetSpecificRecord(connection, key, WideString(), record) != 0)
         return Read::kFailed;
+    m_read[recordOf] = {header, record};
+    m_readKeys.insert(recordOf);
     return record.IsEmpty() ? Read::kNoRecord : Read::kRecord;
+}
+
+void KXSQLWriteBackPass::WithWrittenEntries(const Source& source, const PMString& key,
+                                            const WideString& header, WideString& record) const
+{
+    const auto written = m_written.find({source.settings.GetUTF16String(), key.GetUTF16String()});
+    if (written != m_written.end())
+        for (const auto& [field, entry] : written->second)
+            record = RecordHoldingEntry(header, record, PMString(field), entry);
+}
+
+bool KXSQLWriteBackPass::FetchRead(const PMString& settings, const PMString& key,
+                                   WideString& record, WideString& header)
+{
+    if (!m_readKeys.contains({settings.GetUTF16String(), key.GetUTF16String()}))
+        return false;
+    return Fetch(settings, key, record, header);
 }
 
 bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, WideString& record,
@@ -533,12 +559,36 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
     switch (answer.outcome)
     {
     case kKXCOWritten:
+    case kKXCOWrittenChanged:
+    {
         ++source.written;
-        Note(field, std::string());
-        if (myGetLine(source.settings, ';', 10) == kFile)
-            m_written[{source.settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
-                WideString(field), write.value);
+        // The field as the source stored it: a server's as read back after the write (a
+        // DECIMAL's "19.90" for a typed "19.9"), a file base's as written.
+        const bool fileBase = myGetLine(source.settings, ';', 10) == kFile;
+        const WideString entry = fileBase                ? FileBaseEntry(write.value)
+                                 : answer.now.IsEmpty() ? write.value
+                                                        : answer.now;
+        m_written[{source.settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
+            WideString(field), entry);
+        if (answer.outcome == kKXCOWritten)
+        {
+            Note(field, std::string());
+            return Outcome::kWritten;
+        }
+        const auto shown = [&](const WideString& value)
+        {
+            return Quoted(MergedFieldValue(
+                write.header, RecordHoldingEntry(write.header, write.record, field, value),
+                WideString(field)));
+        };
+        const std::string changed = "stored as " + shown(entry) + ", not as typed (" +
+                                    shown(write.value) +
+                                    "); the server said: " + reason.GetUTF8String();
+        m_changed.push_back(PageOf(m_item) + ", record " + Quoted(key) + ", field " +
+                            Quoted(field) + ": " + changed);
+        Note(field, "written " + field.GetUTF8String() + ", " + changed);
         return Outcome::kWritten;
+    }
     case kKXCOAlreadyHeld:
         return Outcome::kNothingToWrite;
     case kKXCORecordChanged:
@@ -669,11 +719,16 @@ bool KXSQLWriteBackPass::Report()
             for (std::size_t i = 0; i < to.size(); ++i)
                 summary += (i == 0 ? ": " : ", ") + std::to_string(to[i]->written) + " to " +
                            SourceName(*to[i]);
+        if (!m_changed.empty())
+            summary += "; " + std::to_string(m_changed.size()) + " stored otherwise than typed";
         if (!held.empty())
             summary += "; " + held;
-        summary += notWritten == 0 ? "." : "; " + Edits(notWritten) + " not written back:";
+        summary += notWritten != 0       ? "; " + Edits(notWritten) + " not written back:"
+                   : m_changed.empty() ? "."
+                                       : ":";
     }
     lines.push_back(summary);
+    lines.insert(lines.end(), m_changed.begin(), m_changed.end());
     lines.insert(lines.end(), m_named.begin(), m_named.end());
     for (const Source& source : m_sources)
     {
@@ -700,7 +755,7 @@ bool KXSQLWriteBackPass::Report()
 
     if (DocumentOutcomes* kept = KeptOutcomes().Of(m_document))
         *kept = std::move(m_outcomes);
-    return notWritten == 0 && !m_isStopped;
+    return notWritten == 0 && m_changed.empty() && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)

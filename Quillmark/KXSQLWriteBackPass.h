@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -97,11 +98,16 @@ public:
     void NotWritable(const PMString& settings, const PMString& key, const PMString& field,
                      const std::string& why);
 
-    // The record of key as the source holds it now (a file base read once a pass, with the values
-    // the pass wrote into it), for the date stamps and for the items whose edits were written.
-    // False when the source could not be read (it is then not reached again).
+    // The record of key as the source holds it now, for the items whose edits were written: as
+    // the pass read it for its edits (a file base read once a pass), with the values the pass
+    // wrote into it as the source stored them (a server's read back once after its write). False
+    // when the source could not be read (it is then not reached again).
     bool Fetch(const PMString& settings, const PMString& key, WideString& record,
                WideString& header);
+    // The same for a record the pass read for an edit (of any item): the date stamps of the items
+    // that show it. False, and nothing read, for a record the pass had no edit of.
+    bool FetchRead(const PMString& settings, const PMString& key, WideString& record,
+                   WideString& header);
 
     // The pass stopped before item `reached` of `items` (a cancel, or the script's limit): the
     // edits of the items after it are still handed to the pass, which writes none of them, reads
@@ -109,8 +115,9 @@ public:
     void Stopped(int32 reached, int32 items);
     bool IsStopped() const { return m_isStopped; }
 
-    // Shows the pass's one alert: the edits written, by source, and those not written with why.
-    // True when every edit was written.
+    // Shows the pass's one alert: the edits written, by source, those the server stored
+    // otherwise than typed (with its words), and those not written with why. True when every edit
+    // was written as typed.
     bool Report();
 
 private:
@@ -150,6 +157,9 @@ private:
         kFailed,
     };
     Read ReadRecord(Source& source, const PMString& key, WideString& record, WideString& header);
+    // The record with the values the pass wrote into it, as the source stored them.
+    void WithWrittenEntries(const Source& source, const PMString& key, const WideString& header,
+                            WideString& record) const;
     Outcome JudgeAndWrite(const PMString& settings, const PMString& key, const PMString& field,
                           const Judge& judge);
     // The read record's field, as the source answered it (value markers and all): what the
@@ -179,11 +189,17 @@ private:
     PMString m_itemSettings, m_itemKey;
     FirstRead m_itemFirstRead;
     bool m_itemOwnEdits = false, m_itemEditsLeft = false;
-    // The values written into file bases in the pass, by settings and key (field, value): the
-    // pass's table of a file is the one read before them.
-    std::map<std::pair<std::u16string, std::u16string>,
-             std::vector<std::pair<WideString, WideString>>>
-        m_written;
+    // The values written in the pass, by settings and key (field, the entry as the source stored
+    // it): a file base's table, and a server's record as the pass read it, are the ones read
+    // before them.
+    using RecordOf = std::pair<std::u16string, std::u16string>;
+    std::map<RecordOf, std::vector<std::pair<WideString, WideString>>> m_written;
+    // The records of a server the pass read (header, record), each read once; and the records of
+    // every source it read for an edit.
+    std::map<RecordOf, std::pair<WideString, WideString>> m_read;
+    std::set<RecordOf> m_readKeys;
+    // One line per edit the server stored otherwise than it was given (rounded, cut).
+    std::vector<std::string> m_changed;
     std::vector<std::string> m_named; // one line per edit not written that is named
     int32 m_namedCount = 0;
     bool m_isStopped = false;

@@ -165,9 +165,10 @@ TEST_F(FieldEdits, AnEditIsWrittenOnlyOverTheValueItWasMadeFrom)
             {"W2", "Nothing", WideString(""), WideString("z")},
         };
         Remote()->UpdateRecordFields(settings.c_str(), edits);
-        EXPECT_EQ(Outcomes(edits), (std::vector<Told>{{kKXCOWritten, ""},
-                                                      {kKXCOWritten, ""},
-                                                      {kKXCOWritten, ""},
+        // A written edit comes back with the field as the server holds it now.
+        EXPECT_EQ(Outcomes(edits), (std::vector<Told>{{kKXCOWritten, "Lamp 2"},
+                                                      {kKXCOWritten, "c<br>d"},
+                                                      {kKXCOWritten, "new"},
                                                       {kKXCORecordChanged, "Chair"},
                                                       {kKXCOAlreadyHeld, ""},
                                                       {kKXCONoSuchRecord, ""},

@@ -196,8 +196,9 @@ TEST_F(FileBase, UpdateKeepsFormEncodingAndLineEnds)
         // Text of only ASCII takes the value as UTF-8 and gets no byte-order mark.
         {"tab.txt", "ID\tName\n1\tPen\n2\tCup\n", "ID\tName\n1\tOld <br>'%; \xF0\x9F\x98\x80\n2\tCup\n"},
         {"crlf.txt", "ID\tName\r\n1\tPen\r\n", "ID\tName\r\n1\tOld <br>'%; \xF0\x9F\x98\x80\r\n"},
+        // A quoted field takes the line break in the file's own line end.
         {"comma.csv", "\xEF\xBB\xBFID,Name\r\n\"1\",\"Pen\"\r\n",
-         "\xEF\xBB\xBFID,Name\r\n\"1\",\"Old <br>'%; \xF0\x9F\x98\x80\"\r\n"},
+         "\xEF\xBB\xBFID,Name\r\n\"1\",\"Old \r\n'%; \xF0\x9F\x98\x80\"\r\n"},
     };
     InterfacePtr<IKXCORemote> remote = Remote();
     for (const auto& c : cases)

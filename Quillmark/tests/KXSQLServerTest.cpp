@@ -637,30 +637,50 @@ long ServerConnections(const MariaDBServer& server)
     return count;
 }
 
-// The date stamps of a pass are read over the pass's one connection, not over new ones per item:
-// the check of the source and the pass's connection are all a pass of three items makes.
+// The date stamps of a pass are read with the records its edits need, over the pass's one
+// connection, not over new ones per item: a pass without an edit reaches no source, and one with
+// an edit of W1 makes the check of the source, the pass's connection and the write's; the items of
+// W1 take their record's date, the one of W2 (no edit) keeps its stamp for the refresh.
 TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection)
 {
     WriteProjectSettings();
     const std::string settings = Linked(server->Port());
     const UIDRef document = LinkedDocument(settings, false);
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
-    const long before = ServerConnections(*server);
+    long before = ServerConnections(*server);
     kx::ClearRecordedAlerts();
     Remote()->ExportTextAllFrames(doc.get());
-    const long after = ServerConnections(*server);
+    long after = ServerConnections(*server);
     EXPECT_EQ(Alerts(),
               std::vector<std::string>{"No linked value was edited: nothing was written back."});
-    EXPECT_EQ(after - before, 3) << "the source's check, the pass's connection, the count's own";
+    EXPECT_EQ(after - before, 1) << "the count's own";
     UIDList items(document.GetDataBase());
     GetUpdatePageItemList(document.GetDataBase(), items);
     ASSERT_EQ(items.Length(), 3);
-    for (int32 i = 0; i < items.Length(); ++i)
+    const auto stamps = [&]
     {
-        PMString carried, key, stored, objectSettings, buildOrder, dateStamp;
-        GetKXSQLData(items.GetRef(i), carried, key, stored, objectSettings, buildOrder, dateStamp);
-        EXPECT_EQ(dateStamp.GetUTF8String(), key == PMString("W1") ? "Lamp" : "Desk");
-    }
+        std::vector<std::string> all;
+        for (int32 i = 0; i < items.Length(); ++i)
+        {
+            PMString carried, key, stored, objectSettings, buildOrder, dateStamp;
+            GetKXSQLData(items.GetRef(i), carried, key, stored, objectSettings, buildOrder,
+                         dateStamp);
+            all.push_back(key.GetUTF8String() + ":" + dateStamp.GetUTF8String());
+        }
+        return all;
+    };
+    EXPECT_EQ(stamps(), (std::vector<std::string>{"W1:stamp", "W2:stamp", "W1:stamp"}));
+
+    Insert(Story(items.GetRef(0)), 1, u"X"); // "LXamp": W1's name edited in place
+    before = ServerConnections(*server);
+    kx::ClearRecordedAlerts();
+    Remote()->ExportTextAllFrames(doc.get());
+    after = ServerConnections(*server);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to the base setting "
+                                                 "\"Shop\"."});
+    EXPECT_EQ(after - before, 4)
+        << "the source's check, the pass's connection, the write's, the count's own";
+    EXPECT_EQ(stamps(), (std::vector<std::string>{"W1:LXamp", "W2:stamp", "W1:LXamp"}));
 }
 
 } // namespace

@@ -367,7 +367,10 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
         {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
          "the wait for another user's lock on the record was cancelled (Lock wait timeout "
          "exceeded"},
-        {"table lock", "LOCK TABLES qm_wb_items WRITE;", "Lock wait timeout exceeded"},
+        // The pass's read of the record meets it, and the wait is cancelled: told as a cancel.
+        {"table lock", "LOCK TABLES qm_wb_items WRITE;",
+         "the record could not be read to compare it with the page (Lock wait timeout exceeded; "
+         "try restarting transaction; the wait for the lock was cancelled)"},
     };
     const ShortLockWaits shortWaits(*server);
     ASSERT_TRUE(shortWaits.Set());

@@ -441,10 +441,10 @@ TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
     }
 }
 
-// The palette menu's "Write Linked Text Back" on a catalogue built from the server, once the
-// user's setting holds a password the server refuses: the back end's alert once, then one alert
-// that says no value was edited and names the setting that could not be read with the cause (no
-// edit was lost: the menu item answers true).
+// The palette menu's "Write Linked Text Back" on a catalogue built from the server with a value
+// typed into it, once the user's setting holds a password the server refuses: the back end's
+// alert once, then one alert that names the edit as not written with the cause (the menu item
+// answers false). Without an edit the write-back needs nothing of the server and reaches it not.
 TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
 {
     std::string said;
@@ -460,13 +460,26 @@ TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
                         {"product.idms", "open:" + build.Document(), "writeback"}, &said, &errors),
               0)
         << errors;
-    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
     EXPECT_EQ(said.substr(0, said.find("writeback: true\n")),
-              "alert:\nNOT CONNECTED TO BASE\nalert:\nNo linked value was edited: nothing was "
-              "written back.\nThe base setting \"Catalogue\" could not be read: Access denied for "
-              "user \"kx\" by " +
-                  at + " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
+              "alert:\nNo linked value was edited: nothing was written back.\n")
         << said << errors;
+    ASSERT_EQ(
+        RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                  {build.Document(), R"([{"text": "Desk Lamp", "start": 5, "end": 9,
+                                         "typed": "Light"}, {"writeBack": true}])"},
+                  &said, &errors),
+        0)
+        << said << errors;
+    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    EXPECT_EQ(said, "alert: NOT CONNECTED TO BASE\nalert: No edit was written back; 1 edit was "
+                    "not written back:\nalert: 1 edit was not written back to the base setting "
+                    "\"Catalogue\": Access denied for user \"kx\" by " +
+                        at +
+                        " (Access denied for user 'kx'@'localhost' (using password: YES)).\n"
+                        "writeback: false\n")
+        << said << errors;
+    EXPECT_EQ(Rows("SELECT Name FROM products WHERE ID = 'KX003'"),
+              std::vector<std::string>{"Desk Lamp"});
 }
 
 // A name typed into a catalogue built from the server, as a user types it (app.ui), stays

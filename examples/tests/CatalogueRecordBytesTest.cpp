@@ -315,3 +315,192 @@ TEST(CatalogueRecordBytes, FileBasesKeepTheirOwnLineEndsWhenAnotherWordIsRetyped
         EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWith(kind.descriptions, true)));
     }
 }
+
+namespace
+{
+
+// A line break typed over the blank before a word of a description: the value as the base held
+// it, as the page shows it, the blank's place on the page, and the value the base then holds.
+struct Break
+{
+    const char* key;
+    std::string base, shown;
+    std::size_t at;
+    std::string after;
+};
+using Breaks = std::vector<Break>;
+
+// A server's values: CR, LF and CR LF ends, none, "<br>" as text.
+const Breaks kServerBreaks = {
+    {"KX001", "Cahier ligné\r96 pages", "Cahier ligné\r96 pages", 15, "Cahier ligné\r96\rpages"},
+    {"KX002", "Füllfederhalter\nmit Stahlfeder", "Füllfederhalter\nmit Stahlfeder", 19,
+     "Füllfederhalter\nmit\nStahlfeder"},
+    {"KX003", "Lámpara\r\nde escritorio", "Lámpara\r\nde escritorio", 11,
+     "Lámpara\r\nde\r\nescritorio"},
+    {"KX004", "Agrafeuse métallique", "Agrafeuse métallique", 9, "Agrafeuse\rmétallique"},
+    {"KX005", "Classeur<br>A4 levier", "Classeur\rA4 levier", 11, "Classeur<br>A4<br>levier"},
+};
+// A TAB file base's: a VT (a line break in 8-bit text), "<br>" as text, none (a TAB table holds
+// no line end in a field: "<br>").
+const Breaks kTabBreaks = {
+    {"KX001", "Cahier ligné\v96 pages", "Cahier ligné\r96 pages", 15, "Cahier ligné\v96\vpages"},
+    {"KX003", "Lámpara<br>de escritorio", "Lámpara\rde escritorio", 10,
+     "Lámpara<br>de<br>escritorio"},
+    {"KX004", "Agrafeuse métallique", "Agrafeuse métallique", 9, "Agrafeuse<br>métallique"},
+};
+// A comma file base's (its lines end with LF): quoted CR, LF and CR LF ends, and a value without
+// one, which takes the file's between quotes.
+const Breaks kCommaBreaks = {
+    {"KX001", "\"Cahier ligné\r96 pages\"", "Cahier ligné\r96 pages", 15,
+     "\"Cahier ligné\r96\rpages\""},
+    {"KX002", "\"Füllfederhalter\nmit Stahlfeder\"", "Füllfederhalter\rmit Stahlfeder", 19,
+     "\"Füllfederhalter\nmit\nStahlfeder\""},
+    {"KX003", "\"Lámpara\r\nde escritorio\"", "Lámpara\rde escritorio", 10,
+     "\"Lámpara\r\nde\r\nescritorio\""},
+    {"KX004", "Agrafeuse métallique", "Agrafeuse métallique", 9, "\"Agrafeuse\nmétallique\""},
+};
+// An XML file base's (its lines end with LF): LF and CR LF ends, and a value without one, which
+// takes the file's.
+const Breaks kXMLBreaks = {
+    {"KX001", "Cahier ligné\n96 pages", "Cahier ligné\r96 pages", 15, "Cahier ligné\n96\npages"},
+    {"KX003", "Lámpara\r\nde escritorio", "Lámpara\rde escritorio", 10,
+     "Lámpara\r\nde\r\nescritorio"},
+    {"KX004", "Agrafeuse métallique", "Agrafeuse métallique", 9, "Agrafeuse\nmétallique"},
+};
+
+// The sample's rows with these descriptions, before or after the breaks.
+Rows RowsWithBreaks(const Breaks& breaks, bool typed)
+{
+    Rows rows = SampleRows();
+    for (const Break& b : breaks)
+        for (auto& row : rows)
+            if (row[0] == b.key)
+                row[2] = typed ? b.after : b.base;
+    return rows;
+}
+
+// write-back-steps.jsx's steps: the blank in each description replaced by a typed line break,
+// then the write-back.
+std::string TypeBreaksAndWriteBack(const Breaks& breaks)
+{
+    std::string steps = "[";
+    for (const Break& b : breaks)
+        steps += "{\"text\": " + Json(b.shown) + ", \"start\": " + std::to_string(b.at) +
+                 ", \"end\": " + std::to_string(b.at + 1) + ", \"typed\": \"\\r\"},\n";
+    return steps + "{\"writeBack\": true}]";
+}
+
+std::string WrittenBack(std::size_t edits, const std::string& to)
+{
+    return "alert: " + std::to_string(edits) + " edits were written back to " + to +
+           ".\nwriteback: true\n";
+}
+
+} // namespace
+
+// A line break typed into a description goes into the row in the value's own line end (CR, LF,
+// CR LF, "<br>" as the value holds it; a CR, the design's, where it holds none), never as the text
+// "<br>" beside other line ends nor as a lone CR in a value of CR LF ends: on the server (MySQL,
+// MariaDB's ODBC driver) and through SQLite's ODBC driver.
+TEST_F(CatalogueMariaDB, ALineBreakTypedIsWrittenInTheValuesOwnLineEnd)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const std::string sqlite = server->Folder() + "/test.db";
+    std::map<std::string, std::string> mariaDBODBC = ServerSetting();
+    mariaDBODBC["SelectedConnection"] = "ODBC";
+    mariaDBODBC["ODBCBase"] = "kxmaria";
+    const struct
+    {
+        const char* road;
+        std::map<std::string, std::string> setting;
+        std::string toldSource;
+        std::function<std::vector<std::string>()> table;
+    } roads[] = {
+        {"MySQL", ServerSetting(), "the base setting \"Catalogue\"",
+         [&] { return Rows("SELECT * FROM products ORDER BY ID"); }},
+        {"MariaDB's ODBC driver", mariaDBODBC, "the base setting \"Catalogue\"",
+         [&] { return Rows("SELECT * FROM products ORDER BY ID"); }},
+        {"SQLite's ODBC driver",
+         {{"SelectedConnection", "ODBC"},
+          {"ODBCBase", "kxsqlite"},
+          {"Datatable", "products"},
+          {"FileBase", ""}},
+         "the ODBC data source \"kxsqlite\"",
+         [&] { return SQLiteRows(sqlite); }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        std::string updates = "USE kxtest;";
+        for (const Break& b : kServerBreaks)
+        {
+            std::string escaped;
+            for (const char c : b.base)
+                escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+            updates += "UPDATE products SET Description = '" + escaped + "' WHERE ID = '" +
+                       b.key + "';";
+        }
+        ASSERT_TRUE(server->Execute(updates));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite.c_str(), &db), SQLITE_OK);
+        const std::string create =
+            "DROP TABLE IF EXISTS products; CREATE TABLE products (ID TEXT, Name TEXT, "
+            "Description TEXT, Price TEXT, EAN TEXT, Image TEXT, \"Group\" TEXT);" +
+            ProductsInsertSQL(RowsWithBreaks(kServerBreaks, false));
+        EXPECT_EQ(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_EQ(road.table(), Joined(RowsWithBreaks(kServerBreaks, false)));
+
+        CatalogueBuild build(road.setting);
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
+                  0)
+            << said;
+        std::string errors;
+        EXPECT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                            {build.Document(), TypeBreaksAndWriteBack(kServerBreaks)}, &said,
+                            &errors),
+                  0)
+            << said << errors;
+        EXPECT_EQ(said, WrittenBack(kServerBreaks.size(), road.toldSource)) << errors;
+        EXPECT_EQ(road.table(), Joined(RowsWithBreaks(kServerBreaks, true)));
+    }
+}
+
+// The same in file bases: a TAB table's VT or "<br>" ("<br>" where the value holds none), a comma
+// table's quoted line end (the file's own, quoted, where the value holds none), an XML table's
+// line end (the file's where the value holds none).
+TEST(CatalogueRecordBytes, ALineBreakTypedIsWrittenInTheFieldsOwnLineEnd)
+{
+    const struct
+    {
+        const char* kind;
+        const Breaks& breaks;
+        std::function<std::string(const Rows&)> file;
+    } kinds[] = {
+        {"TAB", kTabBreaks, TabFileText},
+        {"comma", kCommaBreaks, CommaFile},
+        {"XML", kXMLBreaks, XMLFile},
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.kind);
+        CatalogueBuild build;
+        std::ofstream(build.FileBase(), std::ios::binary)
+            << kind.file(RowsWithBreaks(kind.breaks, false));
+        std::string said;
+        EXPECT_EQ(build.Build(&said), 0) << said;
+        std::string errors;
+        EXPECT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                            {build.Document(), TypeBreaksAndWriteBack(kind.breaks)}, &said,
+                            &errors),
+                  0)
+            << said << errors;
+        EXPECT_EQ(said, WrittenBack(kind.breaks.size(),
+                                    "the file base \"" + build.FileBase() + "\""))
+            << errors;
+        EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWithBreaks(kind.breaks, true)));
+    }
+}

@@ -1,6 +1,7 @@
 // A proxy on 127.0.0.1 in front of a server at 127.0.0.1:port whose link the test spoils at will.
 // It passes bytes both ways; the server's answer (server to client) can be
 //   held:       not passed on (nor read from the server) until the test lets it pass again,
+//   delayed:    passed on N ms after the server sent it (a link of that latency),
 //   throttled:  passed at N bytes a second,
 //   dropped:    passed for N more bytes, then both sockets are closed (the client sees the
 //               connection lost in the middle of the answer; N = 0 drops it at once).
@@ -15,6 +16,7 @@
 //
 //   FaultyLinkProxy proxy(server->Port());
 //   proxy.Set(LinkFault::Throttle(150'000));                  // every answer at 150 KB/s
+//   proxy.Set(LinkFault::Delay(5));                           // every answer 5 ms late
 //   proxy.SetOnRequest("FROM `products`", LinkFault::DropAfter(100)); // 100 bytes into its answer
 //   proxy.SetOnRequest("SELECT", LinkFault::Hold(), 1);       // the next statement's, once
 //   proxy.Set(LinkFault::Pass());                             // everything flows again
@@ -35,6 +37,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -50,14 +53,16 @@ struct LinkFault
     {
         Pass,
         Hold,
+        Delay,
         Throttle,
         DropAfter
     };
     Kind kind = Kind::Pass;
-    std::size_t amount = 0; // bytes a second (Throttle), bytes still passed (DropAfter)
+    std::size_t amount = 0; // bytes a second (Throttle), bytes still passed (DropAfter), ms (Delay)
 
     static LinkFault Pass() { return {}; }
     static LinkFault Hold() { return {Kind::Hold, 0}; }
+    static LinkFault Delay(std::size_t milliseconds) { return {Kind::Delay, milliseconds}; }
     static LinkFault Throttle(std::size_t bytesPerSecond)
     {
         return {Kind::Throttle, bytesPerSecond};
@@ -133,6 +138,8 @@ private:
         std::size_t passed = 0;  // bytes of the answer passed since the fault began
         std::string toServer;    // read, not yet sent
         std::string toClient;
+        // Delay: what the server sent, each piece with the time it is passed on.
+        std::deque<std::pair<Clock::time_point, std::string>> delayed;
         std::string lastSent; // the client's last bytes, for a request text cut in two reads
         bool ending = false;  // closes once toClient is sent
     };
@@ -161,6 +168,7 @@ private:
         switch (link.fault.kind)
         {
         case LinkFault::Kind::Pass:
+        case LinkFault::Kind::Delay:
             return kChunk;
         case LinkFault::Kind::Hold:
             return 0;
@@ -249,15 +257,32 @@ private:
             return false; // the server is gone while its answer is held
         if (!link.ending && allowed > 0 && (server.revents & ready))
         {
-            const std::size_t before = link.toClient.size();
-            link.ending = !Read(link.server, link.toClient, allowed);
-            link.passed += link.toClient.size() - before;
+            if (link.fault.kind == LinkFault::Kind::Delay)
+            {
+                std::string piece;
+                link.ending = !Read(link.server, piece, allowed);
+                if (!piece.empty())
+                    link.delayed.emplace_back(
+                        now + std::chrono::milliseconds(link.fault.amount), std::move(piece));
+            }
+            else
+            {
+                const std::size_t before = link.toClient.size();
+                link.ending = !Read(link.server, link.toClient, allowed);
+                link.passed += link.toClient.size() - before;
+            }
+        }
+        while (!link.delayed.empty() &&
+               (link.delayed.front().first <= now || link.fault.kind != LinkFault::Kind::Delay))
+        {
+            link.toClient += link.delayed.front().second;
+            link.delayed.pop_front();
         }
         if (link.fault.kind == LinkFault::Kind::DropAfter && link.passed >= link.fault.amount)
             link.ending = true;
         if (!Flush(link.client, link.toClient))
             return false;
-        return !(link.ending && link.toClient.empty());
+        return !(link.ending && link.toClient.empty() && link.delayed.empty());
     }
 
     void Serve()
@@ -282,8 +307,14 @@ private:
                          short((answers ? POLLIN : 0) | (link.toServer.empty() ? 0 : POLLOUT)), 0});
                 }
             }
-            // A held or throttled answer is looked at again within 10 ms.
-            ::poll(watched.data(), watched.size(), 10);
+            // A held or throttled answer is looked at again within 10 ms, a delayed one within 1.
+            bool delaying = false;
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                for (const Link& link : m_links)
+                    delaying = delaying || !link.delayed.empty();
+            }
+            ::poll(watched.data(), watched.size(), delaying ? 1 : 10);
             const std::lock_guard<std::mutex> lock(m_lock);
             const auto now = Clock::now();
             for (std::size_t l = 0; l < m_links.size(); ++l)

@@ -1,0 +1,259 @@
+// Values a server keeps in a form of its own (a DECIMAL's two places, a FLOAT's or DOUBLE's
+// shortest digits, a ZEROFILL's zeros, a CHAR without its trailing blanks), typed into the
+// catalogue built from the private MariaDB server as a user types them (app.ui) and written back
+// through the palette menu's "Write Linked Text Back", over MySQL and MariaDB's ODBC driver: the
+// page then shows what the server holds, the refresh leaves it so, a later write-back of another
+// value writes that one and names none, and the document saved and opened again is as current.
+// Where the server changed the value itself (rounded, cut), the user is told what it stored, in
+// its words.
+#include "CatalogueMariaDBFixture.h"
+
+#include "FaultyLinkProxy.h"
+
+using namespace catalogue::test;
+
+namespace
+{
+
+const std::string kWritten =
+    "alert: 1 edit was written back to the base setting \"Catalogue\".\nwriteback: true\n";
+const std::string kNothingEdited =
+    "alert: No linked value was edited: nothing was written back.\nwriteback: true\n";
+const std::string kLampDescription = "Lámpara de escritorio con brazo articulado";
+
+// What KX003's card shows: its name and price.
+std::string Shows(const std::string& name, const std::string& price)
+{
+    return "shows KX003: " + name + " | " + kLampDescription + " | " + price + " EUR\n";
+}
+
+// A step of write-back-steps.jsx that types over [start, end) of the frame showing shown.
+std::string Typed(const std::string& shown, int start, int end, const std::string& typed)
+{
+    return "{\"text\": \"" + shown + "\", \"start\": " + std::to_string(start) +
+           ", \"end\": " + std::to_string(end) + ", \"typed\": \"" + typed + "\"}";
+}
+
+// One form a server keeps a value in: the column changed to the type, what KX003's card showed
+// before, the typed text and where, and what the server holds of it (as the page shows it).
+struct Form
+{
+    const char* name;
+    const char* alter; // the statements that give the column its type
+    bool price;        // the value typed is the price (else the name)
+    std::string before, typed, stored;
+    int start, end;
+};
+
+const Form kForms[] = {
+    {"DECIMAL", "ALTER TABLE products MODIFY Price DECIMAL(10,2)", true, "23.39", "19.9", "19.90",
+     0, 5},
+    {"FLOAT", "ALTER TABLE products MODIFY Price FLOAT", true, "23.39", "19.90", "19.9", 0, 5},
+    {"DOUBLE", "ALTER TABLE products MODIFY Price DOUBLE", true, "23.39", "24.50", "24.5", 0, 5},
+    {"ZEROFILL",
+     "UPDATE products SET Price = ROUND(Price); ALTER TABLE products MODIFY Price INT(6) UNSIGNED "
+     "ZEROFILL",
+     true, "000023", "42", "000042", 0, 6},
+    {"CHAR", "ALTER TABLE products MODIFY Name CHAR(30)", false, "Desk Lamp", "Desk Lamp  ",
+     "Desk Lamp", 0, 9},
+};
+
+class CatalogueServerForms : public CatalogueMariaDB
+{
+protected:
+    std::map<std::string, std::string> ODBCSetting() const
+    {
+        std::map<std::string, std::string> odbc = ServerSetting();
+        odbc["SelectedConnection"] = "ODBC";
+        odbc["ODBCBase"] = "kxmaria";
+        return odbc;
+    }
+
+    // A data source of MariaDB's driver for the server reached at port (a proxy's).
+    std::string MariaDBDataSourceAt(int port) const
+    {
+        const std::string name = "kxmariaat" + std::to_string(port);
+        std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+            << "\n[" << name << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << port
+            << "\nDatabase=" << MariaDBServer::kDatabase << "\n";
+        return name;
+    }
+
+    // Runs write-back-steps.jsx with steps (a JSON array's entries) on the built document.
+    std::string Steps(CatalogueBuild& build, const std::string& steps)
+    {
+        std::string said, errors;
+        EXPECT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                            {build.Document(), "[" + steps + "]"}, &said, &errors),
+                  0)
+            << said << errors;
+        return said;
+    }
+
+    void Build(CatalogueBuild& build)
+    {
+        std::string said;
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+            << said;
+    }
+};
+
+// The server's sql_mode while it lives, the server's own again however the test ends.
+class ServerMode
+{
+public:
+    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
+    {
+        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
+        if (!rows.empty() && !rows.front().empty() && rows.front().front())
+            m_before = *rows.front().front();
+        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
+    }
+    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
+    bool Set() const { return m_set; }
+
+private:
+    MariaDBServer& m_server;
+    std::string m_before;
+    bool m_set = false;
+};
+
+} // namespace
+
+// Each form on both roads: typed, written back, refreshed, and another value of the record
+// written back after it; the document opened again shows the server's value and holds no edit.
+TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritten)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> setting;
+    } roads[] = {{"MySQL", ServerSetting()}, {"MariaDB's ODBC driver", ODBCSetting()}};
+    for (const auto& road : roads)
+        for (const Form& form : kForms)
+        {
+            SCOPED_TRACE(std::string(road.name) + ", " + form.name);
+            std::string said;
+            ASSERT_EQ(Load("--table products", &said), 0) << said;
+            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + form.alter + ";"))
+                << server->Problem();
+            CatalogueBuild build(road.setting);
+            Build(build);
+            const std::string name = form.price ? "Desk Lamp" : form.stored;
+            const std::string price = form.price ? form.stored : "23.39";
+            // The other value of the record, retyped after the first is written.
+            const std::string other = form.price ? Typed("Desk Lamp", 5, 9, "Light")
+                                                 : Typed(price + " EUR", 0, 5, "23.40");
+            const std::string shownBefore =
+                form.price ? form.before + " EUR" : std::string(form.before);
+            said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
+                                    R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                       {"shows": "KX003"}, )" +
+                                    other + R"(, {"writeBack": true}, {"shows": "KX003"})");
+            const std::string nameAfter = form.price ? "Desk Light" : name;
+            const std::string priceAfter = form.price ? price : "23.40";
+            EXPECT_EQ(said, kWritten + Shows(name, price) + Shows(name, price) + kWritten +
+                                Shows(nameAfter, priceAfter));
+            const std::vector<std::string> row =
+                Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'");
+            EXPECT_EQ(row, std::vector<std::string>{nameAfter + "|" + priceAfter});
+            if (form.price && std::string(form.name) == "DECIMAL")
+            {
+                // Saved and opened again: as current, nothing to write.
+                said = Steps(build, R"({"shows": "KX003"}, {"idle": true}, {"shows": "KX003"},
+                                       {"writeBack": true})");
+                EXPECT_EQ(said, Shows(nameAfter, priceAfter) + Shows(nameAfter, priceAfter) +
+                                    kNothingEdited);
+            }
+        }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// The server changes what it was given (a DECIMAL rounds a third place; with sql_mode '' a comma
+// cuts a number at it): the value is written, the page shows what the server stored, and the user
+// is told that value and the server's words (the menu item answers false). A later write-back of
+// another value of the record names none.
+TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
+{
+    const struct
+    {
+        const char* name;
+        const char* mode;
+        const char* alter;
+        std::string typed, stored;
+    } cases[] = {
+        {"rounded", "STRICT_TRANS_TABLES", "MODIFY Price DECIMAL(10,2)", "22.505", "22.51"},
+        {"cut at a comma", "", "MODIFY Price DECIMAL(10,2)", "22,50", "22.00"},
+        {"a DOUBLE cut at a comma", "", "MODIFY Price DOUBLE", "7,5", "7"},
+    };
+    for (const auto& c : cases)
+        for (const auto& setting : {ServerSetting(), ODBCSetting()})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + setting.at("SelectedConnection"));
+            std::string said;
+            ASSERT_EQ(Load("--table products", &said), 0) << said;
+            ASSERT_TRUE(
+                server->Execute(std::string("USE kxtest; ALTER TABLE products ") + c.alter + ";"))
+                << server->Problem();
+            const ServerMode mode(*server, c.mode);
+            ASSERT_TRUE(mode.Set()) << server->Problem();
+            CatalogueBuild build(setting);
+            Build(build);
+            said = Steps(build, Typed("23.39 EUR", 0, 5, c.typed) +
+                                    R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                       {"shows": "KX003"}, )" +
+                                    Typed("Desk Lamp", 5, 9, "Light") + R"(, {"writeBack": true})");
+            EXPECT_EQ(said, "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
+                            "stored otherwise than typed:\n"
+                            "alert: page 1, record \"KX003\", field \"Price\": stored as \"" +
+                                c.stored + "\", not as typed (\"" + c.typed +
+                                "\"); the server said: Data truncated for column 'Price' at row 1\n"
+                                "writeback: false\n" +
+                                Shows("Desk Lamp", c.stored) + Shows("Desk Lamp", c.stored) +
+                                kWritten);
+            EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
+                      std::vector<std::string>{"Desk Light|" + c.stored});
+        }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// The link drops in the first byte of the update's answer: the server made the write, in its own
+// form, which the read again finds and tells written; the page shows the server's value and a
+// later write-back names nothing.
+TEST_F(CatalogueServerForms, AWriteWhoseAnswerWasLostIsReadAgainInTheServersForm)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    for (const char* type : {"mySQL", "ODBC"})
+        for (const Form& form : {kForms[0], kForms[1], kForms[4]})
+        {
+            SCOPED_TRACE(std::string(type) + ", " + form.name);
+            std::string said;
+            ASSERT_EQ(Load("--table products", &said), 0) << said;
+            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + form.alter + ";"))
+                << server->Problem();
+            std::map<std::string, std::string> setting = ServerSetting();
+            setting["PortNumber"] = std::to_string(link.Port());
+            if (std::string(type) == "ODBC")
+            {
+                setting = ODBCSetting();
+                setting["ODBCBase"] = MariaDBDataSourceAt(link.Port());
+            }
+            CatalogueBuild build(setting);
+            Build(build);
+            // The update names the typed value.
+            link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
+            const std::string shownBefore =
+                form.price ? form.before + " EUR" : std::string(form.before);
+            said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
+                                    R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                       {"writeBack": true})");
+            EXPECT_EQ(link.Triggered(), 1);
+            const std::string name = form.price ? "Desk Lamp" : form.stored;
+            const std::string price = form.price ? form.stored : "23.39";
+            EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
+            link.Set(kx::test::LinkFault::Pass());
+        }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
