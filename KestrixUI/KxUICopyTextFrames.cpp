@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "ICopyCmdData.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -56,7 +57,10 @@ void CopyTextFramesToNextLayer()
     Utils<ILayoutUIUtils> layoutUtils;
     IDocument* document = layoutUtils != nullptr ? layoutUtils->GetFrontDocument() : nullptr;
     if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("move text frames in"));
         return;
+    }
     IDataBase* dataBase = ::GetDataBase(document);
     const UIDRef documentRef = ::GetUIDRef(document);
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());

@@ -114,9 +114,8 @@ TEST_F(KxUICommandButtonsTest, TypingAGridIsOneUndoStepAndAGridFinerThanThePageD
     EXPECT_TRUE(Alerts().empty());
 }
 
-// Every command that needs a document tells the user when none is open (but the move to the next
-// layer), and the item design save when no page item is selected; the menu's write-back then has
-// nothing to do.
+// Every command that needs a document tells the user when none is open, and the item design
+// save when no page item is selected; the menu's write-back then has nothing to do.
 TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
 {
     FillTextInDropList("Select an Item Design\r-\rI\r", 0xAFE02, "I", panel);
@@ -138,6 +137,7 @@ TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
         {kKxUISaveItemWidgetID, false, "There is no document open to save an item design from."},
         {kKxUISavePageWidgetID, false, "There is no document open to save a page design from."},
         {kKxUISaveTemplateWidgetID, false, "There is no document open to save as a template."},
+        {kKxUICopyToNextLayerWidgetID, false, "There is no document open to move text frames in."},
     };
     kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&)
                                       { return std::optional<std::string>(); });
@@ -153,11 +153,9 @@ TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
         ASSERT_TRUE(kx::ui::Click(panel, c.button));
         EXPECT_EQ(Alerts(), std::vector<std::string>{c.message});
     }
-    // The palette menu's write-back, which has nothing to write, does nothing; nor does the
-    // move of text frames to the next layer, which says nothing.
+    // The palette menu's write-back, which has nothing to write, does nothing.
     kx::ClearRecordedAlerts();
     ASSERT_TRUE(kx::ui::RunAction(kKxUIWriteBackActionID));
-    ASSERT_TRUE(kx::ui::Click(panel, kKxUICopyToNextLayerWidgetID));
     EXPECT_TRUE(Alerts().empty());
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
