@@ -184,22 +184,7 @@ int32 ShowStoredValue(ITextModel* story, int32 start, int32 end, const WideStrin
     const std::u16string units = StoryUnits(story);
     const std::u16string current = units.substr(std::size_t(start), std::size_t(end - start));
     const std::u16string& wanted = stored.GetUTF16String();
-    std::size_t head = 0;
-    while (head < current.size() && head < wanted.size() && current[head] == wanted[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < current.size() - head && tail < wanted.size() - head &&
-           current[current.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
-        ++tail;
-    const int32 at = start + int32(head);
-    const int32 removed = int32(current.size() - head - tail);
-    const WideString inserted(wanted.substr(head, wanted.size() - head - tail));
-    if (removed > 0 && inserted.NumUTF16TextChars() > 0)
-        KXSQLFacadeUtils::ReplaceText(story, at, removed, inserted);
-    else if (removed > 0)
-        KXSQLFacadeUtils::DeleteText(story, at, removed);
-    else if (inserted.NumUTF16TextChars() > 0)
-        KXSQLFacadeUtils::InsertText(story, at, inserted);
+    KXSQLFacadeUtils::ReplaceWhereDiffering(story, start, current, wanted);
     return start + int32(wanted.size());
 }
 

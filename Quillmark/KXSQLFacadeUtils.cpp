@@ -120,6 +120,28 @@ ErrorCode KXSQLFacadeUtils::DeleteText(ITextModel* story, const int32& position,
     return ProcessAndRelease(commands->DeleteCmd(position, length));
 }
 
+void KXSQLFacadeUtils::ReplaceWhereDiffering(ITextModel* story, int32 position,
+                                             const std::u16string& current,
+                                             const std::u16string& wanted)
+{
+    std::size_t head = 0;
+    while (head < current.size() && head < wanted.size() && current[head] == wanted[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < current.size() - head && tail < wanted.size() - head &&
+           current[current.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    const int32 at = position + int32(head);
+    const int32 removed = int32(current.size() - head - tail);
+    const WideString inserted(wanted.substr(head, wanted.size() - head - tail));
+    if (removed > 0 && inserted.NumUTF16TextChars() > 0)
+        ReplaceText(story, at, removed, inserted);
+    else if (removed > 0)
+        DeleteText(story, at, removed);
+    else if (inserted.NumUTF16TextChars() > 0)
+        InsertText(story, at, inserted);
+}
+
 bool SameDataTag(const IKXSQLDataTagTextAttr& a, const IKXSQLDataTagTextAttr& b)
 {
     return a.GetTagID() == b.GetTagID() && a.GetTable() == b.GetTable()

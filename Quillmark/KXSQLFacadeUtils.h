@@ -7,6 +7,8 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <string>
+
 class IKXSQLDataTagTextAttr;
 class ITextModel;
 
@@ -31,6 +33,10 @@ public:
     static ErrorCode ReplaceText(ITextModel* story, const int32& position, int32 length,
                                  const WideString& text);
     static ErrorCode DeleteText(ITextModel* story, const int32& position, int32 length);
+    // The text `current` at position becomes `wanted`: only the characters between their common
+    // start and end are replaced (or deleted, or inserted), so the rest keeps its styles.
+    static void ReplaceWhereDiffering(ITextModel* story, int32 position,
+                                      const std::u16string& current, const std::u16string& wanted);
 };
 
 // While one lives, text edits come from this plug-in, not from the user's typing: the data

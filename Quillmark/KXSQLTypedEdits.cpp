@@ -140,22 +140,7 @@ int32 PutTypedValueBack(ITextModel* story, IKXSQLFacade& facade, const std::u16s
     const std::u16string current =
         text.substr(std::size_t(open + 1), std::size_t(merged.End() - open - 1));
     const std::u16string& wanted = typed.typed;
-    std::size_t head = 0;
-    while (head < current.size() && head < wanted.size() && current[head] == wanted[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < current.size() - head && tail < wanted.size() - head &&
-           current[current.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
-        ++tail;
-    const int32 at = open + 1 + int32(head);
-    const int32 removed = int32(current.size() - head - tail);
-    const WideString inserted(wanted.substr(head, wanted.size() - head - tail));
-    if (removed > 0 && inserted.NumUTF16TextChars() > 0)
-        KXSQLFacadeUtils::ReplaceText(story, at, removed, inserted);
-    else if (removed > 0)
-        KXSQLFacadeUtils::DeleteText(story, at, removed);
-    else if (inserted.NumUTF16TextChars() > 0)
-        KXSQLFacadeUtils::InsertText(story, at, inserted);
+    KXSQLFacadeUtils::ReplaceWhereDiffering(story, open + 1, current, wanted);
     if (!wanted.empty())
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, open + 1, uint32(wanted.size()),
                                                          tag);
