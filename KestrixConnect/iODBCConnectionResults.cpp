@@ -20,6 +20,15 @@ std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t repor
     return length;
 }
 
+namespace
+{
+bool IsBitTypeName(std::u16string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == u'b' && (name[1] | 0x20) == u'i' &&
+           (name[2] | 0x20) == u't';
+}
+} // namespace
+
 const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
                         std::vector<ColumnShape>* shapes, DriverKind driver)
 {
@@ -46,7 +55,7 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
         if (driver == DriverKind::kMariaDB &&
             Succeeded(SQLColAttributeW(stmt, SQLUSMALLINT(c), SQL_DESC_TYPE_NAME, typeName,
                                        sizeof(typeName), nullptr, nullptr)) &&
-            std::u16string_view(reinterpret_cast<char16_t*>(typeName)) == u"bit")
+            IsBitTypeName(reinterpret_cast<const char16_t*>(typeName)))
         {
             shape.kind = ColumnKind::Bits;
             shape.bits = unsigned(size);
