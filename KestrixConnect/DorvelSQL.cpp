@@ -7,6 +7,7 @@
 
 #include "CAlert.h"
 #include "IKXCORemote.h"
+#include "KXCOBitValue.h"
 #include "KXCOSearch.h"
 #include "StringUtils.h"
 
@@ -160,7 +161,8 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
                       id = idField.GetUTF8String(), keyText = key.GetUTF8String();
     std::vector<ColumnKind> kinds;
-    auto fields = connection.Fields(tableName, &kinds);
+    std::vector<unsigned> bitWidths;
+    auto fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths);
     const PMString unknown("Unknown table or field: " + tableName + " " + fieldName + " " + id);
     if (!fields)
     {
@@ -175,12 +177,21 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
         return {kKXCOWriteRefused, unknown};
     if (!Contains(*fields, fieldName))
         return {kKXCONoSuchField, unknown};
+    // A BIT field takes a whole number it holds, written as a number (its bits).
+    std::optional<std::string> number;
+    if (const unsigned bits = BitWidthOfField(*fields, bitWidths, fieldName);
+        bits > 0 && !(number = KXCOBitValue::NumberOf(value.GetUTF16String(), bits)))
+        return {kKXCOValueRefused,
+                PMString(KXCOBitValue::Refusal(fieldName, bits, value.GetUTF16String()))};
     const Condition match = KeyMatch(id, KindOfField(*fields, kinds, id), keyText);
     const std::string sql =
         "UPDATE " + QuoteTable(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
-    std::vector<std::string> params = {StringUtils::ConvertWideStringToUTF8(value)};
-    params.insert(params.end(), match.params.begin(), match.params.end());
-    if (!connection.Run(sql, params, nullptr))
+    std::vector<Parameter> params = {
+        number ? Parameter{*number, true}
+               : Parameter{StringUtils::ConvertWideStringToUTF8(value), false}};
+    for (const std::string& param : match.params)
+        params.push_back({param, false});
+    if (!connection.RunWithParameters(sql, params, nullptr))
     {
         const unsigned int error = connection.LastErrorNumber();
         const PMString reason(connection.LastError());

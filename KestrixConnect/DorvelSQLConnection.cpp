@@ -3,11 +3,13 @@
 #include "DorvelSQL.h"
 #include "DorvelSQLResults.h"
 #include "DorvelSQLStatements.h"
+#include "KXCOBitValue.h"
 #include "KXCOConnecting.h"
 #include "KXCOSockets.h"
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace DorvelSQL
@@ -44,9 +46,19 @@ ColumnKind KindOf(enum_field_types type)
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB:
         return ColumnKind::Text;
+    case MYSQL_TYPE_BIT:
+        return ColumnKind::Bits;
     default:
         return IS_NUM(type) && type != MYSQL_TYPE_NULL ? ColumnKind::Number : ColumnKind::Other;
     }
+}
+
+// A row's BIT values as their numbers (the library gives their bytes in both protocols).
+void BitsAsNumbers(Row& row, const MYSQL_FIELD* fields)
+{
+    for (std::size_t c = 0; c < row.size(); ++c)
+        if (fields[c].type == MYSQL_TYPE_BIT && row[c])
+            row[c] = KXCOBitValue::DecimalOf(*row[c]);
 }
 } // namespace
 
@@ -279,7 +291,22 @@ std::string Connection::LastError() const
     return m_statementError.empty() ? Error() : m_statementError;
 }
 
+std::vector<Parameter> TextParameters(const std::vector<std::string>& texts)
+{
+    std::vector<Parameter> params;
+    params.reserve(texts.size());
+    for (const std::string& text : texts)
+        params.push_back({text, false});
+    return params;
+}
+
 bool Connection::Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
+{
+    return RunWithParameters(sql, TextParameters(params), rows);
+}
+
+bool Connection::RunWithParameters(const std::string& sql, std::vector<Parameter> params,
+                                   Rows* rows)
 {
     // A failure tells its own error, not one an earlier statement left.
     m_statementError.clear();
@@ -338,7 +365,7 @@ bool Failed(MYSQL_STMT* stmt, StatementAnswer& answer)
 
 } // namespace
 
-bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
+bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<Parameter>& params,
                    Rows* rows, StatementAnswer& answer, Progress* progress)
 {
     std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(handle));
@@ -346,11 +373,21 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
         return Failed(stmt.get(), answer);
     std::vector<MYSQL_BIND> binds(params.size());
     std::vector<unsigned long> lengths(params.size());
+    std::vector<unsigned long long> numbers(params.size());
     for (std::size_t i = 0; i < params.size(); ++i)
     {
-        lengths[i] = params[i].size();
+        const std::string& text = params[i].text;
+        if (params[i].number)
+        {
+            std::from_chars(text.data(), text.data() + text.size(), numbers[i]);
+            binds[i].buffer_type = MYSQL_TYPE_LONGLONG;
+            binds[i].buffer = &numbers[i];
+            binds[i].is_unsigned = true;
+            continue;
+        }
+        lengths[i] = text.size();
         binds[i].buffer_type = MYSQL_TYPE_STRING;
-        binds[i].buffer = const_cast<char*>(params[i].data());
+        binds[i].buffer = const_cast<char*>(text.data());
         binds[i].buffer_length = lengths[i];
         binds[i].length = &lengths[i];
     }
@@ -414,6 +451,7 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
                 return Failed(stmt.get(), answer);
             row[c] = std::move(value);
         }
+        BitsAsNumbers(row, fields);
         rows->rows.push_back(std::move(row));
         Moved(progress);
     }
@@ -421,7 +459,8 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
 
 std::optional<std::vector<std::string>> Connection::Fields(const std::string& table,
                                                            std::vector<ColumnKind>* kinds,
-                                                           std::vector<bool>* joinable)
+                                                           std::vector<bool>* joinable,
+                                                           std::vector<unsigned>* bitWidths)
 {
     auto listed = std::make_shared<ResultPtr>();
     // The server lists the fields of a table of the connection's database by its bare name only;
@@ -456,6 +495,8 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
             kinds->push_back(KindOf(fields[c].type));
         if (joinable != nullptr)
             joinable->push_back(ComparesAsValue(fields[c]));
+        if (bitWidths != nullptr)
+            bitWidths->push_back(fields[c].type == MYSQL_TYPE_BIT ? unsigned(fields[c].length) : 0);
     }
     return names;
 }
@@ -537,6 +578,7 @@ bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswe
         for (unsigned int c = 0; c < columns; ++c)
             if (values[c] != nullptr)
                 row[c] = std::string(values[c], lengths[c]);
+        BitsAsNumbers(row, fields);
         rows->rows.push_back(std::move(row));
     }
     return mysql_errno(handle) == 0;
@@ -560,6 +602,7 @@ bool Connection::ComparesAsValue(const MYSQL_FIELD& field) const
         return true;
     case ColumnKind::Text:
         break;
+    case ColumnKind::Bits:
     case ColumnKind::Other:
         return false;
     }
@@ -593,6 +636,14 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
     const auto at = std::find(names.begin(), names.end(), name);
     const std::size_t index = std::size_t(at - names.begin());
     return index < kinds.size() ? kinds[index] : ColumnKind::Other;
+}
+
+unsigned BitWidthOfField(const std::vector<std::string>& names,
+                         const std::vector<unsigned>& bitWidths, const std::string& name)
+{
+    const std::size_t index =
+        std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+    return index < bitWidths.size() ? bitWidths[index] : 0;
 }
 
 void ShowError(const std::string& text)

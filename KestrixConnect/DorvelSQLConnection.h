@@ -20,7 +20,19 @@ using KXCOKeyLookup::ColumnKind;
 using Value = std::optional<std::string>; // nullopt for NULL
 using Row = std::vector<Value>;
 
-// A statement's answer as UTF-8 bytes: column names and every row.
+// A value bound to a statement: text, or a whole number (a BIT column stores a number's bits,
+// where a text's bytes would be stored as they are).
+struct Parameter
+{
+    std::string text; // for a number, its decimal digits (KXCOBitValue::NumberOf holds)
+    bool number = false;
+};
+
+// Parameters of text.
+std::vector<Parameter> TextParameters(const std::vector<std::string>& texts);
+
+// A statement's answer as UTF-8 bytes: column names and every row (a BIT's value its number in
+// decimal, KXCOBitValue.h).
 struct Rows
 {
     std::vector<std::string> names;
@@ -85,13 +97,17 @@ public:
     // Runs sql (UTF-8) with its parameters bound as text; rows receive every value. False on
     // any error (the error text is then LastError()).
     bool Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows);
+    // The same with each parameter bound as it says (a number as an unsigned 64-bit integer).
+    bool RunWithParameters(const std::string& sql, std::vector<Parameter> params, Rows* rows);
 
     // The field names of table; nullopt when the database has no such table (or view). kinds,
     // when given, receives what each field holds; joinable, whether the field compares with a
-    // column of the connection's text as it compares with a text value (ComparesAsValue).
+    // column of the connection's text as it compares with a text value (ComparesAsValue);
+    // bitWidths, how many bits a BIT field holds (0 for other fields).
     std::optional<std::vector<std::string>> Fields(const std::string& table,
                                                    std::vector<ColumnKind>* kinds = nullptr,
-                                                   std::vector<bool>* joinable = nullptr);
+                                                   std::vector<bool>* joinable = nullptr,
+                                                   std::vector<unsigned>* bitWidths = nullptr);
 
     // Runs sql (no parameters) and writes its rows into text as the record loop answers them
     // (LoopText, DorvelSQLResults.h) as they come; false on failure. A statement without a
@@ -149,10 +165,10 @@ private:
     unsigned int m_statementErrorNumber = 0;
 };
 
-// A statement run on handle, in the calling thread: its parameters bound as text (RunPreparedOn)
-// or none (RunTextOn); rows, when given, receive every value, read as they come (progress, when
-// given, moved on as the answer starts and with each row).
-bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
+// A statement run on handle, in the calling thread: its parameters bound as they say
+// (RunPreparedOn) or none (RunTextOn); rows, when given, receive every value, read as they come
+// (progress, when given, moved on as the answer starts and with each row).
+bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<Parameter>& params,
                    Rows* rows, StatementAnswer& answer, Progress* progress = nullptr);
 bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer,
                Progress* progress = nullptr);
@@ -175,6 +191,9 @@ bool JoinableField(const TableFields& fields, const std::string& name);
 // The kind of the field named name (Other when it is not there).
 ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<ColumnKind>& kinds,
                        const std::string& name);
+// How many bits the field named name holds where it is a BIT field (Fields' bitWidths), else 0.
+unsigned BitWidthOfField(const std::vector<std::string>& names,
+                         const std::vector<unsigned>& bitWidths, const std::string& name);
 
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);

@@ -7,6 +7,7 @@
 #include "DorvelSQLStatements.h"
 
 #include "IKXCORemote.h"
+#include "KXCOBitValue.h"
 #include "KXCOEditedValue.h"
 #include "KXCOLockWait.h"
 #include "KXCOValueText.h"
@@ -59,10 +60,17 @@ public:
     {
     }
 
-    // One edit; false when the source is to be tried no further (a lock past the wait, a
-    // connection lost), the edit's outcome saying why.
-    bool Make(KXCOFieldEdit& edit)
+    // One edit of a field of bits bits (a BIT field; 0 for others); false when the source is to
+    // be tried no further (a lock past the wait, a connection lost), the edit's outcome saying
+    // why.
+    bool Make(KXCOFieldEdit& edit, unsigned bits)
     {
+        // A BIT field takes a typed whole number it holds, written as a number (its bits).
+        std::optional<std::string> number;
+        if (bits > 0 && !(number = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
+            return Told(edit, kKXCOValueRefused,
+                        KXCOBitValue::Refusal(edit.field.GetUTF8String(), bits,
+                                              edit.value.GetUTF16String()));
         const std::string field = Quote(edit.field.GetUTF8String()), key = edit.key.GetUTF8String();
         const KXCOSearch::Condition match = KeyMatch(_id, _idKind, key);
         // With its bytes as the server holds them, in hexadecimal digits: the update's condition
@@ -81,16 +89,18 @@ public:
             return Told(edit, kKXCOAlreadyHeld, std::string());
         if (RecordForm(now) != edit.held)
             return Changed(edit, now);
-        const std::string value = ValueOfEdit(now, edit.value);
+        const Parameter value =
+            number ? Parameter{*number, true} : Parameter{ValueOfEdit(now, edit.value), false};
         // The value just read is the condition, byte for byte (not in the column's collation,
         // which would take "LAMP" for "Lamp").
         const Value exact = read.rows.front().back();
         std::string sql = "UPDATE " + _table + " SET " + field + " = ?" + match.sql + " AND " +
                           (now && exact ? exactForm + " = ?" : field + " IS NULL");
-        std::vector<std::string> params = {value};
-        params.insert(params.end(), match.params.begin(), match.params.end());
+        std::vector<Parameter> params = {value};
+        for (const std::string& param : match.params)
+            params.push_back({param, false});
         if (now && exact)
-            params.push_back(*exact);
+            params.push_back({*exact, false});
         if (!Run(sql, params, nullptr))
         {
             if (!_c.AnswerLost())
@@ -122,9 +132,13 @@ private:
     // allows.
     bool Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
     {
+        return Run(sql, TextParameters(params), rows);
+    }
+    bool Run(const std::string& sql, const std::vector<Parameter>& params, Rows* rows)
+    {
         for (;;)
         {
-            if (_c.Run(sql, params, rows))
+            if (_c.RunWithParameters(sql, params, rows))
                 return true;
             if (_c.LastErrorNumber() != ER_LOCK_WAIT_TIMEOUT || !_wait.TryAgain())
                 return false;
@@ -136,7 +150,7 @@ private:
     // A write the server committed: the field as it holds it now, read back once (a DECIMAL
     // stores "19.9" as "19.90"), and where it changed the value it was given (rounded, cut: its
     // warnings), its words.
-    bool Stored(KXCOFieldEdit& edit, const std::string& sent, const std::string& reading,
+    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const std::string& reading,
                 const std::vector<std::string>& params)
     {
         std::string words;
@@ -148,7 +162,7 @@ private:
             return Told(edit, kKXCOWritten, std::string());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
-        if (!words.empty() && stored != Value(sent))
+        if (!words.empty() && stored != Value(sent.text))
             return Told(edit, kKXCOWrittenChanged, words);
         return Told(edit, kKXCOWritten, std::string());
     }
@@ -194,17 +208,16 @@ private:
 
 } // namespace
 
-DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connection,
-                                                     const Login& login,
-                                                     const std::string& quotedTable,
-                                                     const std::string& quotedField,
-                                                     const KXCOSearch::Condition& match,
-                                                     const std::string& value)
+DorvelSQL::LostWrite
+DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                const std::string& quotedTable, const std::string& quotedField,
+                                const KXCOSearch::Condition& match, const Parameter& value)
 {
     const std::string lost = connection.LastError();
     std::string why;
-    // The value as the field's type stores it, where the field does not hold it as sent.
-    Value asStored = value;
+    // The value as the field's type stores it, where the field does not hold it as sent (a
+    // number written into a BIT reads as sent).
+    Value asStored = value.text;
     // A locking read: it waits for the row where the write still holds it.
     const std::optional<Rows> read = ReadAfterLostAnswer(
         login, connection.ThreadId(),
@@ -213,9 +226,9 @@ DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connectio
         match.params, why,
         [&](Connection& again, const Rows& rows)
         {
-            if (rows.rows.empty() || rows.rows.front().empty() ||
-                rows.rows.front().front() != Value(value))
-                asStored = StoredForm(again, quotedTable, quotedField, value);
+            if (!value.number && (rows.rows.empty() || rows.rows.front().empty() ||
+                                  rows.rows.front().front() != Value(value.text)))
+                asStored = StoredForm(again, quotedTable, quotedField, value.text);
         });
     if (!read)
         return {kKXCOMayBeWritten,
@@ -275,10 +288,14 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                                host.GetUTF8String() + ":" + std::to_string(port)));
     const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
     std::vector<ColumnKind> kinds;
+    std::vector<unsigned> bitWidths;
     std::optional<std::vector<std::string>> fields;
-    while (!(fields = connection.Fields(tableName, &kinds)) &&
+    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths)) &&
            connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT && wait.TryAgain())
+    {
         kinds.clear();
+        bitWidths.clear();
+    }
     if (!fields)
     {
         const unsigned int error = connection.ErrorNumber();
@@ -313,7 +330,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                                    edit.field.GetUTF8String() + " " + id);
             continue;
         }
-        if (writer.Make(edit))
+        if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, edit.field.GetUTF8String())))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
                                 PMString(connection.LastError()));

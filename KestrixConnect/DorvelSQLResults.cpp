@@ -1,6 +1,7 @@
 #include "DorvelSQLResults.h"
 
 #include "DorvelUniCode.h"
+#include "KXCOBitValue.h"
 #include "KXCOValueText.h"
 #include "StringUtils.h"
 
@@ -59,18 +60,28 @@ std::u16string RowText(const Row& row, char16_t separator)
 std::u16string LoopText(MYSQL_RES* result, Progress* progress)
 {
     const unsigned int columns = mysql_num_fields(result);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    // A BIT's bytes are written as its number, which may take more units than it has bytes.
+    std::size_t bitColumns = 0;
+    for (unsigned int c = 0; c < columns; ++c)
+        bitColumns += fields[c].type == MYSQL_TYPE_BIT ? 1 : 0;
     std::u16string text;
     std::size_t used = 0;
     while (MYSQL_ROW values = mysql_fetch_row(result))
     {
         // Room for the row at most (the text grows by doubling), then cut to what it took.
         const unsigned long* lengths = mysql_fetch_lengths(result);
-        text.resize(std::accumulate(lengths, lengths + columns, used) + columns + 1);
+        text.resize(std::accumulate(lengths, lengths + columns, used) + columns + 1 +
+                    bitColumns * KXCOBitValue::kLongestDecimal);
         char16_t* out = text.data() + used;
         for (unsigned int c = 0; c < columns; ++c)
         {
             if (values[c] != nullptr)
-                out = KXCOValueText::WriteWithoutCR(out, std::string_view(values[c], lengths[c]));
+            {
+                const std::string_view value(values[c], lengths[c]);
+                out = fields[c].type == MYSQL_TYPE_BIT ? KXCOBitValue::WriteDecimalOf(out, value)
+                                                       : KXCOValueText::WriteWithoutCR(out, value);
+            }
             *out++ = kTab;
         }
         *out++ = kCR;

@@ -208,8 +208,10 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
             }
             AddKeyAlone(alone, quotedTable, id, kind, number, key);
         }
-        MakeJoin(byIndex, quotedTable, KXCOKeyLookup::ConditionAgainst(column, true, "kx_n.k"));
-        MakeJoin(byText, quotedTable, KXCOKeyLookup::ConditionAgainst(column, false, "kx_n.k"));
+        MakeJoin(byIndex, quotedTable,
+                 KXCOKeyLookup::ConditionAgainst(column, kind, true, "kx_n.k"));
+        MakeJoin(byText, quotedTable,
+                 KXCOKeyLookup::ConditionAgainst(column, kind, false, "kx_n.k"));
         std::vector<std::u16string> records(end - first);
         bool failed = false;
         for (const BatchStatement* statement : {&byIndex, &byText, &alone})

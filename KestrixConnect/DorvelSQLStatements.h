@@ -35,12 +35,12 @@ struct LostWrite
 // What became of a write of value into quotedField of the record of match in quotedTable whose
 // answer over connection was lost (Connection::AnswerLost), as it reads again
 // (ReadAfterLostAnswer): written where the field holds value, as sent or in the form its type
-// stores it in (StoredForm: "19.90" for "19.9" in a DECIMAL(10,2)); it may have been written
-// (kKXCOMayBeWritten) where it cannot be read; else not made, kKXCOConnectionLost with the words
-// of the loss.
+// stores it in (StoredForm: "19.90" for "19.9" in a DECIMAL(10,2); a number written into a BIT
+// reads as sent); it may have been written (kKXCOMayBeWritten) where it cannot be read; else not
+// made, kKXCOConnectionLost with the words of the loss.
 LostWrite WriteAfterLostAnswer(const Connection& connection, const Login& login,
                                const std::string& quotedTable, const std::string& quotedField,
-                               const KXCOSearch::Condition& match, const std::string& value);
+                               const KXCOSearch::Condition& match, const Parameter& value);
 
 // value as quotedField of quotedTable stores it, cast by the server over connection; nullopt
 // where the server does not tell (a user who may not make a temporary table).

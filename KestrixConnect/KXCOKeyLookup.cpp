@@ -21,8 +21,8 @@ bool IsASCII(std::string_view key)
 
 // The condition in either character type, against value (an ASCII expression).
 template <class Char>
-std::basic_string<Char> Build(std::basic_string_view<Char> column, bool comparesColumn,
-                              std::string_view value = "?")
+std::basic_string<Char> Build(std::basic_string_view<Char> column, ColumnKind kind,
+                              bool comparesColumn, std::string_view value = "?")
 {
     const auto text = [](std::string_view ascii)
     { return std::basic_string<Char>(ascii.begin(), ascii.end()); };
@@ -36,7 +36,7 @@ std::basic_string<Char> Build(std::basic_string_view<Char> column, bool compares
     }
     condition += text("CAST(");
     condition += column;
-    condition += text(" AS CHAR) = ");
+    condition += text(kind == ColumnKind::Bits ? " + 0 AS CHAR) = " : " AS CHAR) = ");
     condition += text(value);
     return condition;
 }
@@ -70,6 +70,7 @@ bool ComparesColumn(ColumnKind kind, std::string_view key)
     case ColumnKind::Text:
         return IsASCII(key);
     case ColumnKind::Number:
+    case ColumnKind::Bits:
         return IsPlainNumber(key);
     case ColumnKind::Other:
         return false;
@@ -82,7 +83,7 @@ std::string Condition(std::string_view quotedColumn, ColumnKind kind, std::strin
 {
     const bool compares = ComparesColumn(kind, key);
     parameters = compares ? 2 : 1;
-    return Build(quotedColumn, compares);
+    return Build(quotedColumn, kind, compares);
 }
 
 std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
@@ -90,13 +91,13 @@ std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
 {
     const bool compares = ComparesColumn(kind, key);
     parameters = compares ? 2 : 1;
-    return Build(quotedColumn, compares);
+    return Build(quotedColumn, kind, compares);
 }
 
-std::string ConditionAgainst(std::string_view quotedColumn, bool comparesColumn,
+std::string ConditionAgainst(std::string_view quotedColumn, ColumnKind kind, bool comparesColumn,
                              std::string_view keyColumn)
 {
-    return Build(quotedColumn, comparesColumn, keyColumn);
+    return Build(quotedColumn, kind, comparesColumn, keyColumn);
 }
 
 } // namespace KXCOKeyLookup

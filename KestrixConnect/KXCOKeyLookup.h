@@ -21,7 +21,8 @@ enum class ColumnKind
     // refuses as a mix of collations.
     Text,
     Number, // integers, decimals, floating point: compared as numbers, for plain-number keys
-    Other   // dates, times, bit fields, ...: compared as text only
+    Bits,   // BIT fields: compared as numbers, and as the text of their number (col + 0)
+    Other   // dates, times, ...: compared as text only
 };
 
 // A key that the server reads as a number without a warning (a warning would fail an update in
@@ -32,8 +33,9 @@ bool IsPlainNumber(std::string_view key);
 // Whether the column itself can be compared with key (and so its index used).
 bool ComparesColumn(ColumnKind kind, std::string_view key);
 
-// "col = ? AND CAST(col AS CHAR) = ?" or "CAST(col AS CHAR) = ?", for the quoted column name.
-// Every parameter is the key, bound as text; parameters receives their number.
+// "col = ? AND CAST(col AS CHAR) = ?" or "CAST(col AS CHAR) = ?", for the quoted column name
+// ("col + 0" in the text term of a BIT field, whose text is its bytes). Every parameter is the
+// key, bound as text; parameters receives their number.
 std::string Condition(std::string_view quotedColumn, ColumnKind kind, std::string_view key,
                       int& parameters);
 std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
@@ -41,7 +43,7 @@ std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
 
 // The same condition against keyColumn, a column of keys in the connection's text (a join with
 // a table of keys), instead of parameters.
-std::string ConditionAgainst(std::string_view quotedColumn, bool comparesColumn,
+std::string ConditionAgainst(std::string_view quotedColumn, ColumnKind kind, bool comparesColumn,
                              std::string_view keyColumn);
 
 } // namespace KXCOKeyLookup

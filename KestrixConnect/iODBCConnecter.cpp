@@ -143,6 +143,14 @@ std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string
     return u" WHERE " + condition;
 }
 
+unsigned BitWidthOf(const std::vector<std::u16string>& columns,
+                    const std::vector<unsigned>& bitWidths, const std::u16string& name)
+{
+    const std::size_t index =
+        std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    return index < bitWidths.size() ? bitWidths[index] : 0;
+}
+
 WideString HeaderText(const std::vector<std::u16string>& columns)
 {
     std::u16string header;

@@ -5,6 +5,7 @@
 
 #include "CAlert.h"
 #include "IKXCORemote.h"
+#include "KXCOBitValue.h"
 #include "KXCOEditedValue.h"
 #include "KXCOLockWait.h"
 #include "KXCOText.h"
@@ -75,13 +76,13 @@ struct LostWrite
 // quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
 // connection of its own: on MariaDB's server once the session that sent it has been ended and
 // by a locking read, which waits for a row the write still holds. Written where the field holds
-// value, as sent or in the form its type stores it in (StoredForm); it may have been written
-// where it cannot be read; else not made (kKXCOConnectionLost).
+// value, as sent or in the form its type stores it in (StoredForm; a number written into a BIT
+// reads as sent); it may have been written where it cannot be read; else not made
+// (kKXCOConnectionLost).
 LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
-                               const std::u16string& quotedTable,
-                               const std::u16string& quotedField, const std::u16string& match,
-                               const std::vector<std::u16string>& keys,
-                               const std::u16string& value)
+                               const std::u16string& quotedTable, const std::u16string& quotedField,
+                               const std::u16string& match, const std::vector<std::u16string>& keys,
+                               const Parameter& value)
 {
     const std::string lost = DiagnosticOf(lostOn);
     const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
@@ -89,7 +90,7 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
                      true);
     Rows found;
     bool read = false;
-    Value asStored = value;
+    Value asStored = value.text;
     if (again.IsOpen())
     {
         const bool maria = again.Driver() == DriverKind::kMariaDB;
@@ -102,9 +103,10 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
         read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
                              (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
                          keys, &found);
-        if (read && (found.rows.empty() || found.rows.front().empty() ||
-                     found.rows.front().front() != value))
-            asStored = StoredForm(again, quotedTable, quotedField, value);
+        if (read && !value.number &&
+            (found.rows.empty() || found.rows.front().empty() ||
+             found.rows.front().front() != value.text))
+            asStored = StoredForm(again, quotedTable, quotedField, value.text);
     }
     if (!read)
         return {kKXCOMayBeWritten,
@@ -153,7 +155,8 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
         return {kKXCONotReached,
                 PMString("Cannot connect to " + source + DiagnosticOf(connection) + ".")};
     std::vector<ColumnKind> kinds;
-    auto columns = connection.Columns(table.GetUTF16String(), &kinds);
+    std::vector<unsigned> bitWidths;
+    auto columns = connection.Columns(table.GetUTF16String(), &kinds, &bitWidths);
     const PMString unknown =
         PMString("Unknown table or field: ") + table + " " + field + " " + idField;
     // A read of the columns that failed by a lock or a lost answer is told so, not as a table the
@@ -167,23 +170,34 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
         return {kKXCOWriteRefused, unknown};
     if (!Contains(*columns, field.GetUTF16String()))
         return {kKXCONoSuchField, unknown};
+    // A BIT column takes a whole number it holds, written as a number (its bits).
+    std::optional<std::string> number;
+    if (const unsigned bits = BitWidthOf(*columns, bitWidths, field.GetUTF16String());
+        bits > 0 && !(number = KXCOBitValue::NumberOf(value.GetUTF16String(), bits)))
+        return {kKXCOValueRefused, PMString(KXCOBitValue::Refusal(field.GetUTF8String(), bits,
+                                                                  value.GetUTF16String()))};
+    const Parameter written = number
+                                  ? Parameter{std::u16string(number->begin(), number->end()), true}
+                                  : Parameter{value.GetUTF16String(), false};
     SQLLEN changed = 0;
     std::vector<std::u16string> keys;
     const std::u16string match =
         KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
-    std::vector<std::u16string> params = {value.GetUTF16String()};
-    params.insert(params.end(), keys.begin(), keys.end());
+    std::vector<Parameter> params = {written};
+    for (const std::u16string& keyText : keys)
+        params.push_back({keyText, false});
     connection.ForgetDiagnostic();
     const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
                          quotedField = connection.Quote(field.GetUTF16String());
-    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match, params,
-                        nullptr, &changed))
+    if (!connection.RunWithParameters(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" +
+                                          match,
+                                      params, nullptr, &changed))
     {
         if (connection.AnswerLost())
         {
             const LostWrite lost =
                 WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
-                                     quotedField, match, keys, value.GetUTF16String());
+                                     quotedField, match, keys, written);
             return {lost.outcome, lost.reason};
         }
         return {RefusalOf(connection.LastDiagnostic()),
@@ -221,11 +235,11 @@ class ODBCFieldEdits
 public:
     ODBCFieldEdits(Connection& connection, const Login& login,
                    const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
-                   const PMString& table, const PMString& idField, const std::string& source,
-                   KXCOLockWait& wait)
-        : _c(connection), _login(login), _columns(columns), _kinds(kinds), _source(source),
-          _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
-          _wait(wait)
+                   const std::vector<unsigned>& bitWidths, const PMString& table,
+                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
+        : _c(connection), _login(login), _columns(columns), _kinds(kinds), _bitWidths(bitWidths),
+          _source(source), _table(connection.QuoteTable(table.GetUTF16String())),
+          _id(idField.GetUTF16String()), _wait(wait)
     {
     }
 
@@ -233,6 +247,13 @@ public:
     // source that refuses every write).
     bool Make(KXCOFieldEdit& edit)
     {
+        // A BIT column takes a typed whole number it holds, written as a number (its bits).
+        std::optional<std::string> number;
+        if (const unsigned bits = BitWidthOf(_columns, _bitWidths, edit.field.GetUTF16String());
+            bits > 0 && !(number = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
+            return Told(edit, kKXCOValueRefused,
+                        PMString(KXCOBitValue::Refusal(edit.field.GetUTF8String(), bits,
+                                                       edit.value.GetUTF16String())));
         const std::u16string field = _c.Quote(edit.field.GetUTF16String());
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
@@ -250,18 +271,22 @@ public:
         if (RecordForm(now) != edit.held)
             return Changed(edit, now);
         // The characters the edit keeps as the row holds them (a raw CR stays a CR).
-        const std::u16string value =
-            KXCOEditedValue::RawValueOfEdit(now.value_or(u""), edit.value.GetUTF16String(), true);
+        const Parameter value =
+            number ? Parameter{std::u16string(number->begin(), number->end()), true}
+                   : Parameter{KXCOEditedValue::RawValueOfEdit(now.value_or(u""),
+                                                               edit.value.GetUTF16String(), true),
+                               false};
         // The value just read is the condition, exactly, so that a value another connection
         // commits while this one waits for its lock is not written over.
-        std::vector<std::u16string> params = {value};
-        params.insert(params.end(), keys.begin(), keys.end());
+        std::vector<Parameter> params = {value};
+        for (const std::u16string& key : keys)
+            params.push_back({key, false});
         std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ?" + match + u" AND ";
         const Value exact = found.rows.front().back();
         if (now && exact)
         {
             sql += _c.ExactForm(field) + u" = ?";
-            params.push_back(*exact);
+            params.push_back({*exact, false});
         }
         else
             sql += field + u" IS NULL";
@@ -307,10 +332,15 @@ private:
     bool Run(const std::u16string& sql, const std::vector<std::u16string>& params, Rows* rows,
              SQLLEN* changed = nullptr)
     {
+        return Run(sql, TextParameters(params), rows, changed);
+    }
+    bool Run(const std::u16string& sql, const std::vector<Parameter>& params, Rows* rows,
+             SQLLEN* changed = nullptr)
+    {
         for (;;)
         {
             _c.ForgetDiagnostic();
-            if (_c.Run(sql, params, rows, changed))
+            if (_c.RunWithParameters(sql, params, rows, changed))
                 return true;
             if (RefusalOf(_c.LastDiagnostic()) != kKXCORecordLocked ||
                 _c.Driver() != DriverKind::kMariaDB || !_wait.TryAgain())
@@ -323,7 +353,7 @@ private:
     // A write the data source committed: the field as it holds it now, read back once (a
     // DECIMAL stores "19.9" as "19.90"), and where a MariaDB server changed the value it was
     // given (rounded, cut: its warnings), its words.
-    bool Stored(KXCOFieldEdit& edit, const std::u16string& sent, const std::u16string& read,
+    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const std::u16string& read,
                 const std::vector<std::u16string>& keys)
     {
         std::string words;
@@ -337,7 +367,7 @@ private:
             return Told(edit, kKXCOWritten, PMString());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
-        if (!words.empty() && stored != Value(sent))
+        if (!words.empty() && stored != Value(sent.text))
             return Told(edit, kKXCOWrittenChanged, PMString(words));
         return Told(edit, kKXCOWritten, PMString());
     }
@@ -384,6 +414,7 @@ private:
     const Login& _login;
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
+    const std::vector<unsigned>& _bitWidths;
     std::string _source;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
@@ -408,12 +439,12 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
                        nullptr);
     KXCOLockWait wait(PMString("Waiting for a lock on ") + PMString(source));
     std::vector<ColumnKind> kinds;
+    std::vector<unsigned> bitWidths;
     std::optional<std::vector<std::u16string>> columns;
     for (;;)
     {
-        kinds.clear();
         connection.ForgetDiagnostic();
-        columns = connection.Columns(table.GetUTF16String(), &kinds);
+        columns = connection.Columns(table.GetUTF16String(), &kinds, &bitWidths);
         if (columns || RefusalOf(connection.LastDiagnostic()) != kKXCORecordLocked ||
             connection.Driver() != DriverKind::kMariaDB || !wait.TryAgain())
             break;
@@ -435,7 +466,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
     const Login login{user, password, dataSource};
-    ODBCFieldEdits writer(connection, login, *columns, kinds, table, idField, source, wait);
+    ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
+                          wait);
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];

@@ -24,6 +24,11 @@ std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string
                         const std::vector<ColumnKind>& kinds, const std::u16string& id,
                         const PMString& key, std::vector<std::u16string>& params);
 
+// How many bits the column named name holds where it is a BIT column (Connection::Columns'
+// bitWidths), else 0.
+unsigned BitWidthOf(const std::vector<std::u16string>& columns,
+                    const std::vector<unsigned>& bitWidths, const std::u16string& name);
+
 // The columns' names, one a line (CR).
 WideString HeaderText(const std::vector<std::u16string>& columns);
 

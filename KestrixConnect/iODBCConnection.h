@@ -24,6 +24,19 @@ using KXCOKeyLookup::ColumnKind;
 using Value = std::optional<std::u16string>; // nullopt for SQL NULL
 using Row = std::vector<Value>;
 
+// A value bound to a statement: text, or a whole number (a BIT column stores a number's bits,
+// where a text's characters would be stored as they are).
+struct Parameter
+{
+    std::u16string text; // for a number, its decimal digits (KXCOBitValue::NumberOf holds)
+    bool number = false;
+};
+
+// Parameters of text.
+std::vector<Parameter> TextParameters(const std::vector<std::u16string>& texts);
+
+// A result's column names and rows (a BIT's value its number in decimal, through MariaDB's
+// driver).
 struct Rows
 {
     std::vector<std::u16string> names;
@@ -96,6 +109,9 @@ public:
     // (not read when rows is null). False on failure, with diagnostics written.
     bool Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
              SQLLEN* rowCount = nullptr);
+    // The same with each parameter bound as it says (a number as an unsigned 64-bit integer).
+    bool RunWithParameters(std::u16string sql, std::vector<Parameter> params, Rows* rows,
+                           SQLLEN* rowCount = nullptr);
 
     // The tables of the data source (every kind of table-like object); through MariaDB's
     // driver by the statement its catalogue call would send.
@@ -103,9 +119,11 @@ public:
 
     // The columns of the table (a name qualified by its catalog or schema, "main.products", or
     // not) as an empty selection of it gives them; nullopt when the driver refuses it. kinds,
-    // when given, receives what each column holds.
+    // when given, receives what each column holds; bitWidths, how many bits a BIT column holds
+    // (0 for other columns, and for every column where the driver does not name a BIT).
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
-                                                       std::vector<ColumnKind>* kinds = nullptr);
+                                                       std::vector<ColumnKind>* kinds = nullptr,
+                                                       std::vector<unsigned>* bitWidths = nullptr);
 
     // Runs an empty selection of the table (its columns only), then read, when given, on its
     // result (the failed call's label, or null); false with diagnostics written when the driver

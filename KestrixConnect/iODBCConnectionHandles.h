@@ -49,13 +49,22 @@ struct Connection::Handles
     void Connect(std::u16string& text, DriverKind driver, int port);
 };
 
-// The names (and kinds, and whether they hold binary strings) of the result's columns; the
+// What a result's column holds, as the back end reads it.
+struct ColumnShape
+{
+    ColumnKind kind = ColumnKind::Other;
+    bool binary = false; // a binary string
+    unsigned bits = 0;   // a BIT column's width, where the driver names the type (MariaDB's)
+};
+
+// The names (and shapes) of the result's columns, the driver's kind telling what it names; the
 // failed call's label, or null (iODBCConnectionResults.cpp).
 const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
-                        std::vector<ColumnKind>* kinds, std::vector<bool>* binary = nullptr);
-// Every result's rows; progress moves on with each row read. binaryAsBytes: binary columns read
-// as their bytes (ReadBytesOn).
+                        std::vector<ColumnShape>* shapes, DriverKind driver);
+// Every result's rows; progress moves on with each row read. Through MariaDB's and SQLite's
+// drivers binary columns are read as their bytes (ReadBytesOn), through MariaDB's a BIT as its
+// number.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
-                         bool binaryAsBytes = false);
+                         DriverKind driver = DriverKind::kOther);
 
 } // namespace KXCOODBC

@@ -1,6 +1,7 @@
 // The reading of an ODBC statement's results: column names and kinds, values whole in pieces.
 #include "iODBCConnection.h"
 
+#include "KXCOBitValue.h"
 #include "KXCOValueText.h"
 #include "iODBCConnectionHandles.h"
 
@@ -19,10 +20,17 @@ std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t repor
     return length;
 }
 
-// The names (and kinds, and whether they hold binary strings) of the result's columns; the
-// failed call's label, or null.
+namespace
+{
+bool IsBitTypeName(std::u16string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == u'b' && (name[1] | 0x20) == u'i' &&
+           (name[2] | 0x20) == u't';
+}
+} // namespace
+
 const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
-                        std::vector<ColumnKind>* kinds, std::vector<bool>* binary)
+                        std::vector<ColumnShape>* shapes, DriverKind driver)
 {
     SQLSMALLINT columns = 0;
     if (!Succeeded(SQLNumResultCols(stmt, &columns)))
@@ -36,11 +44,23 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
                                        &digits, &nullable)))
             return "SQLDescribeCol";
         names.emplace_back(reinterpret_cast<char16_t*>(name));
-        if (kinds != nullptr)
-            kinds->push_back(Connection::KindOf(type));
-        if (binary != nullptr)
-            binary->push_back(type == SQL_BINARY || type == SQL_VARBINARY ||
-                              type == SQL_LONGVARBINARY);
+        if (shapes == nullptr)
+            continue;
+        ColumnShape shape;
+        shape.kind = Connection::KindOf(type);
+        shape.binary = type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+        // MariaDB's driver names a BIT's type "bit" (SQL_BIT for one bit, binary for more), its
+        // size the bits.
+        SQLWCHAR typeName[64] = {};
+        if (driver == DriverKind::kMariaDB &&
+            Succeeded(SQLColAttributeW(stmt, SQLUSMALLINT(c), SQL_DESC_TYPE_NAME, typeName,
+                                       sizeof(typeName), nullptr, nullptr)) &&
+            IsBitTypeName(reinterpret_cast<const char16_t*>(typeName)))
+        {
+            shape.kind = ColumnKind::Bits;
+            shape.bits = unsigned(size);
+        }
+        shapes->push_back(shape);
     }
     return nullptr;
 }
@@ -97,6 +117,23 @@ const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
         });
 }
 
+// A BIT's value as its number: its bytes read (the driver's text of a BIT of more than one bit is
+// nothing, or its bytes).
+const char* ReadBitsOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
+{
+    std::string bytes;
+    char buffer[16];
+    return ReadPiecesOn(
+        stmt, column, SQL_C_BINARY, buffer, value,
+        [&](SQLRETURN, SQLLEN indicator)
+        {
+            const bool whole =
+                indicator != SQL_NO_TOTAL && std::size_t(indicator) <= sizeof(buffer);
+            bytes.append(buffer, whole ? std::size_t(indicator) : sizeof(buffer));
+        },
+        [&] { return Widened(KXCOBitValue::DecimalOf(bytes)); });
+}
+
 // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
 const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
@@ -118,13 +155,15 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 
 // Every result's rows; progress moves on with each row read.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
-                         bool binaryAsBytes)
+                         DriverKind driver)
 {
+    // MariaDB's and SQLite's own clients show a binary value as its bytes.
+    const bool binaryAsBytes = driver != DriverKind::kOther;
     for (;;)
     {
         std::vector<std::u16string> names;
-        std::vector<bool> binary;
-        if (const char* failed = ReadNamesOn(stmt, names, nullptr, &binary))
+        std::vector<ColumnShape> shapes;
+        if (const char* failed = ReadNamesOn(stmt, names, &shapes, driver))
             return failed;
         if (rows.names.empty())
             rows.names = names;
@@ -138,10 +177,14 @@ const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& 
                 return "Fetch";
             Row row(columns);
             for (SQLUSMALLINT c = 1; c <= columns; ++c)
-                if (const char* failed = binaryAsBytes && binary[c - 1]
+            {
+                const ColumnShape& shape = shapes[c - 1];
+                if (const char* failed = shape.bits > 0 ? ReadBitsOn(stmt, c, row[c - 1])
+                                         : binaryAsBytes && shape.binary
                                              ? ReadBytesOn(stmt, c, row[c - 1])
                                              : ReadValueOn(stmt, c, row[c - 1]))
                     return failed;
+            }
             rows.rows.push_back(std::move(row));
             progress.fetch_add(1, std::memory_order_relaxed);
         }

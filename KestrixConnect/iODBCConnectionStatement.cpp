@@ -69,37 +69,67 @@ bool Connection::Answered(Statement statement)
     return false;
 }
 
+std::vector<Parameter> TextParameters(const std::vector<std::u16string>& texts)
+{
+    std::vector<Parameter> params;
+    params.reserve(texts.size());
+    for (const std::u16string& text : texts)
+        params.push_back({text, false});
+    return params;
+}
+
 bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
                      SQLLEN* rowCount)
+{
+    return RunWithParameters(std::move(sql), TextParameters(params), rows, rowCount);
+}
+
+bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> params, Rows* rows,
+                                   SQLLEN* rowCount)
 {
     struct RunAnswer
     {
         std::u16string sql;
-        std::vector<std::u16string> params;
+        std::vector<Parameter> params;
         std::vector<SQLLEN> lengths;
+        std::vector<SQLUBIGINT> numbers;
         Rows rows;
         SQLLEN rowCount = 0;
     };
     auto run = std::make_shared<RunAnswer>();
     run->sql = std::move(sql);
     run->params = std::move(params);
-    // MariaDB's and SQLite's own clients show a binary value as its bytes.
-    const bool binaryAsBytes = m_driver != DriverKind::kOther;
     const bool answered = Answered(
         [run, wantRows = rows != nullptr,
-         binaryAsBytes](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
+         driver = m_driver](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
         {
             if (!Succeeded(SQLPrepareW(stmt, W(run->sql), SQLINTEGER(run->sql.size()))))
                 return "SQLPrepare";
-            std::vector<std::u16string>& params = run->params;
+            std::vector<Parameter>& params = run->params;
             run->lengths.resize(params.size());
+            run->numbers.resize(params.size());
             for (std::size_t i = 0; i < params.size(); ++i)
             {
-                run->lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
-                if (!Succeeded(SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
-                                                SQL_C_WCHAR, SQL_WVARCHAR,
-                                                std::max<SQLULEN>(params[i].size(), 1), 0,
-                                                W(params[i]), run->lengths[i], &run->lengths[i])))
+                std::u16string& text = params[i].text;
+                SQLRETURN bound = SQL_ERROR;
+                if (params[i].number)
+                {
+                    run->numbers[i] = 0;
+                    for (const char16_t digit : text)
+                        run->numbers[i] = run->numbers[i] * 10 + SQLUBIGINT(digit - u'0');
+                    bound =
+                        SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_UBIGINT,
+                                         SQL_BIGINT, 0, 0, &run->numbers[i], 0, &run->lengths[i]);
+                }
+                else
+                {
+                    run->lengths[i] = SQLLEN(text.size() * sizeof(char16_t));
+                    bound =
+                        SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                         SQL_WVARCHAR, std::max<SQLULEN>(text.size(), 1), 0,
+                                         W(text), run->lengths[i], &run->lengths[i]);
+                }
+                if (!Succeeded(bound))
                     return "SQLBindParameter";
             }
             const SQLRETURN executed = SQLExecute(stmt);
@@ -107,7 +137,7 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
                 return "SQLExecute";
             SQLRowCount(stmt, &run->rowCount);
             if (wantRows)
-                if (const char* failed = ReadResultOn(stmt, run->rows, progress, binaryAsBytes))
+                if (const char* failed = ReadResultOn(stmt, run->rows, progress, driver))
                     return failed;
             SQLCloseCursor(stmt);
             SQLFreeStmt(stmt, SQL_RESET_PARAMS);
@@ -159,18 +189,28 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
 }
 
 std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
-                                                               std::vector<ColumnKind>* kinds)
+                                                               std::vector<ColumnKind>* kinds,
+                                                               std::vector<unsigned>* bitWidths)
 {
     // Asked by a statement, not the driver's catalogue call (Tables()): the table is what the
     // driver selects by that name.
     auto names =
-        std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnKind>>>();
+        std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnShape>>>();
     if (!SelectNothingFrom(table,
-                           [names](SQLHSTMT stmt) -> const char*
-                           { return ReadNamesOn(stmt, names->first, &names->second); }))
+                           [names, driver = m_driver](SQLHSTMT stmt) -> const char*
+                           { return ReadNamesOn(stmt, names->first, &names->second, driver); }))
         return std::nullopt;
     if (kinds != nullptr)
-        *kinds = std::move(names->second);
+        kinds->clear();
+    if (bitWidths != nullptr)
+        bitWidths->clear();
+    for (const ColumnShape& shape : names->second)
+    {
+        if (kinds != nullptr)
+            kinds->push_back(shape.kind);
+        if (bitWidths != nullptr)
+            bitWidths->push_back(shape.bits);
+    }
     return std::move(names->first);
 }
 

@@ -2,7 +2,8 @@
 // build's data (its loop, and the grouped loop of a search), the record list, a record by key, a
 // refresh pass's keys, and the write-back, whose comparison holds for the value as it was read.
 // MySQL and MariaDB's ODBC driver over the types MariaDB offers, SQLite's driver over SQLite's;
-// each value compared with the server's own text answer.
+// each value compared with the server's own text answer (a BIT's number, whose text is its
+// bytes).
 #include "SQLFixture.h"
 
 #include "CreateObject.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 using namespace kxco::test;
 
@@ -47,8 +49,10 @@ const ColumnType kMariaDBTypes[] = {
     {"db", "DOUBLE", {"0.1", "1e20", "0.30000000000000004"}, "19.99"},
     {"db2", "DOUBLE(10,3)", {"1234567.125", "-0.001", "1.7976931348623157e5"}, "3.500"},
     {"dbz", "DOUBLE ZEROFILL", {"12.5", "1e-5", "0"}, "0000000000000000000001"},
-    {"bt", "BIT(8)", {"b'01000001'", "b'01111010'", "b'00110001'"}, "B"},
-    {"b1", "BIT(1)", {"1", "0", "NULL"}, nullptr},
+    {"bt", "BIT(8)", {"b'01000001'", "b'01111010'", "b'00110001'"}, "7"},
+    {"b1", "BIT(1)", {"1", "0", "NULL"}, "0"},
+    {"b12", "BIT(12)", {"b'111111111111'", "0", "256"}, "4000"},
+    {"b64", "BIT(64)", {"18446744073709551615", "1", "NULL"}, "9223372036854775808"},
     {"y", "YEAR", {"2024", "0", "1901"}, "1999"},
     {"d", "DATE", {"'2024-02-29'", "'0000-00-00'", "'1000-01-01'"}, "2025-01-31"},
     {"t", "TIME(3)", {"'-838:59:59'", "'12:34:56.789'", "'-00:00:00.5'"}, "10:00:00.000"},
@@ -160,11 +164,16 @@ protected:
     }
     std::string SQLitePath() const { return server->Folder() + "/test.db"; }
 
-    // The server's own text of every value of the table, by key; the key and Tag first.
+    // The server's own text of every value of the table, by key; the key and Tag first. A BIT
+    // is its number (col+0), as the suite reads it.
     std::map<std::string, std::vector<Text>> MariaDBText() const
     {
+        std::string columns = "ID, Tag";
+        for (const ColumnType& type : kMariaDBTypes)
+            columns += std::string(", ") + type.name +
+                       (std::string_view(type.type).starts_with("BIT(") ? " + 0" : "");
         std::map<std::string, std::vector<Text>> rows;
-        for (auto& row : server->Query("SELECT * FROM kinds"))
+        for (auto& row : server->Query("SELECT " + columns + " FROM kinds"))
             rows[*row.front()] = row;
         return rows;
     }
@@ -346,4 +355,113 @@ TEST_F(ColumnTypes, AnEditIsWrittenOverTheValueOfEveryTypeAsItWasRead)
     MakeSQLiteTable();
     ExpectEveryEditWritten(kSQLiteTypes, ODBC("kxsqlite", "kinds"),
                            [this] { return SQLiteText(); });
+}
+
+// A BIT column reads as its number and takes a typed whole number it can hold, bound as a number
+// (the server stores its bits); any other value is refused alone, with a sentence naming the
+// field and what it takes, and the column keeps its bits. A BIT key finds its record by its
+// number.
+TEST_F(ColumnTypes, ABitColumnTakesTheWholeNumbersItHolds)
+{
+    const std::string bits = "SELECT HEX(b1), HEX(b8), HEX(b12), HEX(b64) FROM flags";
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        const char* takes; // "from 0 to N"
+    } refusals[] = {
+        {"b8", "abc", "255"},
+        {"b8", "-1", "255"},
+        {"b8", "256", "255"},
+        {"b8", "1.5", "255"},
+        {"b8", "", "255"},
+        {"b8", " 7", "255"},
+        {"b1", "2", "1"},
+        {"b12", "4096", "4095"},
+        {"b64", "18446744073709551616", "18446744073709551615"},
+        {"b64", "99999999999999999999999", "18446744073709551615"},
+    };
+    for (const auto& [road, settings] : {std::pair{"MySQL", MySQL("flags", "ID")},
+                                         std::pair{"kxmaria", ODBC("kxmaria", "flags", "ID")}})
+    {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(server->Execute(
+            "USE kxtest; DROP TABLE IF EXISTS flags; CREATE TABLE flags (ID INT PRIMARY KEY, "
+            "Name VARCHAR(20), b1 BIT(1), b8 BIT(8), b12 BIT(12), b64 BIT(64));"
+            "INSERT INTO flags VALUES (1, 'x', 1, 65, 4095, 18446744073709551615),"
+            "(2, 'y', 0, 1, 0, NULL);"))
+            << server->Problem();
+        const auto before = server->Query(bits);
+        const std::map<std::string, std::string> held = {
+            {"b1", "1"}, {"b8", "65"}, {"b12", "4095"}, {"b64", "18446744073709551615"}};
+        for (const auto& refusal : refusals)
+        {
+            SCOPED_TRACE(std::string(refusal.field) + " \"" + refusal.typed + "\"");
+            std::vector<KXCOFieldEdit> edits = {{"1", refusal.field,
+                                                 WideString(held.at(refusal.field).c_str()),
+                                                 WideString(refusal.typed)},
+                                                {"2", "Name", WideString("y"), WideString("z")}};
+            Remote()->UpdateRecordFields(settings.c_str(), edits);
+            EXPECT_EQ(edits[0].outcome, kKXCOValueRefused);
+            EXPECT_EQ(edits[0].reason.GetUTF8String(),
+                      std::string("The field \"") + refusal.field + "\" is a BIT(" +
+                          std::string(refusal.field).substr(1) +
+                          ") column: it takes a whole number from 0 to " + refusal.takes +
+                          ", not \"" + refusal.typed + "\".");
+            EXPECT_EQ(edits[1].outcome, kKXCOWritten) << edits[1].reason.GetUTF8String();
+            EXPECT_EQ(server->Query(bits), before);
+            ASSERT_TRUE(server->Execute("UPDATE kxtest.flags SET Name = 'y' WHERE ID = 2"));
+            PMString reason;
+            EXPECT_EQ(Remote()->UpdateRecordField(settings.c_str(), refusal.field, "1",
+                                                  WideString(refusal.typed), reason),
+                      kKXCOValueRefused);
+            EXPECT_EQ(reason, edits[0].reason);
+            EXPECT_EQ(server->Query(bits), before);
+        }
+        // Whole numbers each column holds (leading zeros too), compared with the number read.
+        std::vector<KXCOFieldEdit> edits = {
+            {"1", "b1", WideString("1"), WideString("0")},
+            {"1", "b8", WideString("65"), WideString("007")},
+            {"1", "b12", WideString("4095"), WideString("4000")},
+            {"1", "b64", WideString("18446744073709551615"), WideString("18446744073709551614")},
+            {"2", "b64", WideString(""), WideString("1")}};
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        for (const KXCOFieldEdit& edit : edits)
+            EXPECT_EQ(edit.outcome, kKXCOWritten)
+                << edit.field.GetUTF8String() << ": " << edit.reason.GetUTF8String();
+        EXPECT_EQ(WideString(edits[1].now).GetUTF8String(), "7");
+        using Row = std::vector<Text>;
+        EXPECT_EQ(
+            server->Query("SELECT HEX(b1), HEX(b8), HEX(b12), b64 + 0 FROM flags"),
+            (std::vector<Row>{{"0", "7", "FA0", "18446744073709551614"}, {"0", "1", "0", "1"}}));
+        // The write's condition compares the number the page was merged from.
+        std::vector<KXCOFieldEdit> stale = {{"1", "b8", WideString("65"), WideString("8")}};
+        Remote()->UpdateRecordFields(settings.c_str(), stale);
+        EXPECT_EQ(stale[0].outcome, kKXCORecordChanged);
+        EXPECT_EQ(WideString(stale[0].now).GetUTF8String(), "7");
+        PMString reason;
+        EXPECT_EQ(Remote()->UpdateRecordField(settings.c_str(), "b8", "1", WideString("9"), reason),
+                  kKXCOWritten)
+            << reason.GetUTF8String();
+        EXPECT_EQ(server->Query("SELECT HEX(b8) FROM flags WHERE ID = 1"),
+                  (std::vector<Row>{{"9"}}));
+        // A BIT key finds its record by its number: a record by key, a refresh pass's keys.
+        const std::string byBits =
+            std::string(road) == "MySQL" ? MySQL("flags", "b12") : ODBC("kxmaria", "flags", "b12");
+        WideString record;
+        EXPECT_EQ(Remote()->GetSpecificRecord(byBits.c_str(), "4000", WideString(), record), 0);
+        EXPECT_EQ(Split(U8(record), '\r').at(0), "1");
+        InterfacePtr<IKXCORecordSession> session(
+            CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+        std::vector<WideString> records;
+        EXPECT_EQ(session->GetSpecificRecords(byBits.c_str(), {"0", "4000", "04000", "x"},
+                                              WideString(), records),
+                  0);
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(Split(U8(records[0]), '\r').at(0), "2");
+        EXPECT_EQ(Split(U8(records[1]), '\r').at(0), "1");
+        EXPECT_EQ(Split(U8(records[2]), '\r').size(), 0u) << U8(records[2]);
+        EXPECT_EQ(Split(U8(records[3]), '\r').size(), 0u) << U8(records[3]);
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

@@ -281,13 +281,15 @@ TEST_F(KeyLookup, KeysFetchedTogetherUseTheIndexAndReadTheTableOnce)
 {
     MySQLPtr connection = ConnectMySQL(*server);
     ASSERT_NE(connection, nullptr);
-    for (const char* column : {"`ID`", "`Code`"})
+    for (const auto& [column, kind] :
+         {std::pair{"`ID`", ColumnKind::Number}, std::pair{"`Code`", ColumnKind::Text}})
     {
         const std::vector<std::string> plan = Query(
             connection.get(),
             "EXPLAIN SELECT kx_n.i, kx_t.* FROM (SELECT 0 AS i, '5' AS k UNION ALL SELECT 1, '7')"
             " AS kx_n JOIN keyed AS kx_t ON " +
-                KXCOKeyLookup::ConditionAgainst(std::string("kx_t.") + column, true, "kx_n.k"));
+                KXCOKeyLookup::ConditionAgainst(std::string("kx_t.") + column, kind, true,
+                                                "kx_n.k"));
         const auto keyed = std::find_if(plan.begin(), plan.end(),
                                         [](const std::string& line)
                                         { return line.find("|kx_t|") != std::string::npos; });

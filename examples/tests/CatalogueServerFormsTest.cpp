@@ -1,11 +1,12 @@
 // Values a server keeps in a form of its own (a DECIMAL's two places, a FLOAT's or DOUBLE's
-// shortest digits, a ZEROFILL's zeros, a CHAR without its trailing blanks), typed into the
+// shortest digits, a ZEROFILL's zeros, a CHAR without its trailing blanks, a BIT's number without
+// leading zeros), typed into the
 // catalogue built from the private MariaDB server as a user types them (app.ui) and written back
 // through the palette menu's "Write Linked Text Back", over MySQL and MariaDB's ODBC driver: the
 // page then shows what the server holds, the refresh leaves it so, a later write-back of another
 // value writes that one and names none, and the document saved and opened again is as current.
 // Where the server changed the value itself (rounded, cut), the user is told what it stored, in
-// its words.
+// its words. A BIT column takes only a whole number it holds.
 #include "CatalogueMariaDBFixture.h"
 
 #include "FaultyLinkProxy.h"
@@ -43,7 +44,11 @@ struct Form
     bool price;        // the value typed is the price (else the name)
     std::string before, typed, stored;
     int start, end;
+    const char* priceText = "Price"; // the price as the server's text of it
 };
+
+const char* const kBitPrice =
+    "UPDATE products SET Price = ROUND(Price); ALTER TABLE products MODIFY Price BIT(8)";
 
 const Form kForms[] = {
     {"DECIMAL", "ALTER TABLE products MODIFY Price DECIMAL(10,2)", true, "23.39", "19.9", "19.90",
@@ -56,6 +61,8 @@ const Form kForms[] = {
      true, "000023", "42", "000042", 0, 6},
     {"CHAR", "ALTER TABLE products MODIFY Name CHAR(30)", false, "Desk Lamp", "Desk Lamp  ",
      "Desk Lamp", 0, 9},
+    // Its number: the server's text of a BIT is its bytes.
+    {"BIT", kBitPrice, true, "23", "042", "42", 0, 2, "Price + 0"},
 };
 
 class CatalogueServerForms : public CatalogueMariaDB
@@ -155,8 +162,9 @@ TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritte
             const std::string priceAfter = form.price ? price : "23.40";
             EXPECT_EQ(said, kWritten + Shows(name, price) + Shows(name, price) + kWritten +
                                 Shows(nameAfter, priceAfter));
-            const std::vector<std::string> row =
-                Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'");
+            const std::string select =
+                std::string("SELECT Name, ") + form.priceText + " FROM products WHERE ID = 'KX003'";
+            const std::vector<std::string> row = Rows(select.c_str());
             EXPECT_EQ(row, std::vector<std::string>{nameAfter + "|" + priceAfter});
             if (form.price && std::string(form.name) == "DECIMAL")
             {
@@ -255,5 +263,33 @@ TEST_F(CatalogueServerForms, AWriteWhoseAnswerWasLostIsReadAgainInTheServersForm
             EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
             link.Set(kx::test::LinkFault::Pass());
         }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// A typed value a BIT(8) price cannot hold is refused alone, named with what the column takes,
+// and the column keeps its bits; a whole number it holds is written as that number, on both
+// roads.
+TEST_F(CatalogueServerForms, ABitColumnTakesOnlyAWholeNumberItHolds)
+{
+    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    {
+        SCOPED_TRACE(setting.at("SelectedConnection"));
+        std::string said;
+        ASSERT_EQ(Load("--table products", &said), 0) << said;
+        ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + kBitPrice + ";"))
+            << server->Problem();
+        CatalogueBuild build(setting);
+        Build(build);
+        said = Steps(build, Typed("23 EUR", 0, 2, "256") + R"(, {"writeBack": true}, )" +
+                                Typed("256 EUR", 0, 3, "7") + R"(, {"writeBack": true})");
+        EXPECT_EQ(said, "alert: No edit was written back; 1 edit was not written back:\n"
+                        "alert: page 1, record \"KX003\", field \"Price\": the base refused the "
+                        "value: The field \"Price\" is a BIT(8) column: it takes a whole number "
+                        "from 0 to 255, not \"256\".\n"
+                        "writeback: false\n" +
+                            kWritten);
+        EXPECT_EQ(Rows("SELECT HEX(Price), Price + 0 FROM products WHERE ID = 'KX003'"),
+                  std::vector<std::string>{"7|7"});
+    }
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
