@@ -336,22 +336,27 @@ protected:
         for (UIDRef& card : m_cards)
             card = UIDRef(m_live.GetDataBase(), card.GetUID());
     }
-    // Opens the file as the live document, whose cards are the text frames holding a design's
-    // block, in page order.
-    void OpenLiveCards(const fs::path& file)
+    // The document's cards: the text frames holding a design's block, in page order.
+    static std::vector<UIDRef> DesignCardsOf(const UIDRef& document)
     {
-        OpenLive(file);
-        UIDList items(m_live.GetDataBase());
-        GetPageItemList(m_live.GetDataBase(), items);
-        m_cards.clear();
+        std::vector<UIDRef> cards;
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
         for (int32 i = 0; i < items.Length(); ++i)
             if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
                 Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
-                m_cards.push_back(items.GetRef(i));
+                cards.push_back(items.GetRef(i));
+        return cards;
+    }
+    // Opens the file as the live document, whose cards are DesignCardsOf it.
+    void OpenLiveCards(const fs::path& file)
+    {
+        OpenLive(file);
+        m_cards = DesignCardsOf(m_live);
     }
     // Copies the files of samples/`name` into `where`, the folder it was made in (its items'
     // settings, and so their merge digests, name it), with the pictures A.png and B.png in its
-    // "images", and trusts its "scripts" as the user's settings do. Answers the sample's folder.
+    // "images". Answers the sample's folder.
     fs::path PutSampleWhereItWasMade(const char* name, const fs::path& where,
                                      const std::vector<const char*>& files) const
     {
@@ -364,11 +369,19 @@ protected:
             fs::copy_file(sample / file, where / file);
         for (const char* image : {"images/A.png", "images/B.png"})
             fs::copy_file(folder.Path(image), where / image);
-        std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
-               "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
-            << (where / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
         return sample;
+    }
+    // The user's project settings trust the "scripts" folder of each folder: a base setting each.
+    static void TrustScriptsIn(const std::vector<fs::path>& folders)
+    {
+        std::ofstream settings(TrustedScriptsPrefFolder().GetUTF8String() +
+                               "Dorvel Kestrix Prefs.xml");
+        settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Sample 1"
+                    "</SelectedBase>\r";
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            settings << "<BaseSettings>\r<BaseSettingName>Sample " << i + 1
+                     << "</BaseSettingName>\r<ScriptPath>" << (folders[i] / "scripts").string()
+                     << "/</ScriptPath>\r</BaseSettings>\r";
     }
     // Deletes the picture that the card's design of multi.idms placed beside its anchored
     // frame; answers that frame and the text frame beside it.
@@ -1007,39 +1020,19 @@ constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
 // makes in today's version after the same change.
 TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilItsRecordsChange)
 {
-    const char* source = std::getenv("KX_SOURCE_DIR");
-    const fs::path sample =
-        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
     const SampleCatalogueFolder lock(kEarlierCatalogueFolder);
     const fs::path earlier(kEarlierCatalogueFolder), today = folder.Path("today");
-    for (const fs::path& where : {earlier, today})
-    {
-        for (const char* sub : {"designs", "scripts", "images"})
-            fs::create_directories(where / sub);
-        for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx"})
-            fs::copy_file(sample / file, where / file);
-        for (const char* image : {"images/A.png", "images/B.png"})
-            fs::copy_file(folder.Path(image), where / image);
-    }
-    fs::copy_file(sample / "catalogue.pgdoc", earlier / "catalogue.pgdoc");
-    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
-           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
-        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r"
-        << "<BaseSettings>\r<BaseSettingName>Today</BaseSettingName>\r<ScriptPath>"
-        << (today / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
-    // The catalogue's cards (the frames holding a design's block) in page order.
+    const fs::path sample = PutSampleWhereItWasMade(
+        "earlier-catalogue", earlier,
+        {"items.txt", "designs/multi.idms", "scripts/report.jsx", "catalogue.pgdoc"});
+    PutSampleWhereItWasMade("earlier-catalogue", today,
+                            {"items.txt", "designs/multi.idms", "scripts/report.jsx"});
+    TrustScriptsIn({earlier, today});
     const auto open = [](const fs::path& file, std::vector<UIDRef>& cards)
     {
         UIDRef document;
         EXPECT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-        UIDList items(document.GetDataBase());
-        GetPageItemList(document.GetDataBase(), items);
-        cards.clear();
-        for (int32 i = 0; i < items.Length(); ++i)
-            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
-                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
-                cards.push_back(items.GetRef(i));
+        cards = DesignCardsOf(document);
         return document;
     };
     const auto expectSamePages = [](const Page& page, const Page& expected, const std::string& when)
@@ -1104,6 +1097,7 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
     PutSampleWhereItWasMade(
         "earlier-catalogue", earlier,
         {"items.txt", "designs/multi.idms", "scripts/report.jsx", "catalogue.pgdoc"});
+    TrustScriptsIn({earlier});
     OpenLiveCards(earlier / "catalogue.pgdoc");
     ASSERT_EQ(m_cards.size(), 4u);
     Page expected = PageOf(m_live, m_cards);
@@ -1164,6 +1158,7 @@ TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVers
     PutSampleWhereItWasMade("scripted-catalogue", where,
                             {"items.txt", "designs/priced.idms", "scripts/comma.jsx",
                              "catalogue.pgdoc"});
+    TrustScriptsIn({where});
     const auto change = [&where](const std::string& from, const std::string& to)
     {
         std::string text = ReadFile(where / "items.txt");
