@@ -1143,21 +1143,22 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
 // A catalogue saved by an earlier version whose merge digests cover the items of the cards'
 // designs as they stood, the design's "[Price] each" frame running an item script that writes the
 // price of its own text with a decimal comma (samples/scripted-catalogue, made by its
-// make-catalogue.jsx: two cards, the picture beside K1's deleted and a picture placed into K2's),
-// opened where it was saved after K2's name changed: the first pass finds K1's card as it was
-// merged by its trial merge, whose item script is held (the frame it places is read as the
-// script left the one that stood in its place), and leaves it as the user left it; it merges
-// K2's card alone (one undo step, its script run, its design placed anew). Saved, the document
-// keeps both digests in today's form: opened again, no card is merged or changed and no script
-// runs, and each card follows its price.
+// make-catalogue.jsx: three cards, the third's design anchoring the design; the picture of K1's
+// design and that of K3's inner design deleted, a picture placed into K2's), opened where it was
+// saved after K2's name changed: the first pass finds K1's and K3's cards as they were merged by
+// their trial merge, whose item scripts are held (each frame it places is read as the script
+// left the one that stood in its place), and leaves them as the user left them; it merges K2's
+// card alone (one undo step, its script run, its design placed anew). Saved, the document keeps
+// the digests in today's form: opened again, no card is merged or changed and no script runs,
+// and each card follows its price.
 TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVersionsCardAsMerged)
 {
     constexpr const char* kWhere = "/tmp/kxsql-scripted-8928b6d";
     const SampleCatalogueFolder lock(kWhere);
     const fs::path where(kWhere);
     PutSampleWhereItWasMade("scripted-catalogue", where,
-                            {"items.txt", "designs/priced.idms", "scripts/comma.jsx",
-                             "catalogue.pgdoc"});
+                            {"items.txt", "designs/priced.idms", "designs/nest.idms",
+                             "scripts/comma.jsx", "catalogue.pgdoc"});
     TrustScriptsIn({where});
     const auto change = [&where](const std::string& from, const std::string& to)
     {
@@ -1168,23 +1169,23 @@ TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVers
     };
     change("Table", "Desk");
     OpenLiveCards(where / "catalogue.pgdoc");
-    ASSERT_EQ(m_cards.size(), 2u);
+    ASSERT_EQ(m_cards.size(), 3u);
     const Page left = PageOf(m_live, m_cards);
-    ASSERT_EQ(left.items.size(), 5u) << "two cards, one item beside K1's and two beside K2's";
-    ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text 81,91 each"), 1);
-    ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text 12,5 each"), 1);
-    ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "picture A.png"), 1);
+    ASSERT_EQ(left.items.size(), 7u) << "three cards, one item beside K1's and K3's designs, two "
+                                        "beside K2's";
+    for (const char* shown :
+         {"text 81,91 each", "text 12,5 each", "text 7,5 each", "picture A.png"})
+        ASSERT_EQ(std::count(left.items.begin(), left.items.end(), shown), 1) << shown;
 
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>{"ran K2"});
     EXPECT_EQ(UndoSteps(), 1) << "K2's merge";
     const Page merged = PageOf(m_live, m_cards);
     EXPECT_EQ(merged.cards[0], left.cards[0]) << "K1's card as the user left it";
+    EXPECT_EQ(merged.cards[2], left.cards[2]) << "K3's card as the user left it";
     EXPECT_NE(merged.cards[1].find("{text Desk card}"), std::string::npos) << merged.cards[1];
     std::vector<std::string> expected = left.items;
     *std::find(expected.begin(), expected.end(), "picture A.png") = "picture B.png";
-    for (std::string& item : expected)
-        if (item.rfind("text Card: ", 0) == 0 && item.find("Table") != std::string::npos)
-            item = merged.cards[1];
+    *std::find(expected.begin(), expected.end(), left.cards[1]) = merged.cards[1];
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(merged.items, expected);
     for (const UIDRef& card : m_cards)
@@ -1206,10 +1207,11 @@ TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVers
     EXPECT_EQ(PageOf(m_live, m_cards).items, expected);
     change("81.91", "5.5");
     change("12.5", "7.25");
-    EXPECT_EQ(ScriptsRunByAPass(), (std::set<std::string>{"ran K1", "ran K2"}));
+    change("7.5", "9.5");
+    EXPECT_EQ(ScriptsRunByAPass(), (std::set<std::string>{"ran K1", "ran K2", "ran K3"}));
     const Page changed = PageOf(m_live, m_cards);
-    EXPECT_EQ(changed.items.size(), expected.size() + 1) << "K1's design picture is back";
-    for (const char* each : {"text 5,5 each", "text 7,25 each"})
+    EXPECT_EQ(changed.items.size(), expected.size() + 2) << "the deleted design pictures are back";
+    for (const char* each : {"text 5,5 each", "text 7,25 each", "text 9,5 each"})
         EXPECT_EQ(std::count(changed.items.begin(), changed.items.end(), each), 1) << each;
 }
 
