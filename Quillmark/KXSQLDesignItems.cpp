@@ -168,21 +168,27 @@ void KeepItemsPlacedBeside(const UIDRef& anchored, const UIDList& placed)
     design->SetPlacedBeside(beside);
 }
 
-std::vector<UIDRef> ItemsPlacedBeside(const UIDRef& anchored)
+std::vector<UIDRef> ItemsPlacedBeside(const UIDRef& anchored, std::vector<std::size_t>* places)
 {
     std::vector<UIDRef> items;
+    if (places != nullptr)
+        places->clear();
     InterfacePtr<IKXSQLDesignItems> design(ObjectStillExists(anchored) ? anchored : UIDRef(),
                                            UseDefaultIID());
     if (design == nullptr)
         return items;
-    for (const UID uid : design->PlacedBeside())
+    const std::vector<UID>& listed = design->PlacedBeside();
+    for (std::size_t place = 0; place < listed.size(); ++place)
     {
-        const UIDRef item(anchored.GetDataBase(), uid);
-        if (!ObjectStillExists(item) || uid == anchored.GetUID())
+        const UIDRef item(anchored.GetDataBase(), listed[place]);
+        if (!ObjectStillExists(item) || item.GetUID() == anchored.GetUID())
             continue;
         InterfacePtr<IKXSQLDesignItems> other(item, UseDefaultIID());
-        if (other != nullptr && other->PlacedWith() == anchored.GetUID())
-            items.push_back(item);
+        if (other == nullptr || other->PlacedWith() != anchored.GetUID())
+            continue;
+        items.push_back(item);
+        if (places != nullptr)
+            places->push_back(place);
     }
     return items;
 }

@@ -8,6 +8,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+#include <cstddef>
 #include <vector>
 
 class ITextModel;
@@ -18,8 +19,10 @@ void KeepItemsPlacedBeside(const UIDRef& anchored, const UIDList& placed);
 
 // The items that the placement of the design anchored as `anchored` put beside it and that still
 // name it (a list read from a snippet or a copy names items of another document or placement:
-// they are not taken).
-std::vector<UIDRef> ItemsPlacedBeside(const UIDRef& anchored);
+// they are not taken). `places`, when given, receives the place of each in the placement's list,
+// the items gone since counted: each placement of a design lists its items in the same order.
+std::vector<UIDRef> ItemsPlacedBeside(const UIDRef& anchored,
+                                      std::vector<std::size_t>* places = nullptr);
 
 // Deletes the items that the placements of the design anchored at `at` in the story put beside
 // it, and those of the designs anchored in its items' stories, to any depth (they go with

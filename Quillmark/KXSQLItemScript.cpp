@@ -110,6 +110,14 @@ void DeferredItemScripts::Drop()
                               deferredScripts.end());
 }
 
+std::vector<UIDRef> DeferredItemScripts::ItemsHeld() const
+{
+    std::vector<UIDRef> items;
+    for (std::size_t i = m_first; i < deferredScripts.size(); ++i)
+        items.push_back(deferredScripts[i].item);
+    return items;
+}
+
 DeferredItemScripts::~DeferredItemScripts()
 {
     if (--deferredScriptsDepth > 0)

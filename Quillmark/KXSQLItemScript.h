@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Runs the script for the item when the host has a runner for it and the file lies in a
 // trusted script folder; the caller's script arguments are kept. Always 0. While a
@@ -37,6 +38,8 @@ public:
     DeferredItemScripts& operator=(const DeferredItemScripts&) = delete;
     // Forgets the scripts asked for since this instance began (their merge was taken back).
     void Drop();
+    // The items whose scripts were asked for since this instance began, held until its end.
+    std::vector<UIDRef> ItemsHeld() const;
 
 private:
     std::size_t m_first;

@@ -21,6 +21,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +55,51 @@ struct MergeSkeleton
     std::u16string text;
     std::u16string checkedApart;
     bool anchors = false; // a story holds an anchored item
+    // Where the walk stands in the item: a step for its story, and for each anchored item, group
+    // member and item placed beside that it went into (KXSQLHeldScriptStories).
+    std::string place = {};
+    // Given: the stories of the frames that run an item script are kept here by their place.
+    std::map<std::string, std::u16string>* scriptedStories = nullptr;
+    // Given: the frames whose scripts a merge held are read as the stories kept at their place.
+    const KXSQLHeldScriptStories* heldScripts = nullptr;
+
+    bool TracksPlaces() const { return scriptedStories != nullptr || heldScripts != nullptr; }
 };
+
+// Goes one step down from the walk's place while an instance lives.
+class PlaceStep
+{
+public:
+    PlaceStep(MergeSkeleton& skeleton, char kind, std::size_t number, std::size_t more = 0)
+        : m_skeleton(skeleton), m_size(skeleton.place.size())
+    {
+        if (!m_skeleton.TracksPlaces())
+            return;
+        m_skeleton.place += kind;
+        m_skeleton.place += std::to_string(number);
+        if (more > 0)
+            m_skeleton.place += "." + std::to_string(more);
+        m_skeleton.place += '/';
+    }
+    ~PlaceStep() { m_skeleton.place.resize(m_size); }
+    PlaceStep(const PlaceStep&) = delete;
+    PlaceStep& operator=(const PlaceStep&) = delete;
+
+private:
+    MergeSkeleton& m_skeleton;
+    std::size_t m_size;
+};
+
+// The story that stood at the walk's place before the merge, for a frame whose script it held.
+const std::u16string* StoryBeforeHeldScript(const MergeSkeleton& skeleton, const UIDRef& frame)
+{
+    const KXSQLHeldScriptStories* held = skeleton.heldScripts;
+    if (held == nullptr ||
+        std::find(held->held.begin(), held->held.end(), frame.GetUID()) == held->held.end())
+        return nullptr;
+    const auto before = held->before.find(skeleton.place);
+    return before != held->before.end() ? &before->second : nullptr;
+}
 
 // Appends the untagged text [from, to) of a story: whole, or the characters read tells.
 void AppendUntagged(std::u16string& out, const std::u16string& text, std::size_t from,
@@ -106,18 +151,21 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
 // The items a design placed beside the item it anchored: its merge places them afresh.
 void AppendPlacedBeside(const UIDRef& item, MergeSkeleton& skeleton, int depth)
 {
-    const std::vector<UIDRef> placed = ItemsPlacedBeside(item);
+    std::vector<std::size_t> places;
+    const std::vector<UIDRef> placed = ItemsPlacedBeside(item, &places);
     if (placed.empty())
         return;
     skeleton.text += kPlacedStart;
-    for (const UIDRef& beside : placed)
+    for (std::size_t i = 0; i < placed.size(); ++i)
     {
+        const UIDRef& beside = placed[i];
         if (!skeleton.types.IsTextFrame(beside) && !skeleton.types.IsGroup(beside))
         {
             skeleton.text += kTagStart;
             skeleton.text += CarriedTemplate(beside);
             skeleton.text += kTagEnd;
         }
+        const PlaceStep step(skeleton, 'b', places[i]);
         AppendAnchoredItem(beside, skeleton, depth + 1, true);
     }
     skeleton.text += kPlacedEnd;
@@ -133,7 +181,14 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
     if (skeleton.types.IsTextFrame(item))
     {
         skeleton.text += kAnchoredStart;
-        AppendStory(GetTextModelFromFrame(item), skeleton, depth + 1);
+        const std::size_t from = skeleton.text.size();
+        if (const std::u16string* before = StoryBeforeHeldScript(skeleton, item))
+            skeleton.text += *before;
+        else
+            AppendStory(GetTextModelFromFrame(item), skeleton, depth + 1);
+        PMString reference, argumentTemplate;
+        if (skeleton.scriptedStories != nullptr && ItemScriptOf(item, reference, argumentTemplate))
+            (*skeleton.scriptedStories)[skeleton.place] = skeleton.text.substr(from);
         skeleton.text += kAnchoredEnd;
         AppendItemScript(item, skeleton.text);
     }
@@ -141,8 +196,11 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
     {
         InterfacePtr<IHierarchy> group(item, UseDefaultIID());
         for (int32 i = 0; group != nullptr && i < group->GetChildCount(); ++i)
+        {
+            const PlaceStep step(skeleton, 'm', std::size_t(i));
             AppendAnchoredItem(UIDRef(item.GetDataBase(), group->GetChildUID(i)), skeleton,
                                depth + 1, true);
+        }
     }
     else
     {
@@ -290,9 +348,25 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     skeleton.anchors = true;
     std::vector<int32> at;
     const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    // An anchored item's place: the design blocks before it (a design's anchor stands before its
+    // block, and stays its block's when the user deleted another's), and how many anchors stand
+    // after as many blocks before it.
+    std::vector<int32> blocks;
+    for (std::size_t open = skeleton.TracksPlaces() ? text.find(u"<KXIM") : std::u16string::npos;
+         open != std::u16string::npos; open = text.find(u"<KXIM", open + 1))
+        blocks.push_back(int32(open));
+    std::size_t lastBlocks = 0, sameBlocks = 0;
     for (std::size_t i = 0; i < anchored.size(); ++i)
-        if (std::find(designAnchors.begin(), designAnchors.end(), at[i]) == designAnchors.end())
-            AppendAnchoredItem(anchored[i], skeleton, depth, false);
+    {
+        const std::size_t blocksBefore =
+            std::size_t(std::lower_bound(blocks.begin(), blocks.end(), at[i]) - blocks.begin());
+        sameBlocks = i > 0 && blocksBefore == lastBlocks ? sameBlocks + 1 : 0;
+        lastBlocks = blocksBefore;
+        if (std::find(designAnchors.begin(), designAnchors.end(), at[i]) != designAnchors.end())
+            continue;
+        const PlaceStep step(skeleton, 'a', blocksBefore, sameBlocks);
+        AppendAnchoredItem(anchored[i], skeleton, depth, false);
+    }
 }
 
 void AppendValue(std::u16string& out, const std::u16string& name, const RecordLookup& fields)
@@ -384,6 +458,20 @@ void AppendValues(std::u16string& out, const std::u16string& skeleton, const Rec
         AppendValue(out, name.GetUTF16String(), fields);
 }
 
+// The item's frame story and path story (either may be nil), each a step of the walk's place.
+void AppendStories(ITextModel* frameStory, ITextModel* pathStory, MergeSkeleton& skeleton)
+{
+    if (frameStory == nullptr && pathStory == nullptr)
+        return;
+    for (ITextModel* story : {frameStory, pathStory})
+    {
+        const PlaceStep step(skeleton, story == frameStory ? 'f' : 'p', 0);
+        skeleton.text += kAnchoredStart;
+        AppendStory(story, skeleton, 0);
+        skeleton.text += kAnchoredEnd;
+    }
+}
+
 KXSQLTableFieldsRead*& InnermostTableFieldsRead()
 {
     static KXSQLTableFieldsRead* innermost = nullptr;
@@ -392,28 +480,20 @@ KXSQLTableFieldsRead*& InnermostTableFieldsRead()
 
 } // namespace
 
-std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,
-                                               ITextModel* pathStory, const WideString& header,
-                                               const WideString& record, const PMString& key,
-                                               const PMString& settings,
-                                               const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, KXSQLFixedText fixedText,
-                                               IPageItemTypeUtils& types,
-                                               bool* anchors,
-                                               std::optional<std::vector<WideString>>* fieldsRead)
+std::optional<KXSQLRecordDigest>
+MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
+              const WideString& header, const WideString& record, const PMString& key,
+              const PMString& settings, const std::vector<WideString>* tableFields,
+              bool designItemsApart, KXSQLFixedText fixedText, IPageItemTypeUtils& types,
+              bool* anchors, std::optional<std::vector<WideString>>* fieldsRead,
+              const KXSQLHeldScriptStories* heldScripts)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
     MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedText,
                            {}, {}};
-    for (ITextModel* story : {frameStory, pathStory})
-    {
-        if (frameStory == nullptr && pathStory == nullptr)
-            break;
-        skeleton.text += kAnchoredStart;
-        AppendStory(story, skeleton, 0);
-        skeleton.text += kAnchoredEnd;
-    }
+    skeleton.heldScripts = heldScripts;
+    AppendStories(frameStory, pathStory, skeleton);
     AppendItemScript(item, skeleton.text);
     if (skeleton.text.empty())
         return std::nullopt; // no story, no script
@@ -452,38 +532,20 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
     return DigestOfTexts(skeleton.text, values);
 }
 
-std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
-                                               const WideString& record, const PMString& key,
-                                               const PMString& settings,
-                                               const std::vector<WideString>& tableFields,
-                                               IPageItemTypeUtils* types, KXSQLFixedText fixedText)
+std::map<std::string, std::u16string> ScriptedStoriesOf(const UIDRef& item, ITextModel* frameStory,
+                                                        ITextModel* pathStory,
+                                                        const KXSQLStoredMergeDigest& form,
+                                                        IPageItemTypeUtils& types)
 {
-    if (types == nullptr || item.GetDataBase() == nullptr)
-        return std::nullopt;
-    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
-    ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
-    return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
-                         true, fixedText, *types, nullptr, nullptr);
-}
-
-std::optional<KXSQLStoredMergeDigest>
-DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString& record,
-                  const PMString& key, const PMString& settings,
-                  const std::vector<WideString>& tableFields, IPageItemTypeUtils* types)
-{
-    const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(item, header, record, key, settings, tableFields, types);
-    if (!digest)
-        return std::nullopt;
-    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
-    return KXSQLStoredMergeDigest{*digest,
-                                  tableFields,
-                                  false,
-                                  true,
-                                  MergedTagsOf(frameStory),
-                                  KXSQLFixedText::kAsTheMergeReads,
-                                  MergeDigestOf(item, header, record, key, settings, tableFields,
-                                                types, KXSQLFixedText::kEveryCharacter)};
+    std::map<std::string, std::u16string> stories;
+    if (item.GetDataBase() == nullptr)
+        return stories;
+    // As MergeDigestOf reads them in that form.
+    MergeSkeleton skeleton{
+        types, form.designItemsApart && !form.wholeRecord, form.fixedText, {}, {}};
+    skeleton.scriptedStories = &stories;
+    AppendStories(frameStory, pathStory, skeleton);
+    return stories;
 }
 
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,
@@ -493,34 +555,6 @@ void FieldsOfTemplate(const PMString& templ, const PMString& settings,
     ForEachBracketedName(templ.GetUTF16String(), add);
     if (const PMString dateField = myGetLine(settings, ';', 22); !dateField.empty())
         add(dateField.GetUTF16String());
-}
-
-std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item)
-{
-    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
-    return stored != nullptr ? stored->Get() : std::nullopt;
-}
-
-void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
-                   const PMString& key, const PMString& settings,
-                   const KXSQLTableFieldsRead& tableFields)
-{
-    RememberMerge(item, header, record, key, settings, tableFields.Names());
-}
-
-void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
-                   const PMString& key, const PMString& settings,
-                   const std::vector<WideString>& tableFields)
-{
-    IDataBase* db = item.GetDataBase();
-    if (db == nullptr || item.GetUID() == kInvalidUID || db->GetClass(item.GetUID()) == kInvalidClass)
-        return;
-    Utils<IPageItemTypeUtils> types;
-    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
-    if (stored == nullptr)
-        return;
-    // An item that no longer runs a script (its object settings changed) keeps no digest.
-    stored->Set(DigestOfLastMerge(item, header, record, key, settings, tableFields, types));
 }
 
 KXSQLTableFieldsRead::KXSQLTableFieldsRead() : m_outer(InnermostTableFieldsRead())

@@ -30,6 +30,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@
 class IPageItemTypeUtils;
 
 class ITextModel;
+
+// The stories of the text frames anchored in an item's stories or placed beside those (to any
+// depth) that run an item script, as a digest of one form reads them, each by its place in the
+// item: its design block, its place in its placement's list of items. A merge whose item scripts
+// are held places such frames anew without the edits their scripts make of their own text; the
+// digest of that merge reads, for each frame whose script it held, the story that stood at its
+// place before the merge (KXSQLMergeOfEarlierForm), so that those edits are no difference.
+struct KXSQLHeldScriptStories
+{
+    std::map<std::string, std::u16string> before;
+    // The frames of the merge whose item scripts were held.
+    std::vector<UID> held;
+};
 
 // The fields that the tables made by the merges in its lifetime name in their cells (the block's
 // text, as the merge read it: "[Name]" and the sources of blocks in it), and those that the items
@@ -72,18 +86,24 @@ private:
 // before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
 // stored before the designs' items were read apart, which covers those items as they stand;
 // fixedText: what it reads of the stories' untagged text (KXSQLMergeDigestReads.h). anchors, when
-// given, tells whether either story anchors items. fieldsRead, when given, receives the names of every field whose value the digest and
-// the checks of the anchored barcodes and pictures read (the date field's too), each once;
-// nullopt for a digest that reads the whole record.
-std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,
-                                               ITextModel* pathStory, const WideString& header,
-                                               const WideString& record, const PMString& key,
-                                               const PMString& settings,
-                                               const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, KXSQLFixedText fixedText,
-                                               IPageItemTypeUtils& types,
-                                               bool* anchors,
-                                               std::optional<std::vector<WideString>>* fieldsRead);
+// given, tells whether either story anchors items. fieldsRead, when given, receives the names of
+// every field whose value the digest and the checks of the anchored barcodes and pictures read (the
+// date field's too), each once; nullopt for a digest that reads the whole record. heldScripts, when
+// given, tells the frames read as the stories that stood at their place before a merge that held
+// their scripts.
+std::optional<KXSQLRecordDigest>
+MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
+              const WideString& header, const WideString& record, const PMString& key,
+              const PMString& settings, const std::vector<WideString>* tableFields,
+              bool designItemsApart, KXSQLFixedText fixedText, IPageItemTypeUtils& types,
+              bool* anchors, std::optional<std::vector<WideString>>* fieldsRead,
+              const KXSQLHeldScriptStories* heldScripts = nullptr);
+// The stories of the frames of the item that run an item script, by their place, as the digest of
+// the stored digest's form reads them (KXSQLHeldScriptStories).
+std::map<std::string, std::u16string> ScriptedStoriesOf(const UIDRef& item, ITextModel* frameStory,
+                                                        ITextModel* pathStory,
+                                                        const KXSQLStoredMergeDigest& form,
+                                                        IPageItemTypeUtils& types);
 // The same for the item's stories in this version's form (or the fixed-text form given); nullopt
 // for an item without a text story or item script.
 std::optional<KXSQLRecordDigest>

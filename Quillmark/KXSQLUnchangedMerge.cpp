@@ -145,22 +145,30 @@ std::optional<KXSQLMergeOfEarlierForm> KXSQLMergeOfEarlierForm::Take(const UIDRe
         return std::nullopt;
     KXSQLMergeOfEarlierForm merge;
     merge.m_stored = std::move(*stored);
+    // Its designs' frames as their item scripts left them, which the merge runs none of.
+    merge.m_scripted.before =
+        ScriptedStoriesOf(item, frameStory, pathStory, merge.m_stored, *types);
     return merge;
 }
 
 bool KXSQLMergeOfEarlierForm::MergedAsBefore(const UIDRef& item, const WideString& header,
                                              const WideString& record, const PMString& key,
                                              const PMString& settings,
-                                             IPageItemTypeUtils* types) const
+                                             const std::vector<UIDRef>& held,
+                                             IPageItemTypeUtils* types)
 {
     if (types == nullptr || !ObjectStillExists(item) || !types->IsTextFrame(item))
         return false;
     ITextModel* frameStory = GetTextModelFromFrame(item);
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
+    m_scripted.held.clear();
+    for (const UIDRef& frame : held)
+        if (frame.GetDataBase() == item.GetDataBase())
+            m_scripted.held.push_back(frame.GetUID());
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                          m_stored.wholeRecord ? nullptr : &m_stored.tableFields,
-                         m_stored.designItemsApart, m_stored.fixedText, *types, nullptr,
-                         nullptr) == m_stored.digest;
+                         m_stored.designItemsApart, m_stored.fixedText, *types, nullptr, nullptr,
+                         &m_scripted) == m_stored.digest;
 }
 
 KXSQLItemMergeSequence::KXSQLItemMergeSequence(bool begin)

@@ -10,6 +10,7 @@
 #include "AttributeBossList.h"
 #include "IKXSQLMergeDigest.h"
 #include "KXSQLCurrentItems.h"
+#include "KXSQLMergeDigest.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -64,7 +65,9 @@ private:
 // the values its merge reads changed. Such a card, merged, gives the digest again when they did
 // not change (its designs' items stand as a merge places them): its merge is then taken back,
 // and the card keeps the user's edits and its digest. The item scripts its merge asks for are
-// held until that is known (KXSQLItemScript.h).
+// held until that is known (KXSQLItemScript.h); the frames whose scripts it held, placed without
+// the edits those make of their own text, are read as the stories that stood at their place
+// before the merge (KXSQLHeldScriptStories).
 class KXSQLMergeOfEarlierForm
 {
 public:
@@ -72,13 +75,15 @@ public:
     // hold an inline design's block.
     static std::optional<KXSQLMergeOfEarlierForm> Take(const UIDRef& item,
                                                        IPageItemTypeUtils* types);
-    // Whether the item, merged since with the record, gives the digest its last merge kept.
+    // Whether the item, merged since with the record and the item scripts of `held` held, gives
+    // the digest its last merge kept.
     bool MergedAsBefore(const UIDRef& item, const WideString& header, const WideString& record,
                         const PMString& key, const PMString& settings,
-                        IPageItemTypeUtils* types) const;
+                        const std::vector<UIDRef>& held, IPageItemTypeUtils* types);
 
 private:
     KXSQLStoredMergeDigest m_stored;
+    KXSQLHeldScriptStories m_scripted;
 };
 
 // The merge of one item as a command sequence of its own, inside the pass's: ended when the

@@ -257,7 +257,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         // taken back when it does (KXSQLUnchangedMerge.h): a card whose digest, of an earlier
         // form, covers its designs' items as the user left them (its item scripts held until its
         // merge is known to stay), else one that shows what it showed.
-        const std::optional<KXSQLMergeOfEarlierForm> earlierForm =
+        std::optional<KXSQLMergeOfEarlierForm> earlierForm =
             KXSQLMergeOfEarlierForm::Take(item, typeUtils);
         const std::optional<KXSQLShownBeforeMerge> shown =
             !earlierForm && storedDate == dateStamp
@@ -312,7 +312,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         }
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
         if (earlierForm &&
-            earlierForm->MergedAsBefore(item, pass.header, pass.record, key, settings, typeUtils) &&
+            earlierForm->MergedAsBefore(item, pass.header, pass.record, key, settings,
+                                        heldScripts->ItemsHeld(), typeUtils) &&
             itemMerge.TakeBack())
         {
             heldScripts->Drop();

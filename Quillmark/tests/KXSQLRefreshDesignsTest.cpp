@@ -336,6 +336,53 @@ protected:
         for (UIDRef& card : m_cards)
             card = UIDRef(m_live.GetDataBase(), card.GetUID());
     }
+    // The document's cards: the text frames holding a design's block, in page order.
+    static std::vector<UIDRef> DesignCardsOf(const UIDRef& document)
+    {
+        std::vector<UIDRef> cards;
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
+        for (int32 i = 0; i < items.Length(); ++i)
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
+                cards.push_back(items.GetRef(i));
+        return cards;
+    }
+    // Opens the file as the live document, whose cards are DesignCardsOf it.
+    void OpenLiveCards(const fs::path& file)
+    {
+        OpenLive(file);
+        m_cards = DesignCardsOf(m_live);
+    }
+    // Copies the files of samples/`name` into `where`, the folder it was made in (its items'
+    // settings, and so their merge digests, name it), with the pictures A.png and B.png in its
+    // "images". Answers the sample's folder.
+    fs::path PutSampleWhereItWasMade(const char* name, const fs::path& where,
+                                     const std::vector<const char*>& files) const
+    {
+        const char* source = std::getenv("KX_SOURCE_DIR");
+        const fs::path sample =
+            fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples" / name;
+        for (const char* sub : {"designs", "scripts", "images"})
+            fs::create_directories(where / sub);
+        for (const char* file : files)
+            fs::copy_file(sample / file, where / file);
+        for (const char* image : {"images/A.png", "images/B.png"})
+            fs::copy_file(folder.Path(image), where / image);
+        return sample;
+    }
+    // The user's project settings trust the "scripts" folder of each folder: a base setting each.
+    static void TrustScriptsIn(const std::vector<fs::path>& folders)
+    {
+        std::ofstream settings(TrustedScriptsPrefFolder().GetUTF8String() +
+                               "Dorvel Kestrix Prefs.xml");
+        settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Sample 1"
+                    "</SelectedBase>\r";
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            settings << "<BaseSettings>\r<BaseSettingName>Sample " << i + 1
+                     << "</BaseSettingName>\r<ScriptPath>" << (folders[i] / "scripts").string()
+                     << "/</ScriptPath>\r</BaseSettings>\r";
+    }
     // Deletes the picture that the card's design of multi.idms placed beside its anchored
     // frame; answers that frame and the text frame beside it.
     static void DeletePictureBeside(const UIDRef& card, UIDRef* anchoredFrame = nullptr,
@@ -973,39 +1020,19 @@ constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
 // makes in today's version after the same change.
 TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilItsRecordsChange)
 {
-    const char* source = std::getenv("KX_SOURCE_DIR");
-    const fs::path sample =
-        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
     const SampleCatalogueFolder lock(kEarlierCatalogueFolder);
     const fs::path earlier(kEarlierCatalogueFolder), today = folder.Path("today");
-    for (const fs::path& where : {earlier, today})
-    {
-        for (const char* sub : {"designs", "scripts", "images"})
-            fs::create_directories(where / sub);
-        for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx"})
-            fs::copy_file(sample / file, where / file);
-        for (const char* image : {"images/A.png", "images/B.png"})
-            fs::copy_file(folder.Path(image), where / image);
-    }
-    fs::copy_file(sample / "catalogue.pgdoc", earlier / "catalogue.pgdoc");
-    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
-           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
-        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r"
-        << "<BaseSettings>\r<BaseSettingName>Today</BaseSettingName>\r<ScriptPath>"
-        << (today / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
-    // The catalogue's cards (the frames holding a design's block) in page order.
+    const fs::path sample = PutSampleWhereItWasMade(
+        "earlier-catalogue", earlier,
+        {"items.txt", "designs/multi.idms", "scripts/report.jsx", "catalogue.pgdoc"});
+    PutSampleWhereItWasMade("earlier-catalogue", today,
+                            {"items.txt", "designs/multi.idms", "scripts/report.jsx"});
+    TrustScriptsIn({earlier, today});
     const auto open = [](const fs::path& file, std::vector<UIDRef>& cards)
     {
         UIDRef document;
         EXPECT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-        UIDList items(document.GetDataBase());
-        GetPageItemList(document.GetDataBase(), items);
-        cards.clear();
-        for (int32 i = 0; i < items.Length(); ++i)
-            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
-                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
-                cards.push_back(items.GetRef(i));
+        cards = DesignCardsOf(document);
         return document;
     };
     const auto expectSamePages = [](const Page& page, const Page& expected, const std::string& when)
@@ -1065,34 +1092,13 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilIt
 // unchanged without a trial merge, by a new pagehost too.
 TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTypedFixedText)
 {
-    const char* source = std::getenv("KX_SOURCE_DIR");
-    const fs::path sample =
-        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
     const SampleCatalogueFolder lock(kEarlierCatalogueFolder);
     const fs::path earlier(kEarlierCatalogueFolder);
-    for (const char* sub : {"designs", "scripts", "images"})
-        fs::create_directories(earlier / sub);
-    for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx",
-                             "catalogue.pgdoc"})
-        fs::copy_file(sample / file, earlier / file);
-    for (const char* image : {"images/A.png", "images/B.png"})
-        fs::copy_file(folder.Path(image), earlier / image);
-    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
-           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
-        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
-    const auto openCards = [this](const fs::path& file)
-    {
-        OpenLive(file);
-        UIDList items(m_live.GetDataBase());
-        GetPageItemList(m_live.GetDataBase(), items);
-        m_cards.clear();
-        for (int32 i = 0; i < items.Length(); ++i)
-            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
-                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
-                m_cards.push_back(items.GetRef(i));
-    };
-    openCards(earlier / "catalogue.pgdoc");
+    PutSampleWhereItWasMade(
+        "earlier-catalogue", earlier,
+        {"items.txt", "designs/multi.idms", "scripts/report.jsx", "catalogue.pgdoc"});
+    TrustScriptsIn({earlier});
+    OpenLiveCards(earlier / "catalogue.pgdoc");
     ASSERT_EQ(m_cards.size(), 4u);
     Page expected = PageOf(m_live, m_cards);
     std::vector<TypeStep> steps;
@@ -1119,7 +1125,7 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
     ASSERT_EQ(typing.exitCode, 0) << typing.err;
     EXPECT_EQ(typing.out, "added=0\nundo=4\n") << "the typing alone";
     EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
-    openCards(typed);
+    OpenLiveCards(typed);
     EXPECT_EQ(PageOf(m_live, m_cards).cards, expected.cards);
     EXPECT_EQ(PageOf(m_live, m_cards).items, expected.items);
     for (const UIDRef& card : m_cards)
@@ -1132,6 +1138,81 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionFoundAsMergedKeepsTy
     Utils<IDocumentCommands>()->Close(m_live);
     m_live = UIDRef();
     ExpectRefreshedUnchangedByAPagehost(typed, after);
+}
+
+// A catalogue saved by an earlier version whose merge digests cover the items of the cards'
+// designs as they stood, the design's "[Price] each" frame running an item script that writes the
+// price of its own text with a decimal comma (samples/scripted-catalogue, made by its
+// make-catalogue.jsx: three cards, the third's design anchoring the design; the picture of K1's
+// design and that of K3's inner design deleted, a picture placed into K2's), opened where it was
+// saved after K2's name changed: the first pass finds K1's and K3's cards as they were merged by
+// their trial merge, whose item scripts are held (each frame it places is read as the script
+// left the one that stood in its place), and leaves them as the user left them; it merges K2's
+// card alone (one undo step, its script run, its design placed anew). Saved, the document keeps
+// the digests in today's form: opened again, no card is merged or changed and no script runs,
+// and each card follows its price.
+TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVersionsCardAsMerged)
+{
+    constexpr const char* kWhere = "/tmp/kxsql-scripted-8928b6d";
+    const SampleCatalogueFolder lock(kWhere);
+    const fs::path where(kWhere);
+    PutSampleWhereItWasMade("scripted-catalogue", where,
+                            {"items.txt", "designs/priced.idms", "designs/nest.idms",
+                             "scripts/comma.jsx", "catalogue.pgdoc"});
+    TrustScriptsIn({where});
+    const auto change = [&where](const std::string& from, const std::string& to)
+    {
+        std::string text = ReadFile(where / "items.txt");
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(where / "items.txt", std::ios::binary) << text;
+    };
+    change("Table", "Desk");
+    OpenLiveCards(where / "catalogue.pgdoc");
+    ASSERT_EQ(m_cards.size(), 3u);
+    const Page left = PageOf(m_live, m_cards);
+    ASSERT_EQ(left.items.size(), 7u) << "three cards, one item beside K1's and K3's designs, two "
+                                        "beside K2's";
+    for (const char* shown :
+         {"text 81,91 each", "text 12,5 each", "text 7,5 each", "picture A.png"})
+        ASSERT_EQ(std::count(left.items.begin(), left.items.end(), shown), 1) << shown;
+
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>{"ran K2"});
+    EXPECT_EQ(UndoSteps(), 1) << "K2's merge";
+    const Page merged = PageOf(m_live, m_cards);
+    EXPECT_EQ(merged.cards[0], left.cards[0]) << "K1's card as the user left it";
+    EXPECT_EQ(merged.cards[2], left.cards[2]) << "K3's card as the user left it";
+    EXPECT_NE(merged.cards[1].find("{text Desk card}"), std::string::npos) << merged.cards[1];
+    std::vector<std::string> expected = left.items;
+    *std::find(expected.begin(), expected.end(), "picture A.png") = "picture B.png";
+    *std::find(expected.begin(), expected.end(), left.cards[1]) = merged.cards[1];
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(merged.items, expected);
+    for (const UIDRef& card : m_cards)
+    {
+        const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(card);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->fixedText, KXSQLFixedText::kAsTheMergeReads);
+        EXPECT_TRUE(stored->designItemsApart);
+    }
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 1);
+    const fs::path saved = folder.Path("saved.pgdoc"), after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    Utils<IDocumentCommands>()->Close(m_live);
+    m_live = UIDRef();
+
+    ExpectRefreshedUnchangedByAPagehost(saved, after);
+    OpenLiveCards(after);
+    EXPECT_EQ(PageOf(m_live, m_cards).items, expected);
+    change("81.91", "5.5");
+    change("12.5", "7.25");
+    change("7.5", "9.5");
+    EXPECT_EQ(ScriptsRunByAPass(), (std::set<std::string>{"ran K1", "ran K2", "ran K3"}));
+    const Page changed = PageOf(m_live, m_cards);
+    EXPECT_EQ(changed.items.size(), expected.size() + 2) << "the deleted design pictures are back";
+    for (const char* each : {"text 5,5 each", "text 7,25 each", "text 9,5 each"})
+        EXPECT_EQ(std::count(changed.items.begin(), changed.items.end(), each), 1) << each;
 }
 
 // A document saved by this version, then merged and saved by the version before it
