@@ -94,13 +94,12 @@ const char* ReadPiecesOn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, 
     return nullptr;
 }
 
-// A binary value read as its bytes and decoded as the MySQL back end decodes a value (UTF-8, a
-// NUL ending it), as the database's own client shows it: the driver's text of it is its
-// hexadecimal digits (SQLite's X'4142') or nothing at all (MariaDB's of a BIT(12)).
-const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
+// A value read as its bytes, in pieces of the buffer's size, then made text by toText.
+template <std::size_t BufferSize, typename ToText>
+const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value, ToText toText)
 {
     std::string bytes;
-    char buffer[4096];
+    char buffer[BufferSize];
     return ReadPiecesOn(
         stmt, column, SQL_C_BINARY, buffer, value,
         [&](SQLRETURN, SQLLEN indicator)
@@ -109,29 +108,29 @@ const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
                 indicator != SQL_NO_TOTAL && std::size_t(indicator) <= sizeof(buffer);
             bytes.append(buffer, whole ? std::size_t(indicator) : sizeof(buffer));
         },
-        [&]
-        {
-            std::u16string text;
-            KXCOValueText::AppendDecoded(text, bytes);
-            return text;
-        });
+        [&] { return toText(bytes); });
+}
+
+// A binary value read as its bytes and decoded as the MySQL back end decodes a value (UTF-8, a
+// NUL ending it), as the database's own client shows it: the driver's text of it is its
+// hexadecimal digits (SQLite's X'4142') or nothing at all (MariaDB's of a BIT(12)).
+const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
+{
+    return ReadBytesOn<4096>(stmt, column, value,
+                             [](const std::string& bytes)
+                             {
+                                 std::u16string text;
+                                 KXCOValueText::AppendDecoded(text, bytes);
+                                 return text;
+                             });
 }
 
 // A BIT's value as its number: its bytes read (the driver's text of a BIT of more than one bit is
 // nothing, or its bytes).
 const char* ReadBitsOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
-    std::string bytes;
-    char buffer[16];
-    return ReadPiecesOn(
-        stmt, column, SQL_C_BINARY, buffer, value,
-        [&](SQLRETURN, SQLLEN indicator)
-        {
-            const bool whole =
-                indicator != SQL_NO_TOTAL && std::size_t(indicator) <= sizeof(buffer);
-            bytes.append(buffer, whole ? std::size_t(indicator) : sizeof(buffer));
-        },
-        [&] { return Widened(KXCOBitValue::DecimalOf(bytes)); });
+    return ReadBytesOn<16>(stmt, column, value, [](const std::string& bytes)
+                           { return Widened(KXCOBitValue::DecimalOf(bytes)); });
 }
 
 // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
