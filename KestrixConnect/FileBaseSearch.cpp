@@ -212,12 +212,6 @@ FileCondition ReadFileCondition(std::u16string_view condition)
     if (DorvelSQLText::KindOf(condition) == DorvelSQLText::QueryKind::None)
         return read;
     const std::size_t first = DorvelSQLText::FirstWordAt(condition);
-    if (first == condition.size())
-    {
-        read.kind = FileCondition::Kind::Contains;
-        read.text.assign(condition);
-        return read;
-    }
     // A statement the SQL bases run is no search text: it would match no line.
     if (HoldsWordAt(condition, first, u"select"))
         for (std::size_t at = first + 6; at < condition.size(); ++at)
