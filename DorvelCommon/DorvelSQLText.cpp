@@ -20,14 +20,17 @@ template <class Char> bool ContinuesWord(Char c)
            static_cast<unsigned long>(c) >= 0x80;
 }
 
-template <class Char> bool OpensLineComment(std::basic_string_view<Char> text, std::size_t at)
+// "--" opens a comment before a blank or a control character (MySQL's and MariaDB's rule, which
+// the first word is found by), or with dashesAlone before any character (SQL's standard rule, and
+// SQLite's).
+template <class Char>
+bool OpensLineComment(std::basic_string_view<Char> text, std::size_t at, bool dashesAlone = false)
 {
     if (text[at] == Char('#'))
         return true;
-    // "--" opens a comment only before a blank or a control character (MariaDB's rule, which
-    // SQLite's and the others' take too).
     return at + 1 < text.size() && text[at] == Char('-') && text[at + 1] == Char('-') &&
-           (at + 2 == text.size() || static_cast<unsigned long>(text[at + 2]) <= 0x20);
+           (dashesAlone || at + 2 == text.size() ||
+            static_cast<unsigned long>(text[at + 2]) <= 0x20);
 }
 
 // A line comment ends at a line feed, as the servers read it.
@@ -122,7 +125,7 @@ std::u16string WithoutLineComments(std::u16string_view text, Quoting quoting)
             out.append(text.substr(at, after - at));
             at = after;
         }
-        else if (OpensLineComment(text, at))
+        else if (OpensLineComment(text, at, !escapes))
         {
             at = std::min(text.find_first_of(u"\r\n", at), end);
         }

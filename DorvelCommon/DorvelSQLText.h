@@ -21,8 +21,10 @@ enum class QueryKind
     Term       // anything else, a text of only comments too: looked for as written
 };
 
-// How a data source reads a backslash in a quoted text: MySQL's and MariaDB's servers as an
-// escape (the quote after it does not close the text), SQL's standard and SQLite as a character.
+// How a data source reads a backslash in a quoted text and a "--": MySQL's and MariaDB's servers
+// read the backslash as an escape (the quote after it does not close the text) and "--" as a
+// comment only before a blank; SQL's standard and SQLite read the backslash as a character and
+// "--" before any character as a comment.
 enum class Quoting
 {
     Standard,
@@ -38,10 +40,10 @@ std::size_t FirstWordAt(std::u16string_view text);
 QueryKind KindOf(std::string_view text);
 QueryKind KindOf(std::u16string_view text);
 
-// The text with each line comment ("-- " or "#" up to the next CR or LF) that stands outside
-// quotes ('...', "...", `...`, read as quoting says) and block comments taken out, its line end
-// kept: what a reader that takes line ends for blanks must send so that a comment still ends at
-// its line.
+// The text with each line comment ("-- " or "#" up to the next CR or LF; "--" as quoting says)
+// that stands outside quotes ('...', "...", `...`, read as quoting says) and block comments taken
+// out, its line end kept: what a reader that takes line ends for blanks must send so that a comment
+// still ends at its line.
 std::u16string WithoutLineComments(std::u16string_view text, Quoting quoting);
 
 } // namespace DorvelSQLText

@@ -179,8 +179,8 @@ bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement)
         wait);
     if (waited.outcome == KXCOConnecting::kEnded)
     {
-        // A failure in the deadline's last moment is the client's or the server's time-out (a
-        // prepared statement's error is its own: the connection's may be empty).
+        // A failure in the deadline's last moment is the server's time-out (the client's own
+        // comes later; a prepared statement's error is its own: the connection's may be empty).
         if (!answer->answered && ::RanIntoDeadline(waited.sinceProgress, limit))
             m_ranIntoDeadline = true;
         return answer->answered;

@@ -295,7 +295,9 @@ std::string LeftStatementWords(KXCOConnecting outcome)
 
 bool RanIntoDeadline(std::chrono::milliseconds waited, std::chrono::milliseconds limit)
 {
-    // The driver is given a second less; what fails in its last quarter second ran into it.
+    // A connection's driver is given a second less (DriverConnectSeconds): what fails in its last
+    // quarter second ran into it. A statement's driver is given longer: what fails there is the
+    // server's own limit.
     return waited >=
            std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
 }

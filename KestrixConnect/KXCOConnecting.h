@@ -104,8 +104,9 @@ std::string LeftConnectionWords(KXCOConnecting outcome);
 // The words of a statement that was left: "no new row within 10 s" (before its first row, no
 // answer) or "the wait for its answer was cancelled"; empty for kEnded.
 std::string LeftStatementWords(KXCOConnecting outcome);
-// Whether a failure after waited (its time since the work last moved on) is the driver's own
-// time-out (given a second less than limit) rather than an answer.
+// Whether a failure after waited (its time since the work last moved on) came in limit's last
+// moments: a connection's driver's own time-out (given a second less than limit), or a server's
+// limit of a statement, rather than an answer.
 bool RanIntoDeadline(std::chrono::milliseconds waited, std::chrono::milliseconds limit);
 
 // While a build or a refresh pass lives (a KXCODeadlineMemory, held through IKXCOWaitScope), a

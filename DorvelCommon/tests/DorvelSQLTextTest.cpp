@@ -31,6 +31,8 @@ TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
         {u"WHERE `we#rd` = \"x -- y\"", u"WHERE `we#rd` = \"x -- y\""},
         {u"/* -- kept */ WHERE ID = 2", u"/* -- kept */ WHERE ID = 2"},
         {u"WHERE Price --1", u"WHERE Price --1"}, // "--" before no blank: minus minus one
+        {u"WHERE ID = 1 --c\nOR ID = 3", u"WHERE ID = 1 \nOR ID = 3", Quoting::Standard},
+        {u"WHERE Price --1", u"WHERE Price ", Quoting::Standard}, // a note before any character
         {u"WHERE Name = 'never closed -- x", u"WHERE Name = 'never closed -- x"},
         {u"-- only a note", u""},
     };

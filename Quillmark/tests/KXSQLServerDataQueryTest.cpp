@@ -56,6 +56,9 @@ const Form kForms[] = {
     // base takes one comparison).
     {"WHERE ID = '1' # c{LE}OR ID = '3'", {kRefused, "1 3", "1 3", "1 3"}},
     {"WHERE ID = '1' -- c{LE}OR ID = '3'{LE}OR ID = '4'", {kRefused, "1 3 4", "1 3 4", "1 3 4"}},
+    // SQLite reads "--" before any character as a note (its line's end ends it); MariaDB's server
+    // only before a blank, and refuses the minus signs of an unknown column.
+    {"WHERE ID = '1' --c{LE}OR ID = '3'", {kRefused, kRefused, kRefused, "1 3"}},
     // A note inside a quoted text is text.
     {"WHERE Name = 'Cup -- sale'{LE}-- the cup", {"2", "2", "2", "2"}},
     // SQLite has no backslash escapes: its quoted text ends at the second quote, the note after
