@@ -292,19 +292,18 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
         return {};
     // The template as the restore gives it back, read as a merge reads it; a design's block is
     // told from the text around it by its own codes.
-    KXSQLStoryTemplate templ;
+    std::u16string templ;
     std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
     for (const StoryRun& run : runs)
         if (!run.tagged)
         {
             for (int32 p = run.start; p < run.end; ++p)
-                at[std::size_t(p)] = templ.text.size() + std::size_t(p - run.start);
-            templ.AppendUntagged(std::u16string_view(text).substr(
-                std::size_t(run.start), std::size_t(run.end - run.start)));
+                at[std::size_t(p)] = templ.size() + std::size_t(p - run.start);
+            templ.append(text, std::size_t(run.start), std::size_t(run.end - run.start));
         }
         else if (!run.designAnchor)
-            templ.AppendField(run.field);
-    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ.text);
+            templ += run.field;
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)
         if (!run.tagged)
