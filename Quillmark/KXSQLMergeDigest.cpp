@@ -62,8 +62,19 @@ struct MergeSkeleton
     std::map<std::string, std::u16string>* scriptedStories = nullptr;
     // Given: the frames whose scripts a merge held are read as the stories kept at their place.
     const KXSQLHeldScriptStories* heldScripts = nullptr;
+    // Given: the same skeleton in the form that reads every untagged character, made by the same
+    // walk (neither places tracked nor scripts held).
+    std::u16string* everyCharacter = nullptr;
 
     bool TracksPlaces() const { return scriptedStories != nullptr || heldScripts != nullptr; }
+    // Appends to the skeleton in each form made.
+    void Put(std::u16string_view units)
+    {
+        text += units;
+        if (everyCharacter != nullptr)
+            *everyCharacter += units;
+    }
+    void Put(char16_t unit) { Put(std::u16string_view(&unit, 1)); }
 };
 
 // Goes one step down from the walk's place while an instance lives.
@@ -133,6 +144,13 @@ void AppendItemScript(const UIDRef& item, std::u16string& out)
     out += kTagEnd;
 }
 
+void AppendItemScript(const UIDRef& item, MergeSkeleton& skeleton)
+{
+    std::u16string script;
+    AppendItemScript(item, script);
+    skeleton.Put(script);
+}
+
 // The template of a barcode or picture frame (its carried text), merged by its updater.
 std::u16string CarriedTemplate(const UIDRef& item)
 {
@@ -155,20 +173,20 @@ void AppendPlacedBeside(const UIDRef& item, MergeSkeleton& skeleton, int depth)
     const std::vector<UIDRef> placed = ItemsPlacedBeside(item, &places);
     if (placed.empty())
         return;
-    skeleton.text += kPlacedStart;
+    skeleton.Put(kPlacedStart);
     for (std::size_t i = 0; i < placed.size(); ++i)
     {
         const UIDRef& beside = placed[i];
         if (!skeleton.types.IsTextFrame(beside) && !skeleton.types.IsGroup(beside))
         {
-            skeleton.text += kTagStart;
-            skeleton.text += CarriedTemplate(beside);
-            skeleton.text += kTagEnd;
+            skeleton.Put(kTagStart);
+            skeleton.Put(CarriedTemplate(beside));
+            skeleton.Put(kTagEnd);
         }
         const PlaceStep step(skeleton, 'b', places[i]);
         AppendAnchoredItem(beside, skeleton, depth + 1, true);
     }
-    skeleton.text += kPlacedEnd;
+    skeleton.Put(kPlacedEnd);
 }
 
 // An anchored item: a text frame's story and script, a group's members, the script of any other
@@ -180,7 +198,7 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
         return;
     if (skeleton.types.IsTextFrame(item))
     {
-        skeleton.text += kAnchoredStart;
+        skeleton.Put(kAnchoredStart);
         const std::size_t from = skeleton.text.size();
         if (const std::u16string* before = StoryBeforeHeldScript(skeleton, item))
             skeleton.text += *before;
@@ -189,8 +207,8 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
         PMString reference, argumentTemplate;
         if (skeleton.scriptedStories != nullptr && ItemScriptOf(item, reference, argumentTemplate))
             (*skeleton.scriptedStories)[skeleton.place] = skeleton.text.substr(from);
-        skeleton.text += kAnchoredEnd;
-        AppendItemScript(item, skeleton.text);
+        skeleton.Put(kAnchoredEnd);
+        AppendItemScript(item, skeleton);
     }
     else if (skeleton.types.IsGroup(item))
     {
@@ -207,7 +225,7 @@ void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, 
         skeleton.checkedApart += CarriedTemplate(item);
         skeleton.checkedApart += kTagEnd;
         if (inGroup || !IsBarCode(item))
-            AppendItemScript(item, skeleton.text);
+            AppendItemScript(item, skeleton);
     }
     AppendPlacedBeside(item, skeleton, depth);
 }
@@ -292,19 +310,18 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
         return {};
     // The template as the restore gives it back, read as a merge reads it; a design's block is
     // told from the text around it by its own codes.
-    KXSQLStoryTemplate templ;
+    std::u16string templ;
     std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
     for (const StoryRun& run : runs)
         if (!run.tagged)
         {
             for (int32 p = run.start; p < run.end; ++p)
-                at[std::size_t(p)] = templ.text.size() + std::size_t(p - run.start);
-            templ.AppendUntagged(std::u16string_view(text).substr(
-                std::size_t(run.start), std::size_t(run.end - run.start)));
+                at[std::size_t(p)] = templ.size() + std::size_t(p - run.start);
+            templ.append(text, std::size_t(run.start), std::size_t(run.end - run.start));
         }
         else if (!run.designAnchor)
-            templ.AppendField(run.field);
-    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ.text);
+            templ += run.field;
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)
         if (!run.tagged)
@@ -319,7 +336,6 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
 {
     if (story == nullptr || depth > kMaximumDepth)
         return;
-    std::u16string& out = skeleton.text;
     const int32 end = story->TotalLength() - 1;
     WideString whole;
     story->CopyRange(0, end, whole);
@@ -331,16 +347,21 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     for (const StoryRun& run : runs)
     {
         if (!run.tagged)
-            AppendUntagged(out, text, std::size_t(run.start), std::size_t(run.end),
+        {
+            AppendUntagged(skeleton.text, text, std::size_t(run.start), std::size_t(run.end),
                            skeleton.fixedText, read);
+            if (skeleton.everyCharacter != nullptr)
+                AppendUntagged(*skeleton.everyCharacter, text, std::size_t(run.start),
+                               std::size_t(run.end), KXSQLFixedText::kEveryCharacter, {});
+        }
         else if (run.designAnchor)
             for (int32 anchor = run.start; anchor < run.end; ++anchor)
                 designAnchors.push_back(anchor);
         else
         {
-            out += kTagStart;
-            out += run.described;
-            out += kTagEnd;
+            skeleton.Put(kTagStart);
+            skeleton.Put(run.described);
+            skeleton.Put(kTagEnd);
         }
     }
     if (text.find(kAnchorCharacter) == std::u16string::npos)
@@ -466,9 +487,9 @@ void AppendStories(ITextModel* frameStory, ITextModel* pathStory, MergeSkeleton&
     for (ITextModel* story : {frameStory, pathStory})
     {
         const PlaceStep step(skeleton, story == frameStory ? 'f' : 'p', 0);
-        skeleton.text += kAnchoredStart;
+        skeleton.Put(kAnchoredStart);
         AppendStory(story, skeleton, 0);
-        skeleton.text += kAnchoredEnd;
+        skeleton.Put(kAnchoredEnd);
     }
 }
 
@@ -486,22 +507,26 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
               const PMString& settings, const std::vector<WideString>* tableFields,
               bool designItemsApart, KXSQLFixedText fixedText, IPageItemTypeUtils& types,
               bool* anchors, std::optional<std::vector<WideString>>* fieldsRead,
-              const KXSQLHeldScriptStories* heldScripts)
+              const KXSQLHeldScriptStories* heldScripts,
+              std::optional<KXSQLRecordDigest>* everyCharacter)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
+    if (everyCharacter != nullptr)
+        everyCharacter->reset();
     MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedText,
                            {}, {}};
     skeleton.heldScripts = heldScripts;
+    std::u16string everyCharacterText;
+    if (everyCharacter != nullptr && heldScripts == nullptr)
+        skeleton.everyCharacter = &everyCharacterText;
     AppendStories(frameStory, pathStory, skeleton);
-    AppendItemScript(item, skeleton.text);
+    AppendItemScript(item, skeleton);
     if (skeleton.text.empty())
         return std::nullopt; // no story, no script
     if (anchors != nullptr)
         *anchors = skeleton.anchors;
     const RecordLookup fields(header, record);
-    std::u16string values;
-    AppendValues(values, skeleton.text, fields, tableFields);
     // The items of a pass share their settings: their parts are taken once.
     static PMString lastSettings;
     static std::u16string dateField, withoutPassword;
@@ -511,8 +536,19 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
         dateField = myGetLine(settings, ';', 22).GetUTF16String();
         withoutPassword = WithoutStoredPassword(settings).GetUTF16String();
     }
-    if (!dateField.empty())
-        AppendValue(values, dateField, fields);
+    // The record's values the skeleton reads, then the key and settings: the digest.
+    const auto digestOf = [&](std::u16string& text)
+    {
+        std::u16string values;
+        AppendValues(values, text, fields, tableFields);
+        if (!dateField.empty())
+            AppendValue(values, dateField, fields);
+        text += kTagStart;
+        text += key.GetUTF16String();
+        text += kTagPart;
+        text += withoutPassword;
+        return DigestOfTexts(text, values);
+    };
     if (fieldsRead != nullptr && !ReadsWholeRecord(skeleton.text, tableFields))
     {
         std::vector<WideString>& read = fieldsRead->emplace();
@@ -525,11 +561,9 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
         if (!dateField.empty())
             add(dateField);
     }
-    skeleton.text += kTagStart;
-    skeleton.text += key.GetUTF16String();
-    skeleton.text += kTagPart;
-    skeleton.text += withoutPassword;
-    return DigestOfTexts(skeleton.text, values);
+    if (skeleton.everyCharacter != nullptr)
+        *everyCharacter = digestOf(everyCharacterText);
+    return digestOf(skeleton.text);
 }
 
 std::map<std::string, std::u16string> ScriptedStoriesOf(const UIDRef& item, ITextModel* frameStory,

@@ -90,27 +90,30 @@ private:
 // every field whose value the digest and the checks of the anchored barcodes and pictures read (the
 // date field's too), each once; nullopt for a digest that reads the whole record. heldScripts, when
 // given, tells the frames read as the stories that stood at their place before a merge that held
-// their scripts.
+// their scripts. everyCharacter, when given without heldScripts, receives the same digest in the
+// form that reads every untagged character, made by the same walk of the item.
 std::optional<KXSQLRecordDigest>
 MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
               const WideString& header, const WideString& record, const PMString& key,
               const PMString& settings, const std::vector<WideString>* tableFields,
               bool designItemsApart, KXSQLFixedText fixedText, IPageItemTypeUtils& types,
               bool* anchors, std::optional<std::vector<WideString>>* fieldsRead,
-              const KXSQLHeldScriptStories* heldScripts = nullptr);
+              const KXSQLHeldScriptStories* heldScripts = nullptr,
+              std::optional<KXSQLRecordDigest>* everyCharacter = nullptr);
 // The stories of the frames of the item that run an item script, by their place, as the digest of
 // the stored digest's form reads them (KXSQLHeldScriptStories).
 std::map<std::string, std::u16string> ScriptedStoriesOf(const UIDRef& item, ITextModel* frameStory,
                                                         ITextModel* pathStory,
                                                         const KXSQLStoredMergeDigest& form,
                                                         IPageItemTypeUtils& types);
-// The same for the item's stories in this version's form (or the fixed-text form given); nullopt
-// for an item without a text story or item script.
+// The same for the item's stories in this version's form (everyCharacter, when given, receives
+// the form of every untagged character too); nullopt for an item without a text story or item
+// script.
 std::optional<KXSQLRecordDigest>
 MergeDigestOf(const UIDRef& item, const WideString& header, const WideString& record,
               const PMString& key, const PMString& settings,
               const std::vector<WideString>& tableFields, IPageItemTypeUtils* types,
-              KXSQLFixedText fixedText = KXSQLFixedText::kAsTheMergeReads);
+              std::optional<KXSQLRecordDigest>* everyCharacter = nullptr);
 // What RememberMerge stores for the item as it now stands: its digest in this version's form with
 // the fields given, the same in the form of every untagged character, and the frame story's
 // tags; nullopt for an item without a text story or item script (or nil types).

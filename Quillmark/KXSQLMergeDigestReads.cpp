@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -147,18 +148,6 @@ bool StandsForAnItemOrMark(char16_t unit)
     default:
         return false;
     }
-}
-
-void KXSQLStoryTemplate::AppendUntagged(std::u16string_view units)
-{
-    text.append(units);
-    untagged.insert(untagged.end(), units.size(), true);
-}
-
-void KXSQLStoryTemplate::AppendField(std::u16string_view field)
-{
-    text.append(field);
-    untagged.insert(untagged.end(), field.size(), false);
 }
 
 std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 // What the digest reads of a story's fixed text, by the form it was stored in.
@@ -19,20 +18,10 @@ enum class KXSQLFixedText
     kAsTheMergeReads,
 };
 
-// The template of a story as the restore before a merge gives it: the untagged text as it stands,
-// each tagged run as its Field (a design's anchor, whose Field is empty, as nothing).
-struct KXSQLStoryTemplate
-{
-    std::u16string text;
-    // Whether each character of text is the story's own (untagged), not a Field's.
-    std::vector<bool> untagged;
-
-    void AppendUntagged(std::u16string_view units);
-    void AppendField(std::u16string_view field);
-};
-
-// For each character of the template, whether a merge of it reads it (KXSQLFixedText::
-// kAsTheMergeReads): the field pass's "[" to the first "]" after it; then, the fields standing
+// For each character of a story's template (as the restore before a merge gives it: the untagged
+// text as it stands, each tagged run as its Field, a design's anchor as nothing), whether a merge
+// of it reads it (KXSQLFixedText::kAsTheMergeReads): the field pass's "[" to the first "]" after
+// it; then, the fields standing
 // for their values, the special-code blocks from their opening code ("<KXIF>", "<KXFM>",
 // "<KXIM>", "<KXTB ", "<KXBC>") to the close that matches it; then, the blocks but a design's
 // standing for their results, the character codes ("<i>", "<b>", "<bi>", "<sup>", "<sub>",

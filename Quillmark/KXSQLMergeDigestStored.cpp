@@ -14,14 +14,16 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>& tableFields,
-                                               IPageItemTypeUtils* types, KXSQLFixedText fixedText)
+                                               IPageItemTypeUtils* types,
+                                               std::optional<KXSQLRecordDigest>* everyCharacter)
 {
     if (types == nullptr || item.GetDataBase() == nullptr)
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
-                         true, fixedText, *types, nullptr, nullptr);
+                         true, KXSQLFixedText::kAsTheMergeReads, *types, nullptr, nullptr, nullptr,
+                         everyCharacter);
 }
 
 std::optional<KXSQLStoredMergeDigest>
@@ -29,8 +31,10 @@ DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString
                   const PMString& key, const PMString& settings,
                   const std::vector<WideString>& tableFields, IPageItemTypeUtils* types)
 {
+    // Both forms by one walk of the item, which a merge pays for each item it merges.
+    std::optional<KXSQLRecordDigest> everyCharacter;
     const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(item, header, record, key, settings, tableFields, types);
+        MergeDigestOf(item, header, record, key, settings, tableFields, types, &everyCharacter);
     if (!digest)
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
@@ -40,8 +44,7 @@ DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString
                                   true,
                                   MergedTagsOf(frameStory),
                                   KXSQLFixedText::kAsTheMergeReads,
-                                  MergeDigestOf(item, header, record, key, settings, tableFields,
-                                                types, KXSQLFixedText::kEveryCharacter)};
+                                  everyCharacter};
 }
 
 std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item)

@@ -1247,6 +1247,36 @@ TEST_F(KXSQLRefreshDesignsTest, ADigestOfThisFormBesideOneAnEarlierVersionWroteS
                                                "text Table costs 12.5 EUR"}));
 }
 
+// The digest each merge keeps for earlier versions (their form, which reads every untagged
+// character) is the one that form gives the card as it stands, for cards whose designs anchor
+// frames, place items beside them, run item scripts and anchor designs of their own.
+TEST_F(KXSQLRefreshDesignsTest, TheDigestKeptForEarlierVersionsIsThatOfTheirForm)
+{
+    BuildLive();
+    ASSERT_FALSE(m_cards.empty());
+    Utils<IPageItemTypeUtils> types;
+    for (const UIDRef& card : m_cards)
+    {
+        PMString carried, key, cardSettings, objectSettings, buildOrder, date;
+        GetKXSQLData(card, carried, key, cardSettings, objectSettings, buildOrder, date);
+        SCOPED_TRACE(key.GetUTF8String());
+        std::string header;
+        const std::string record =
+            FetchRecord(cardSettings.GetUTF8String(), key.GetUTF8String(), "Quillmark", &header);
+        const bool text = types->IsTextFrame(card);
+        const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(card);
+        if (!text && !stored)
+            continue; // a picture that runs no item script keeps none
+        ASSERT_TRUE(stored.has_value());
+        ASSERT_TRUE(stored->everyCharacter.has_value());
+        EXPECT_EQ(stored->everyCharacter,
+                  MergeDigestOf(card, text ? GetTextModelFromFrame(card) : nullptr, nullptr,
+                                WideString(header.c_str()), WideString(record.c_str()), key,
+                                cardSettings, &stored->tableFields, true,
+                                KXSQLFixedText::kEveryCharacter, *types, nullptr, nullptr));
+    }
+}
+
 // A card duplicated with the items its design placed beside it: each card's merge takes away
 // only the items of its own placement (the copy's list names the original's items, which name
 // the original's anchored item), so neither takes the other's and the page grows no further.
