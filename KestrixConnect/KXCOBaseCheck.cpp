@@ -223,8 +223,7 @@ private:
             return WhyScriptBaseUnreadable(s, dataQuery, setting);
         if (s.Type() == kKXCOTypeMySQL || s.Type() == kKXCOTypeODBC)
             return WhyServerBaseUnreadable(s, dataQuery, setting, locked);
-        return PMString("The connection type " + Quoted(s.Type()) +
-                        (setting.empty() ? "" : " of the base setting " + Quoted(setting)) +
+        return PMString("The connection type " + Quoted(s.Type()) + OfBaseSetting(setting) +
                         " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
                         Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
                         Quoted(kKXCOTypeCustom) + ".");

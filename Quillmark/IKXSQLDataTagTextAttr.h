@@ -9,6 +9,8 @@
 #include "KXSQLID.h"
 #include "PMString.h"
 
+#include <string>
+
 class IKXSQLDataTagTextAttr : public IPMUnknown
 {
 public:
@@ -31,3 +33,10 @@ public:
 
 // The text that stands for an empty merged value, so that it can carry a tag.
 inline constexpr char16_t kKXSQLEmptyValueMark = 0xFEFF;
+
+// The text without the marks of empty values: a value as the user reads it.
+inline std::u16string WithoutEmptyValueMarks(std::u16string text)
+{
+    std::erase(text, kKXSQLEmptyValueMark);
+    return text;
+}

@@ -49,12 +49,6 @@ bool InInlineDesignSource(const std::u16string& text, std::size_t position)
     return close == std::u16string::npos || close < open;
 }
 
-std::u16string WithoutEmptyValueMarks(std::u16string text)
-{
-    std::erase(text, kKXSQLEmptyValueMark);
-    return text;
-}
-
 void InsertMark(ITextModel* story, int32 at, char16_t mark)
 {
     KXSQLFacadeUtils::InsertText(story, at, WideString(std::u16string(1, mark)));

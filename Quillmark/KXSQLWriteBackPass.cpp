@@ -12,6 +12,7 @@
 #include "IKXCOBaseCheck.h"
 #include "IKXCORecordSession.h"
 #include "IKXCORemote.h"
+#include "IKXSQLDataTagTextAttr.h"
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
@@ -68,9 +69,10 @@ std::string Quoted(const PMString& text)
     return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
 }
 
+// A value: one merged empty shows as nothing, not as its mark.
 std::string Quoted(const WideString& text)
 {
-    return Quoted(PMString(text));
+    return Quoted(PMString(WideString(WithoutEmptyValueMarks(text.GetUTF16String()))));
 }
 
 std::string Edits(int32 count)
@@ -563,11 +565,13 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
     {
         ++source.written;
         // The field as the source stored it: a server's as read back after the write (a
-        // DECIMAL's "19.90" for a typed "19.9"), a file base's as written.
+        // DECIMAL's "19.90" for a typed "19.9"; a value it changed is always read back, also
+        // where it kept nothing of it), a file base's as written.
         const bool fileBase = myGetLine(source.settings, ';', 10) == kFile;
-        const WideString entry = fileBase                ? FileBaseEntry(write.value)
-                                 : answer.now.IsEmpty() ? write.value
-                                                        : answer.now;
+        const WideString entry = fileBase ? FileBaseEntry(write.value)
+                                 : answer.outcome == kKXCOWrittenChanged || !answer.now.IsEmpty()
+                                     ? answer.now
+                                     : write.value;
         m_written[{source.settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
             WideString(field), entry);
         if (answer.outcome == kKXCOWritten)

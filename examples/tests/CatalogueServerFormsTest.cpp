@@ -226,6 +226,43 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
+// The server keeps nothing of the typed value (with sql_mode '' an ENUM name column stores a name
+// it does not list as ""): the user is told the empty value it stored, the page shows it, and a
+// later write-back of another value of the record names none.
+TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
+{
+    // The column's members: the names the table holds.
+    const std::string enumName =
+        "USE kxtest; SET SESSION group_concat_max_len = 65536; "
+        "SET @names = (SELECT CONCAT('ALTER TABLE products MODIFY Name ENUM(', "
+        "GROUP_CONCAT(DISTINCT QUOTE(Name)), ')') FROM products); "
+        "PREPARE alter_name FROM @names; EXECUTE alter_name; DEALLOCATE PREPARE alter_name;";
+    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    {
+        SCOPED_TRACE(setting.at("SelectedConnection"));
+        std::string said;
+        ASSERT_EQ(Load("--table products", &said), 0) << said;
+        ASSERT_TRUE(server->Execute(enumName)) << server->Problem();
+        const ServerMode mode(*server, "");
+        ASSERT_TRUE(mode.Set()) << server->Problem();
+        CatalogueBuild build(setting);
+        Build(build);
+        said = Steps(build, Typed("Desk Lamp", 5, 9, "Light") +
+                                R"(, {"writeBack": true}, {"shows": "KX003"}, )" +
+                                Typed("23.39 EUR", 0, 5, "23.40") + R"(, {"writeBack": true})");
+        EXPECT_EQ(said, "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
+                        "stored otherwise than typed:\n"
+                        "alert: page 1, record \"KX003\", field \"Name\": stored as \"\", not "
+                        "as typed (\"Desk Light\"); the server said: Data truncated for column "
+                        "'Name' at row 1\n"
+                        "writeback: false\n" +
+                            Shows("", "23.39") + kWritten);
+        EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
+                  std::vector<std::string>{"|23.40"});
+    }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
 // The link drops in the first byte of the update's answer: the server made the write, in its own
 // form, which the read again finds and tells written; the page shows the server's value and a
 // later write-back names nothing.

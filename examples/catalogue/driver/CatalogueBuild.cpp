@@ -63,7 +63,7 @@ DesignFile DesignOfRequest(const CatalogueRequest& request)
     {
         PMString path;
         GetFullItemName(path, DesignPath, request.design, "Item");
-        return {PathLookedAt(path), " of the base setting " + Quoted(request.baseSetting)};
+        return {PathLookedAt(path), OfBaseSetting(request.baseSetting)};
     }
     return {PathLookedAt(request.design),
             " given for the base setting " + Quoted(request.baseSetting)};
