@@ -1,9 +1,10 @@
 // How SQL reads the start of a DataQuery or search text: the blanks (line ends and TABs too) and
 // comments before its first word, and that word, in any letter case, making the text a condition
 // (WHERE) or a whole statement (SELECT); any other text is looked for in every field as it was
-// written, comments and all. The MySQL and ODBC bases send the text to the server as it stands
-// and read it so; the file and script bases read their one comparison after the WHERE found so;
-// the build tells a text that was looked for.
+// written, comments and all. Each data source reads comments and quotes in its own way (Dialect):
+// the MySQL and ODBC bases send the text to the server as it stands and read it as the server
+// does; the file and script bases read their one comparison after the WHERE found so; the build
+// tells a text that was looked for.
 #pragma once
 
 #include <cstddef>
@@ -21,29 +22,41 @@ enum class QueryKind
     Term       // anything else, a text of only comments too: looked for as written
 };
 
-// How a data source reads a backslash in a quoted text and a "--": MySQL's and MariaDB's servers
-// read the backslash as an escape (the quote after it does not close the text) and "--" as a
-// comment only before a blank; SQL's standard and SQLite read the backslash as a character and
-// "--" before any character as a comment.
-enum class Quoting
+// How a data source reads comments and quoted texts.
+enum class Dialect
 {
-    Standard,
-    BackslashEscapes,
+    // MySQL's and MariaDB's servers (and MariaDB's ODBC driver, which hands the text to its
+    // server): "--" opens a line comment only before a blank or a control character, "#" opens
+    // one, a backslash in a '...' or "..." text escapes the next character, a "/*" never closed is
+    // no comment (the server refuses it), and the inside of "/*! ... */" (MariaDB's "/*M! ... */"
+    // too, and a versioned one that MariaDB runs) is SQL the server runs, its line comments too.
+    MySQL,
+    // SQLite (its ODBC driver): "--" opens a line comment before any character, a backslash is a
+    // character, "[...]" quotes a name, and a "/*" never closed is a comment to the end. MySQL's
+    // "#" is read as a line comment too, as on every base: the settings readers take such notes
+    // out of a condition, since SQLite itself refuses "#".
+    SQLite,
+    // The file and script bases: SQLite's reading, a line comment ending at a CR as at a line
+    // feed (a user's line end, where the servers read on to the line feed).
+    FileBase,
 };
 
-// Where the first word begins, after blanks and comments ("-- " or "#" to the end of the line,
-// which is a line feed as the servers read it; "/* ... */"); text.size() when none follows. A
-// "/*" never closed is no comment (the server refuses it): the word begins there.
-std::size_t FirstWordAt(std::string_view text);
-std::size_t FirstWordAt(std::u16string_view text);
+// Where the first word begins, after blanks and comments read as the dialect reads them (a line
+// comment ends at a line feed, as the servers read it); text.size() when none follows.
+std::size_t FirstWordAt(std::string_view text, Dialect dialect);
+std::size_t FirstWordAt(std::u16string_view text, Dialect dialect);
 
-QueryKind KindOf(std::string_view text);
-QueryKind KindOf(std::u16string_view text);
+QueryKind KindOf(std::string_view text, Dialect dialect);
+QueryKind KindOf(std::u16string_view text, Dialect dialect);
 
-// The text with each line comment ("-- " or "#" up to the next CR or LF; "--" as quoting says)
-// that stands outside quotes ('...', "...", `...`, read as quoting says) and block comments taken
-// out, its line end kept: what a reader that takes line ends for blanks must send so that a comment
-// still ends at its line.
-std::u16string WithoutLineComments(std::u16string_view text, Quoting quoting);
+// The text with each line comment that stands outside quoted texts and names taken out (up to the
+// next CR or LF, which is kept), block comments kept: what a reader that takes line ends for
+// blanks must send so that a comment still ends at its line.
+std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect);
+
+// The text with each comment (and each "/*! ... */" marker) outside quoted texts read as one
+// blank and each line comment taken out up to its line end, as a reader of its own must read the
+// words of a condition (the file bases).
+std::u16string CommentsAsBlanks(std::u16string_view text, Dialect dialect);
 
 } // namespace DorvelSQLText

@@ -206,12 +206,13 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
 
 FileCondition ReadFileCondition(std::u16string_view condition)
 {
+    using DorvelSQLText::Dialect;
     FileCondition read;
-    // Read as SQL reads it: from its first word after blanks and comments; only blanks, no
+    // Read as SQLite reads it: from its first word after blanks and comments; only blanks, no
     // condition. Only a condition has comments: a text of only comments is looked for.
-    if (DorvelSQLText::KindOf(condition) == DorvelSQLText::QueryKind::None)
+    if (DorvelSQLText::KindOf(condition, Dialect::FileBase) == DorvelSQLText::QueryKind::None)
         return read;
-    const std::size_t first = DorvelSQLText::FirstWordAt(condition);
+    const std::size_t first = DorvelSQLText::FirstWordAt(condition, Dialect::FileBase);
     // A statement the SQL bases run is no search text: it would match no line.
     if (HoldsWordAt(condition, first, u"select"))
         for (std::size_t at = first + 6; at < condition.size(); ++at)
@@ -223,7 +224,14 @@ FileCondition ReadFileCondition(std::u16string_view condition)
             }
     if (HoldsWordAt(condition, first, u"where"))
     {
-        ReadComparison(condition, first + 5, read);
+        // Its comments are blanks between its words, as SQLite reads them, and so are its line
+        // ends.
+        std::u16string words =
+            DorvelSQLText::CommentsAsBlanks(condition.substr(first), Dialect::FileBase);
+        std::replace_if(
+            words.begin(), words.end(),
+            [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }, u' ');
+        ReadComparison(words, 5, read);
         return read;
     }
     const std::size_t where = WhereWord(condition.substr(first));

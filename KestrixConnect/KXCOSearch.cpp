@@ -1,5 +1,7 @@
 #include "KXCOSearch.h"
 
+#include <algorithm>
+
 namespace KXCOSearch
 {
 
@@ -35,10 +37,10 @@ bool IsGroupingField(const PMString& field)
 }
 
 Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
-                          char quote)
+                          char quote, Dialect dialect)
 {
     Condition condition;
-    switch (KindOf(search))
+    switch (KindOf(search, dialect))
     {
     case SearchKind::None:
     case SearchKind::Statement:
@@ -61,6 +63,55 @@ Condition SearchCondition(const std::string& search, const std::vector<std::stri
     if (condition.sql.empty())
         condition.sql = " WHERE 1=0";
     return condition;
+}
+
+namespace
+{
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y)
+                      {
+                          const auto lower = [](char c)
+                          { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                          return lower(x) == lower(y);
+                      });
+}
+
+} // namespace
+
+std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields)
+{
+    // Where the parser stopped, as MariaDB's server and SQLite name it.
+    for (const char* near : {"near '", "near \""})
+    {
+        const std::size_t at = error.find(near);
+        if (at == std::string::npos)
+            continue;
+        const std::size_t start = at + std::char_traits<char>::length(near);
+        std::size_t end = start;
+        while (end < error.size() && IsNameCharacter(error[end]))
+            ++end;
+        const std::string word = error.substr(start, end - start);
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const std::string& name)
+                                        { return !word.empty() && SameIgnoringCase(name, word); });
+        if (field == fields.end())
+            continue;
+        std::string reserved = word;
+        std::transform(reserved.begin(), reserved.end(), reserved.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+        return ": did you mean \"" + QuoteIdentifier(*field, '`') + "\"? " + reserved +
+               " is a word of SQL, which reads it as a field's name only in back quotes.";
+    }
+    return ".";
 }
 
 } // namespace KXCOSearch

@@ -14,11 +14,12 @@ namespace KXCOSearch
 // What a search text means in a statement, read as SQL reads it (DorvelSQLText.h): its first
 // word after blanks and comments, in any letter case; None (blank), Statement (SELECT: the
 // user's whole statement), Clause (WHERE: the user's own condition) or Term (searched in every
-// column with LIKE).
+// column with LIKE). Comments are read as the data source reads them: MySQL's server by default.
 using SearchKind = DorvelSQLText::QueryKind;
-inline SearchKind KindOf(const std::string& search)
+using DorvelSQLText::Dialect;
+inline SearchKind KindOf(const std::string& search, Dialect dialect = Dialect::MySQL)
 {
-    return DorvelSQLText::KindOf(search);
+    return DorvelSQLText::KindOf(search, dialect);
 }
 
 // The name between quote characters, each quote inside doubled.
@@ -91,6 +92,12 @@ struct Condition
 // " WHERE c1 LIKE ? ESCAPE '!' OR ..." over the (quoted) columns for a term; a clause or nothing
 // for the other kinds. A term on a table without columns gives a condition that is false.
 Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
-                          char quote);
+                          char quote, Dialect dialect = Dialect::MySQL);
+
+// The end of the sentence that tells a server's or driver's refusal of a data query (error: its
+// words): where the refusal is a syntax error at a field of the table written without quotes
+// (MySQL's "... near 'Group = 'A'' at line 1", SQLite's "near "Group": syntax error": a word SQL
+// reserves), ": did you mean "`Group`"? ..." with why, else ".".
+std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields);
 
 } // namespace KXCOSearch

@@ -51,7 +51,7 @@ Condition SearchOver(Connection& connection, const PMString& search,
 {
     Condition condition;
     const std::string text = search.GetUTF8String();
-    switch (KindOf(text))
+    switch (KindOf(text, connection.SQLDialect()))
     {
     case SearchKind::None:
     case SearchKind::Statement:
@@ -277,7 +277,7 @@ int32 fetchRecordListODBC(const PMString& user, const PMString& password,
         return 1;
     Rows rows;
     const std::string searchText = search.GetUTF8String();
-    if (KindOf(searchText) == SearchKind::Statement)
+    if (KindOf(searchText, connection.SQLDialect()) == SearchKind::Statement)
     {
         // The user's own statement, run unchanged.
         if (!connection.Run(search.GetUTF16String(), {}, &rows))
@@ -337,7 +337,8 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
     if (!Open(connection, dataSource, failure))
         return 1;
     auto columns = connection.Columns(table.GetUTF16String());
-    const bool ownStatement = KindOf(search.GetUTF8String()) == SearchKind::Statement;
+    const bool ownStatement =
+        KindOf(search.GetUTF8String(), connection.SQLDialect()) == SearchKind::Statement;
     if (!columns && !ownStatement)
         return NotRead(connection, dataSource, table, failure);
     const std::vector<std::u16string> names = columns.value_or(std::vector<std::u16string>());

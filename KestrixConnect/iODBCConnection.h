@@ -3,6 +3,7 @@
 // results read whole as UTF-16, the driver's identifier quote, and its diagnostics.
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "KXCOKeyLookup.h"
 #include "PMString.h"
 
@@ -142,6 +143,14 @@ public:
     std::u16string Quote(const std::u16string& name);
 
     DriverKind Driver() const { return m_driver; }
+    // How the driver's database reads comments in a search text: SQLite's own reading, MariaDB's
+    // server's, and for another driver MySQL's too, as the suite read every ODBC text before it
+    // knew the drivers.
+    DorvelSQLText::Dialect SQLDialect() const
+    {
+        return m_driver == DriverKind::kSQLite ? DorvelSQLText::Dialect::SQLite
+                                               : DorvelSQLText::Dialect::MySQL;
+    }
     // The quoted column's value in a form the connection reads as text and the database
     // compares byte for byte, where the driver's database can say so (its bytes in hexadecimal
     // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text

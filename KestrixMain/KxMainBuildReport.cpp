@@ -155,8 +155,10 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
     const PMString leftUnread = DataLeftUnread(settings);
     if (!leftUnread.empty())
         report->problems.NoteLeftUnread(leftUnread.GetUTF8String());
-    const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16);
-    if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query).empty())
+    const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16),
+                   connectionType = myGetLine(settings, ';', 10);
+    if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query, connectionType)
+            .empty())
         return;
     // The base setting is looked for only to name it.
     const PMString name = BaseSettingNameOf(settings, kBuildProduct);
@@ -168,7 +170,8 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
             report->noRecord = check->WhyUnreadableWithQuery(settings, name);
     if (!report->noRecord.empty())
         return;
-    report->noRecord = NoRecordProblem(SettingSubject(name), header, data, idField, query);
+    report->noRecord =
+        NoRecordProblem(SettingSubject(name), header, data, idField, query, connectionType);
     // Data without a record that delivered lines after its last record end says why.
     if (!leftUnread.empty())
         report->noRecord.Append(PMString(" ") + leftUnread);

@@ -1,7 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
+#include "DorvelDataQuery.h"
 #include "DorvelFieldNames.h"
-#include "DorvelSQLText.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -226,11 +226,12 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
                                                    given.empty() ? "its data" : given);
             !problem.empty())
             return problem;
-    return NoRecordProblem(subject, header, data, BaseIDField, DataQuery);
+    return NoRecordProblem(subject, header, data, BaseIDField, CarriedQuery(), SelectedConnection);
 }
 
 PMString NoRecordProblem(const std::string& subject, const WideString& header,
-                         const WideString& data, const PMString& idField, const PMString& query)
+                         const WideString& data, const PMString& idField, const PMString& query,
+                         const PMString& connectionType)
 {
     // "The base setting ..." inside a sentence.
     std::string setting = subject;
@@ -256,7 +257,8 @@ PMString NoRecordProblem(const std::string& subject, const WideString& header,
         // The setting's DataQuery stands in the place of every query of the data.
         // A text without WHERE or SELECT first was looked for, not read as a condition; one of
         // only blanks and comments selects every record.
-        const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query.GetUTF16String());
+        const DorvelSQLText::QueryKind kind =
+            CarriedQueryKind(query.GetUTF16String(), connectionType);
         if (kind == DorvelSQLText::QueryKind::Term)
             return PMString("The DataQuery " + Quoted(query) + " of " + setting +
                             " matches no record of its data: it was looked for as a text in "

@@ -30,12 +30,14 @@ PMString LoadedSettingValueProblem(const PMString& name);
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data,
                          const PMString& givenFileBase = PMString());
 // Why data (result text) of the setting `subject` names (SettingSubject) holds nothing to build
-// from: no line that is not blank (with the DataQuery that matched none, when there is one, and
-// that it was looked for as a text when it begins with neither WHERE nor SELECT), or
-// no line with a key in the idField column, which is told naming it. Empty when a line is a
-// record, or when the header lacks idField (KeyFieldProblem tells that).
+// from: no line that is not blank (with the DataQuery that matched none, as its settings string
+// carries it, when there is one, and that it was looked for as a text when it begins with neither
+// WHERE nor SELECT as a setting of connectionType reads it), or no line with a key in the idField
+// column, which is told naming it. Empty when a line is a record, or when the header lacks
+// idField (KeyFieldProblem tells that).
 PMString NoRecordProblem(const std::string& subject, const WideString& header,
-                         const WideString& data, const PMString& idField, const PMString& query);
+                         const WideString& data, const PMString& idField, const PMString& query,
+                         const PMString& connectionType);
 
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",
 // \"Name\" and \"Price\""), for a line that tells a field the data lacks.

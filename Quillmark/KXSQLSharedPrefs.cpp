@@ -1,13 +1,12 @@
 #include "KXSQLSharedPrefs.h"
 
+#include "DorvelDataQuery.h"
 #include "DorvelFilenameHandlers.h"
-#include "DorvelSQLText.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 // The palette starts on a MySQL connection, the settings dialog on a file base.
@@ -57,76 +56,6 @@ WideString ReadPrefs(const PMString& product)
 PMString Field(const WideString& text, const char* tag)
 {
     return PMString(DecodeXMLEntities(GetField(text, WideString(tag))));
-}
-
-// How the data source of a base setting reads a backslash in a quoted text; nullopt where it
-// depends on the ODBC data source's driver (MariaDB's escapes, SQLite's does not).
-std::optional<DorvelSQLText::Quoting> QuotingOf(const PMString& connection)
-{
-    if (connection == PMString("mySQL"))
-        return DorvelSQLText::Quoting::BackslashEscapes;
-    if (connection == PMString("ODBC"))
-        return std::nullopt;
-    return DorvelSQLText::Quoting::Standard;
-}
-
-// The DataQuery as it was typed: a line end (CR, LF, CR LF) or TAB in it as itself, however the
-// file writes it: as itself (GetField gives "<br>" and "<tb>"; a "<" the user typed is written
-// "&lt;") or as a character reference ("&#10;", "&#13;", "&#x9;").
-std::u16string TypedQuery(const WideString& record)
-{
-    const std::u16string marked = GetField(record, WideString("DataQuery")).GetUTF16String();
-    const std::u16string_view view = marked;
-    std::u16string query;
-    query.reserve(marked.size());
-    for (std::size_t at = 0; at < view.size(); ++at)
-    {
-        const std::u16string_view rest = view.substr(at);
-        if (rest.starts_with(u"<br>") || rest.starts_with(u"<tb>"))
-        {
-            query += rest[1] == u'b' ? u'\n' : u'\t';
-            at += 3;
-        }
-        else
-            query += view[at];
-    }
-    const std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
-    std::u16string lines;
-    lines.reserve(decoded.size());
-    for (std::size_t at = 0; at < decoded.size(); ++at)
-        if (decoded[at] != u'\r')
-            lines += decoded[at];
-        else if (at + 1 == decoded.size() || decoded[at + 1] != u'\n')
-            lines += u'\n';
-    return lines;
-}
-
-// The DataQuery as the settings string carries it: its line ends and TABs read as blanks, as SQL
-// reads them. A condition or statement first goes without its line comments ("-- note", "# note"),
-// each ending at its line end as typed (else "-- note" and the condition on the next line would
-// be one comment and every record built), read with the quoting of the setting's data source. An
-// ODBC data source's driver is not known here: where MariaDB's reading of a quoted backslash and
-// SQLite's would end a comment in different places, the query keeps its line ends, so that the
-// driver's own reading ends each. Any other text is looked for as it was written.
-PMString QueryField(const WideString& record)
-{
-    std::u16string query = TypedQuery(record);
-    const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query);
-    if (kind == DorvelSQLText::QueryKind::Clause || kind == DorvelSQLText::QueryKind::Statement)
-    {
-        using DorvelSQLText::Quoting;
-        if (const auto quoting = QuotingOf(Field(record, "SelectedConnection")))
-            query = DorvelSQLText::WithoutLineComments(query, *quoting);
-        else if (std::u16string standard =
-                     DorvelSQLText::WithoutLineComments(query, Quoting::Standard);
-                 standard == DorvelSQLText::WithoutLineComments(query, Quoting::BackslashEscapes))
-            query = std::move(standard);
-        else
-            return PMString(WideString(std::move(query)));
-    }
-    std::replace_if(
-        query.begin(), query.end(), [](char16_t c) { return c == u'\n' || c == u'\t'; }, u' ');
-    return PMString(WideString(std::move(query)));
 }
 
 // The product's file, or the suite's while the Quillmark file says SyncPrefs.
@@ -197,8 +126,8 @@ void GetPrefSettings(PMString name, PMString product)
         if (recordName == name)
         {
             for (const BaseSettingKey& key : BaseSettingKeys())
-                if (key.global == &DataQuery)
-                    DataQuery = QueryField(record);
+                if (key.global == &DataQuery) // as written: SQL's reading is made where it is used
+                    DataQuery = PMString(WideString(TypedDataQuery(record)));
                 else if (key.global != &GroupContens)
                     *key.global = Field(record, key.tag);
                 else // a value that holds elements of its own is taken whole
@@ -218,11 +147,16 @@ void PackSettings(PMString& output, const PMString& password)
     CreateDatabaseSettingsToPersist(
         output, IPNumber, IPPort, UserName, password, BaseName, BaseTable, BaseIDField,
         ImageExtention, ImagePath, SelectedConnection, ODBCBase, FileBase, WordStylingFile,
-        GroupUsingListField, GroupContens, DataQuery, ScriptPath, PreScriptFile, PostScriptFile,
-        DesignPath, BaseListField, BaseDateField);
+        GroupUsingListField, GroupContens, CarriedQuery(), ScriptPath, PreScriptFile,
+        PostScriptFile, DesignPath, BaseListField, BaseDateField);
 }
 
 } // namespace
+
+PMString CarriedQuery()
+{
+    return PMString(WideString(CarriedDataQuery(DataQuery.GetUTF16String(), SelectedConnection)));
+}
 
 void CreateDBInfo(PMString& output)
 {
@@ -254,9 +188,11 @@ PMString SettingValueProblem()
         // The port is packed as a number, the template folder not at all, the password only into
         // the string a connection is made with.
         const bool password = packed.global == &UserPassword;
+        // The DataQuery is carried as SQL reads it: a ";" in a note of it is not.
+        const PMString carried = packed.global == &DataQuery ? CarriedQuery() : *packed.global;
         if (packed.global == &PortNumber || packed.global == &InDesignTemplatePath ||
             (password && !ConnectsWithPassword()) ||
-            packed.global->GetUTF16String().find(u';') == std::u16string::npos)
+            carried.GetUTF16String().find(u';') == std::u16string::npos)
             continue;
         return PMString("its " + std::string(packed.tag) +
                         " holds a \";\", which ends a value in the database settings string " +

@@ -55,6 +55,10 @@ void GetSelectedSetting(PMString product, PMString& selected, bool& sync);
 // Fills the globals from the base setting named name (the last record of that name wins;
 // none: the globals stay) and rebuilds SettingsList.
 void GetPrefSettings(PMString name, PMString product);
+// The loaded setting's DataQuery (which DataQuery holds as written, notes and line ends) as its
+// database settings string carries it: read as SQL reads it by the setting's data source, on one
+// line (CarriedDataQuery, DorvelDataQuery.h).
+PMString CarriedQuery();
 // The database settings string of the loaded setting, from the globals, with value 4
 // (password) empty: connections take the password from the project settings.
 void CreateDBInfo(PMString& output);

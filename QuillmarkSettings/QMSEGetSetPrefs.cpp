@@ -1,5 +1,6 @@
 #include "QMSEGetSetPrefs.h"
 
+#include "DorvelDataQuery.h"
 #include "DorvelFileBytes.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -8,6 +9,7 @@
 #include "KXSQLSharedUtils.h"
 #include "StreamUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,13 +117,41 @@ std::u16string Carried(const WideString& record, const char* end)
            Units(end);
 }
 
-std::u16string FreshRecord(const PMString& name)
+// The DataQuery as the record holds it: its characters up to the next closing tag, as GetField
+// reads them, each line end as the file writes it.
+std::u16string StoredQuery(const WideString& record)
+{
+    const std::u16string_view text = record.GetUTF16String();
+    const std::size_t open = text.find(u"<DataQuery>");
+    if (open == text.npos)
+        return std::u16string();
+    const std::size_t start = open + std::char_traits<char16_t>::length(u"<DataQuery>");
+    const std::size_t end = text.find(u"</", start);
+    return std::u16string(text.substr(start, end == text.npos ? text.npos : end - start));
+}
+
+// The DataQuery written for the setting saved, kept as written (notes, line ends): the
+// characters its record held while they read as the query shown (a line end the file writes as
+// "&#10;" stays so), else the query with each line end a CR, as the file's lines end.
+std::u16string WrittenQuery(const WideString* replaced)
+{
+    const std::u16string shown = WithLineFeeds(DataQuery.GetUTF16String());
+    if (replaced != nullptr && TypedDataQuery(*replaced) == shown)
+        return StoredQuery(*replaced);
+    std::u16string lines = shown;
+    std::replace(lines.begin(), lines.end(), u'\n', u'\r');
+    return Encoded(PMString(WideString(std::move(lines))));
+}
+
+// A record of the current settings named name; replaced: the record it replaces, if any.
+std::u16string FreshRecord(const PMString& name, const WideString* replaced)
 {
     std::u16string out =
         Units("<BaseSettings>\r<BaseSettingName>") + Encoded(name) + Units("</BaseSettingName>\r");
     for (const BaseSettingKey& key : BaseSettingKeys())
-        out += Units("<") + Units(key.tag) + Units(">") + Encoded(*key.global) + Units("</") +
-               Units(key.tag) + Units(">\r");
+        out += Units("<") + Units(key.tag) + Units(">") +
+               (key.global == &DataQuery ? WrittenQuery(replaced) : Encoded(*key.global)) +
+               Units("</") + Units(key.tag) + Units(">\r");
     return out + Units("</BaseSettings>\r");
 }
 
@@ -169,20 +199,19 @@ bool16 SavePrefs(PMString product, PMString name)
         return kFalse;
     const PMString sync = GetAsText(file.sync);
     std::u16string out = Header(name, &sync);
-    const std::u16string fresh = FreshRecord(name);
     bool placed = false;
     for (const WideString& record : Records(file.text))
     {
         if (RecordName(record) == name)
         {
-            out += fresh;
+            out += FreshRecord(name, &record);
             placed = true;
         }
         else
             out += Carried(record, "\r\r");
     }
     if (!placed)
-        out += fresh;
+        out += FreshRecord(name, nullptr);
     return WritePrivate(file.path, out);
 }
 

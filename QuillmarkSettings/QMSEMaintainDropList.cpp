@@ -175,9 +175,11 @@ PMString SettingsProblem()
         {"date field", &BaseDateField},
     };
     for (const auto& [label, value] : packed)
-        // The password is packed only where a connection is made with it.
+        // The password is packed only where a connection is made with it, the data query as SQL
+        // reads it (a ";" in a note of it is not packed).
         if ((value != &UserPassword || ConnectsWithPassword()) &&
-            value->GetUTF8String().find(';') != std::string::npos)
+            (value == &DataQuery ? CarriedQuery() : *value).GetUTF8String().find(';') !=
+                std::string::npos)
             return PMString(std::string("The ") + label + " may not contain \";\".");
     // Every value the setting stores, the template's too (it is not packed): the build refuses a
     // setting with a longer one.

@@ -9,12 +9,12 @@ namespace
 // backslash escapes only where the data source reads it so.
 TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
 {
-    using DorvelSQLText::Quoting;
+    using DorvelSQLText::Dialect;
     const struct
     {
         std::u16string text;
         std::u16string uncommented;
-        Quoting quoting = Quoting::BackslashEscapes;
+        Dialect dialect = Dialect::MySQL;
     } cases[] = {
         {u"-- the office\nWHERE Group = 'Office'", u"\nWHERE Group = 'Office'"},
         {u"# the office\r\nWHERE ID = 2", u"\r\nWHERE ID = 2"},
@@ -23,23 +23,24 @@ TEST(DorvelSQLText, LineCommentsGoWithTheirLineQuotesAndBlockCommentsStay)
         {u"WHERE Name = '-- no note' # a note", u"WHERE Name = '-- no note' "},
         {u"WHERE Name = 'O''Neil -- ' -- note", u"WHERE Name = 'O''Neil -- ' "},
         {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' # b' "},
-        {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' ", Quoting::Standard},
+        {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' ", Dialect::FileBase},
+        {u"WHERE Name = 'a\\' # b' -- note", u"WHERE Name = 'a\\' ", Dialect::SQLite},
         {u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'",
-         u"WHERE Name <> 'C:\\' \nAND ID = 'KX006'", Quoting::Standard},
+         u"WHERE Name <> 'C:\\' \nAND ID = 'KX006'", Dialect::SQLite},
         {u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'",
          u"WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'"},
         {u"WHERE `we#rd` = \"x -- y\"", u"WHERE `we#rd` = \"x -- y\""},
         {u"/* -- kept */ WHERE ID = 2", u"/* -- kept */ WHERE ID = 2"},
         {u"WHERE Price --1", u"WHERE Price --1"}, // "--" before no blank: minus minus one
-        {u"WHERE ID = 1 --c\nOR ID = 3", u"WHERE ID = 1 \nOR ID = 3", Quoting::Standard},
-        {u"WHERE Price --1", u"WHERE Price ", Quoting::Standard}, // a note before any character
+        {u"WHERE ID = 1 --c\nOR ID = 3", u"WHERE ID = 1 \nOR ID = 3", Dialect::SQLite},
+        {u"WHERE Price --1", u"WHERE Price ", Dialect::SQLite}, // a note before any character
         {u"WHERE Name = 'never closed -- x", u"WHERE Name = 'never closed -- x"},
         {u"-- only a note", u""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text, c.quoting), c.uncommented);
+        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text, c.dialect), c.uncommented);
     }
 }
 
@@ -67,8 +68,71 @@ TEST(DorvelSQLText, TheFirstWordComesAfterBlanksAndComments)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        EXPECT_EQ(DorvelSQLText::FirstWordAt(c.text), c.first);
-        EXPECT_EQ(DorvelSQLText::KindOf(c.text), c.kind);
+        EXPECT_EQ(DorvelSQLText::FirstWordAt(c.text, DorvelSQLText::Dialect::MySQL), c.first);
+        EXPECT_EQ(DorvelSQLText::KindOf(c.text, DorvelSQLText::Dialect::MySQL), c.kind);
+    }
+}
+
+// Each data source's own reading of where a comment opens and ends: "--" before any character on
+// SQLite (and so in a file or script base), only before a blank on MySQL; a "/*" never closed a
+// comment to SQLite's end; MySQL's "/*! ... */" SQL that it runs.
+TEST(DorvelSQLText, EachDialectReadsCommentsAsItsDataSourceDoes)
+{
+    using DorvelSQLText::Dialect;
+    using DorvelSQLText::QueryKind;
+    const struct
+    {
+        std::u16string text;
+        Dialect dialect;
+        QueryKind kind;
+        std::u16string uncommented;
+        std::u16string blanks;
+    } cases[] = {
+        {u"--note\nWHERE ID='KX004'", Dialect::MySQL, QueryKind::Term, u"--note\nWHERE ID='KX004'",
+         u"--note\nWHERE ID='KX004'"},
+        {u"--note\nWHERE ID='KX004'", Dialect::SQLite, QueryKind::Clause, u"\nWHERE ID='KX004'",
+         u"\nWHERE ID='KX004'"},
+        {u"--note\nWHERE ID='KX004'", Dialect::FileBase, QueryKind::Clause, u"\nWHERE ID='KX004'",
+         u"\nWHERE ID='KX004'"},
+        {u"--1\n# who? me", Dialect::SQLite, QueryKind::Term, u"\n", u"\n"},
+        {u"--1\n# who? me", Dialect::FileBase, QueryKind::Term, u"\n", u"\n"},
+        // MySQL's "#" a note on every base.
+        {u"# note\nWHERE ID = 2", Dialect::SQLite, QueryKind::Clause, u"\nWHERE ID = 2",
+         u"\nWHERE ID = 2"},
+        {u"--\x7f\nWHERE ID = 2", Dialect::MySQL, QueryKind::Clause, u"\nWHERE ID = 2",
+         u"\nWHERE ID = 2"},
+        // MySQL runs what "/*! */" holds: its line comment ends at the line end, "*/" after it
+        // closes the comment.
+        {u"WHERE /*! ID = 2 -- the pad\n*/", Dialect::MySQL, QueryKind::Clause,
+         u"WHERE /*! ID = 2 \n*/", u"WHERE   ID = 2 \n "},
+        {u"/*!WHERE*/ ID = 2", Dialect::MySQL, QueryKind::Clause, u"/*!WHERE*/ ID = 2",
+         u" WHERE  ID = 2"},
+        {u"/*M!100000 WHERE */ ID = 2", Dialect::MySQL, QueryKind::Clause,
+         u"/*M!100000 WHERE */ ID = 2", u"  WHERE   ID = 2"},
+        // MariaDB skips a comment for MySQL 5.7 and later, one comment inside it too.
+        {u"/*!50700 Pens /* x */ -- y */ WHERE ID = 2", Dialect::MySQL, QueryKind::Clause,
+         u"/*!50700 Pens /* x */ -- y */ WHERE ID = 2", u"  WHERE ID = 2"},
+        {u"/*! ID = 2 -- the pad\n*/", Dialect::SQLite, QueryKind::Term,
+         u"/*! ID = 2 -- the pad\n*/", u" "},
+        // A comment never closed: SQLite reads it to the end, MySQL refuses it.
+        {u"WHERE ID = 2 /* the pad", Dialect::SQLite, QueryKind::Clause, u"WHERE ID = 2 /* the pad",
+         u"WHERE ID = 2  "},
+        {u"/* never closed WHERE ID = 2", Dialect::FileBase, QueryKind::Term,
+         u"/* never closed WHERE ID = 2", u" "},
+        {u"/*", Dialect::SQLite, QueryKind::Term, u"/*", u"/*"},
+        // SQLite's names in brackets hold no comment.
+        {u"WHERE [a--b] = 1 -- x", Dialect::SQLite, QueryKind::Clause, u"WHERE [a--b] = 1 ",
+         u"WHERE [a--b] = 1 "},
+        {u"-- note\rWHERE ID = 2", Dialect::FileBase, QueryKind::Clause, u"\rWHERE ID = 2",
+         u"\rWHERE ID = 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " as dialect " +
+                     std::to_string(int(c.dialect)));
+        EXPECT_EQ(DorvelSQLText::KindOf(c.text, c.dialect), c.kind);
+        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text, c.dialect), c.uncommented);
+        EXPECT_EQ(DorvelSQLText::CommentsAsBlanks(c.text, c.dialect), c.blanks);
     }
 }
 

@@ -84,8 +84,16 @@ const std::vector<Form>& Forms()
         {"-- 'Office'", "", ""},
         {"/* a note */ Pens WHERE Group = 'Office'", "",
          NotAForm("text stands before its WHERE (\"Pens \")")},
-        {"/* never closed WHERE Group = 'Office'", "",
-         NotAForm("text stands before its WHERE (\"/* never closed \")")},
+        // SQLite reads a comment never closed to the end: nothing but a note, looked for.
+        {"/* never closed WHERE Group = 'Office'", "", ""},
+        // As SQLite reads them: "--" before any character opens a note; comments between the
+        // words of the comparison are blanks, one never closed after it a note to the end.
+        {"--the office\nWHERE Group = 'Office'", "1 3", ""},
+        {"WHERE /* a */ Group /* b */ = 'Office' /* c */", "1 3", ""},
+        {"WHERE Group = 'Office' /* never closed", "1 3", ""},
+        {"WHERE Group = 'Office' --c", "1 3", ""},
+        {"WHERE Name = '--x' OR Group = 'Office'", "",
+         NotAForm("it holds more than one comparison (\"OR Group = 'Office'\")")},
         // A statement of the SQL bases is told as one, never searched for as a text.
         {"select * from products", "",
          NotAForm("it is an SQL statement, which only a MySQL or ODBC base runs")},

@@ -12,8 +12,13 @@
 #include "MariaDBServer.h"
 #include "SQLiteODBC.h"
 
+#include <mysql.h>
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 
 using namespace kxsql::test;
 using kxco::test::MariaDBServer;
@@ -67,6 +72,17 @@ const Form kForms[] = {
     {"WHERE Name <> 'C:\\' -- not the root{LE}AND ID = '6'", {kRefused, kRefused, kRefused, "6"}},
     // A text without WHERE is looked for as written, the note with it.
     {"-- a note{LE}Pen", {"", "", "", ""}},
+    // "--" before a character other than a blank opens a note to SQLite, and so in a file base;
+    // to MariaDB's server it is two minus signs, so no WHERE stands first: looked for as a text.
+    {"--note{LE}WHERE ID = '4'", {"4", "", "", "4"}},
+    // Notes alone as SQLite reads them, and SQLite has no "#" note: a text looked for (neither a
+    // condition the driver refuses nor every record).
+    {"--1{LE}# who? me", {"", "", "", ""}},
+    // MySQL runs what "/*! ... */" holds: a note in it ends at its line's end, before the "*/".
+    // To SQLite it is a comment, which leaves a WHERE without a condition.
+    {"WHERE /*! ID = '4' -- the pad{LE}*/", {kRefused, "4", "4", kRefused}},
+    // A comment never closed: SQLite reads it to the end; MariaDB's server refuses it.
+    {"WHERE ID = '4' /* the pad", {"4", kRefused, kRefused, "4"}},
 };
 
 // Search texts that begin like a comment: looked for in every field.
@@ -222,4 +238,165 @@ TEST_F(KXSQLServerDataQueryTest, EachFormReadsItsRecordsWithEveryLineEndOnEveryS
             EXPECT_EQ(KeysRead(Source(source), Written(form.query)), form.keys[source]);
         }
     EXPECT_TRUE(Alerts().empty());
+}
+
+namespace
+{
+
+// The keys that a server's own reading of "SELECT ID FROM qm_query " + query selects, in the
+// order of the table; nullopt when the server refuses it.
+std::optional<std::string> SQLiteReads(const std::filesystem::path& database,
+                                       const std::string& query)
+{
+    sqlite3* db = nullptr;
+    std::optional<std::string> keys;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT ID FROM qm_query " + query;
+    if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) == SQLITE_OK &&
+        statement != nullptr)
+    {
+        keys.emplace();
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            *keys += (keys->empty() ? "" : " ") +
+                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        if (step != SQLITE_DONE)
+            keys.reset();
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return keys;
+}
+
+std::optional<std::string> MariaDBReads(int port, const std::string& query)
+{
+    MYSQL* connection = mysql_init(nullptr);
+    mysql_options(connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    std::optional<std::string> keys;
+    const std::string sql = "SELECT ID FROM qm_query " + query;
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_connect(connection, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                           MariaDBServer::kDatabase, unsigned(port), nullptr, 0) &&
+        mysql_real_query(connection, sql.data(), sql.size()) == 0 &&
+        (result = mysql_store_result(connection)) != nullptr)
+    {
+        keys.emplace();
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            *keys += (keys->empty() ? "" : " ") + std::string(row[0] ? row[0] : "");
+    }
+    if (result != nullptr)
+        mysql_free_result(result);
+    mysql_close(connection);
+    return keys;
+}
+
+// What the suite must build from a query the server reads so: the records it selects; none where
+// it refuses it, or where it reads no condition at all (a text of notes alone, which the suite
+// looks for as written: nothing holds it).
+std::string Expected(const std::optional<std::string>& read)
+{
+    if (!read || *read == "1 2 3 4 5 6")
+        return "";
+    return *read;
+}
+
+// A random DataQuery of SQL's comment forms around a condition that selects record 4: notes
+// before it and after it, on lines of their own or not, "--" with and without a blank after it,
+// block comments, MySQL's "/*! ... */", quoted texts holding note marks, and a comment or a text
+// never closed at the end. MySQL's "#" only for MariaDB's server: the suite reads it as a note on
+// every base, where SQLite refuses it. A file base reads one comparison.
+std::string RandomQuery(std::mt19937& random, Source source)
+{
+    static const std::vector<std::string> before = {
+        " ",     "\n",           "\t",      "-- note\n",     "--note\n", "--1\n",
+        "--\n",  "---x\n",       "-- 'x\n", "/* c */",       "/*c*/",    "/* -- c */",
+        "/*!*/", "/*! -- c\n*/", "/*M!*/",  "/*!50700 x */", "-",        "-- x\r\n"};
+    static const std::vector<std::string> hashed = {"# who? me\n", "#x\n", "/* # c */",
+                                                    "--1\n# who? me\n"};
+    static const std::vector<std::string> comparisons = {
+        "WHERE ID = '4'", "where ID='4'", "WHERE ID LIKE '4'", "WHERE /*! ID = '4' -- c\n*/"};
+    static const std::vector<std::string> conditions = {
+        "WHERE ID = '4'", "where ID='4'", "WHERE Name <> 'x' AND ID = '4'",
+        "WHERE ID = '4' OR Name = '-- x'", "WHERE /*! ID = '4' -- c\n*/"};
+    static const std::vector<std::string> after = {
+        " ",         "\n",       " -- tail",        " --tail",
+        "\n-- tail", " /* c */", " /*! AND 1=1 */", " /*! -- c\n*/",
+        "--",        " -"};
+    static const std::vector<std::string> endings = {"", " /* open", "/*", " 'open"};
+    auto pick = [&random](const std::vector<std::string>& from)
+    { return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)]; };
+    const bool hashes = source == kMySQL || source == kMariaDBODBC;
+    std::string query;
+    for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n)
+        query += hashes && std::uniform_int_distribution<int>(0, 5)(random) == 0 ? pick(hashed)
+                                                                                 : pick(before);
+    query += pick(source == kFile ? comparisons : conditions);
+    for (int n = std::uniform_int_distribution<int>(0, 2)(random); n > 0; --n)
+        query += hashes && std::uniform_int_distribution<int>(0, 7)(random) == 0 ? " # tail"
+                                                                                 : pick(after);
+    if (std::uniform_int_distribution<int>(0, 5)(random) == 0)
+        query += pick(endings);
+    return query;
+}
+
+// The query as the settings file holds it: each line end raw or as a character reference.
+std::string AsWritten(const std::string& query, std::mt19937& random)
+{
+    static const char* const lineEnds[] = {"\n", "\r", "\r\n", "&#10;", "&#13;&#10;"};
+    const char* lineEnd = lineEnds[std::uniform_int_distribution<int>(0, 4)(random)];
+    std::string text;
+    for (std::size_t at = 0; at < query.size(); ++at)
+        if (query[at] == '\r' && at + 1 < query.size() && query[at + 1] == '\n')
+            ;
+        else
+            text += query[at] == '\n' ? std::string(lineEnd) : Written(query.substr(at, 1));
+    return text;
+}
+
+} // namespace
+
+// Random DataQuery texts of SQL's comment forms, with fixed seeds, read by the suite through the
+// settings file on each source and by the source's own engine: SQLite's library for a file base
+// and SQLite's ODBC driver, MariaDB's server for MySQL and MariaDB's ODBC driver. The suite
+// builds the records the engine selects, and none where the engine refuses the query or reads no
+// condition in it.
+TEST_F(KXSQLServerDataQueryTest, RandomQueriesReadAsEachSourcesOwnEngineReadsThem)
+{
+    const std::filesystem::path sqlite =
+        std::filesystem::path(std::getenv("ODBCINI")).parent_path() / "test.db";
+    // Enough to meet each form in many neighbourhoods, few enough for a test run on two cores.
+    const struct
+    {
+        Source source;
+        unsigned seed;
+        int queries;
+    } runs[] = {{kFile, 1, 400}, {kSQLiteODBC, 2, 200}, {kMySQL, 3, 150}, {kMariaDBODBC, 4, 100}};
+    for (const auto& run : runs)
+    {
+        std::mt19937 random(run.seed);
+        int differing = 0;
+        for (int i = 0; i < run.queries; ++i)
+        {
+            const std::string query = RandomQuery(random, run.source);
+            const std::string written = AsWritten(query, random);
+            // The engine reads the query with the line feeds a line end is to it.
+            std::string lines = query;
+            for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;)
+                lines.erase(at, 1);
+            const std::optional<std::string> read = run.source == kFile || run.source == kSQLiteODBC
+                                                        ? SQLiteReads(sqlite, lines)
+                                                        : MariaDBReads(server->Port(), lines);
+            const std::string keys = KeysRead(run.source, written);
+            const std::string built = keys == kRefused ? "" : keys;
+            if (built != Expected(read) && ++differing <= 5)
+                ADD_FAILURE() << kSourceNames[run.source] << ", seed " << run.seed << ", query "
+                              << i << ": " << testing::PrintToString(query) << " builds \"" << keys
+                              << "\", its engine reads \""
+                              << (read ? *read : std::string("refused")) << "\"";
+        }
+        EXPECT_EQ(differing, 0) << kSourceNames[run.source];
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

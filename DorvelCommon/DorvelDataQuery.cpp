@@ -1,0 +1,85 @@
+#include "DorvelDataQuery.h"
+
+#include "DorvelSQLText.h"
+#include "DorvelXML.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using DorvelSQLText::Dialect;
+
+// The text read by one data source, on one line.
+std::u16string OneLine(std::u16string_view written, Dialect dialect)
+{
+    std::u16string query(written);
+    const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query, dialect);
+    if (kind == DorvelSQLText::QueryKind::Clause || kind == DorvelSQLText::QueryKind::Statement)
+        query = DorvelSQLText::WithoutLineComments(query, dialect);
+    std::replace_if(
+        query.begin(), query.end(),
+        [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; }, u' ');
+    return query;
+}
+
+} // namespace
+
+std::u16string WithLineFeeds(std::u16string_view text)
+{
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] != u'\r')
+            lines += text[at];
+        else if (at + 1 == text.size() || text[at + 1] != u'\n')
+            lines += u'\n';
+    return lines;
+}
+
+std::u16string TypedDataQuery(const WideString& record)
+{
+    // GetField gives a CR as "<br>" and a TAB as "<tb>"; a "<" the user wrote is written "&lt;",
+    // so the two never meet.
+    const std::u16string marked = GetField(record, WideString("DataQuery")).GetUTF16String();
+    const std::u16string_view view = marked;
+    std::u16string query;
+    query.reserve(marked.size());
+    for (std::size_t at = 0; at < view.size(); ++at)
+    {
+        const std::u16string_view rest = view.substr(at);
+        if (rest.starts_with(u"<br>") || rest.starts_with(u"<tb>"))
+        {
+            query += rest[1] == u'b' ? u'\r' : u'\t';
+            at += 3;
+        }
+        else
+            query += view[at];
+    }
+    return WithLineFeeds(DecodeXMLEntities(WideString(std::move(query))).GetUTF16String());
+}
+
+std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType)
+{
+    const std::u16string lines = WithLineFeeds(written);
+    if (connectionType == PMString("mySQL"))
+        return OneLine(lines, Dialect::MySQL);
+    if (connectionType != PMString("ODBC"))
+        return OneLine(lines, Dialect::FileBase);
+    std::u16string maria = OneLine(lines, Dialect::MySQL);
+    if (maria == OneLine(lines, Dialect::SQLite))
+        return maria;
+    return lines;
+}
+
+DorvelSQLText::QueryKind CarriedQueryKind(std::u16string_view carried,
+                                          const PMString& connectionType)
+{
+    using DorvelSQLText::QueryKind;
+    if (connectionType == PMString("mySQL"))
+        return DorvelSQLText::KindOf(carried, Dialect::MySQL);
+    if (connectionType != PMString("ODBC"))
+        return DorvelSQLText::KindOf(carried, Dialect::FileBase);
+    const QueryKind maria = DorvelSQLText::KindOf(carried, Dialect::MySQL);
+    return maria != QueryKind::Term ? maria : DorvelSQLText::KindOf(carried, Dialect::SQLite);
+}
