@@ -1,9 +1,11 @@
 #include "DorvelProjectPassword.h"
 
+#include "DorvelDataQuery.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@ namespace
 constexpr int32 kPasswordValue = 4;
 constexpr int32 kPortValue = 2;
 constexpr int32 kGroupContentsValue = 15;
+constexpr int32 kDataQueryValue = 16;
 
 // The record key of each value of a database settings string, in value order.
 // clang-format off
@@ -49,7 +52,7 @@ bool SameConnection(const WideString& record, const Connection& c)
 }
 
 // Whether every value of the settings but the password is the record's, read as the settings
-// readers read it (the port as a number, the group contents whole).
+// readers read it (the port as a number, the group contents whole, the DataQuery as SQL reads it).
 bool SameValues(const WideString& record, const PMString& settings)
 {
     for (int32 n = 1; n <= int32(kValueKeys.size()); ++n)
@@ -66,6 +69,12 @@ bool SameValues(const WideString& record, const PMString& settings)
         else if (n == kGroupContentsValue)
         {
             if (PMString(DecodeXMLEntities(GetAbsoluteField(record, WideString(key)))) != value)
+                return false;
+        }
+        else if (n == kDataQueryValue)
+        {
+            if (CarriedDataQuery(TypedDataQuery(record), Field(record, "SelectedConnection")) !=
+                value.GetUTF16String())
                 return false;
         }
         else if (Field(record, key) != value)
@@ -160,4 +169,35 @@ PMString FillPasswordFromProjectSettings(const PMString& settings, ProjectPasswo
     PMString filled = settings;
     filled.Insert(password, at + 1);
     return filled;
+}
+
+namespace
+{
+
+// Whether the connector's sentence tells a login the server or the driver refused for its
+// password: the user's access denied by the MySQL server (not to a database), no password given,
+// or ODBC's SQLSTATE 28000 (invalid authorization).
+bool IsPasswordCause(const std::string& why)
+{
+    return why.starts_with("No password is given for user ") ||
+           (why.starts_with("Access denied for user ") &&
+            why.find("\" by the MySQL server at ") != std::string::npos) ||
+           why.find("(SQLSTATE 28000: ") != std::string::npos;
+}
+
+} // namespace
+
+PMString WithPasswordLender(const PMString& why, const PMString& settings, const PMString& named)
+{
+    const PMString type = myGetLine(settings, ';', 10);
+    if ((type != PMString("mySQL") && type != PMString("ODBC")) ||
+        !IsPasswordCause(why.GetUTF8String()))
+        return why;
+    const PMString lender = myGetLine(settings, ';', kPasswordValue).empty()
+                                ? ChooseProjectPassword(settings).setting
+                                : named;
+    if (lender.empty())
+        return why;
+    return PMString(why.GetUTF8String() + " The password is that of the base setting \"" +
+                    kx::Excerpt(lender.GetUTF8String()) + "\".");
 }

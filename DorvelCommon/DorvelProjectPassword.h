@@ -36,3 +36,12 @@ PMString ProjectSettingsPassword(const PMString& connectionType, const PMString&
 // the choice (empty when nothing was looked up).
 PMString FillPasswordFromProjectSettings(const PMString& settings,
                                          ProjectPassword* chosen = nullptr);
+
+// why, a sentence that tells a base a connection could not read (the connector's base check),
+// and where it tells a login the server or the driver refused for its password (access denied
+// for the user by the MySQL server, no password given, ODBC's SQLSTATE 28000) of a "mySQL" or
+// "ODBC" connection made with settings, the sentence naming the base setting whose password it
+// was: "... The password is that of the base setting "S"."; named is the setting whose own
+// password settings carries (value 4 not empty), else the one ChooseProjectPassword lends it.
+PMString WithPasswordLender(const PMString& why, const PMString& settings,
+                            const PMString& named = PMString());

@@ -2,27 +2,40 @@
 
 #include "ProgressBar.h"
 
+#include <utility>
+
 namespace
 {
 // Calls between two looks at the clock: a loop's turn may take nanoseconds.
 constexpr int kCallsPerLook = 16;
+// The stop that the next one made is part of (main thread only).
+DorvelTaskStop* coverOfNext = nullptr;
 } // namespace
 
-DorvelTaskStop::DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter,
-                               int barSeconds)
+DorvelTaskStop::DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter, int barSeconds,
+                               std::chrono::milliseconds waitedBefore)
     : m_title(std::move(title)), m_shownAfter(shownAfter), m_barSeconds(barSeconds),
-      m_start(Clock::now())
+      m_start(Clock::now() - waitedBefore), m_cover(std::exchange(coverOfNext, nullptr))
 {
 }
 
 DorvelTaskStop::~DorvelTaskStop()
 {
+    if (coverOfNext == this)
+        coverOfNext = nullptr;
     if (m_bar != nullptr)
         m_bar->Abort();
 }
 
+void DorvelTaskStop::CoverNextTask()
+{
+    coverOfNext = this;
+}
+
 bool DorvelTaskStop::MustStop()
 {
+    if (m_cover != nullptr)
+        return m_cover->MustStop();
     if (m_stopped)
         return true;
     if (++m_calls % kCallsPerLook != 1 && m_bar == nullptr)

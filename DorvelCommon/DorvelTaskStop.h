@@ -18,8 +18,10 @@ public:
     // The bar's range in seconds, unless the task knows how long it waits at most.
     static constexpr int kBarSeconds = 60;
 
+    // waitedBefore: how long the task waited before it was made; its bar counts on from there.
     explicit DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter = kShownAfter,
-                            int barSeconds = kBarSeconds);
+                            int barSeconds = kBarSeconds,
+                            std::chrono::milliseconds waitedBefore = std::chrono::milliseconds(0));
     ~DorvelTaskStop();
     DorvelTaskStop(const DorvelTaskStop&) = delete;
     DorvelTaskStop& operator=(const DorvelTaskStop&) = delete;
@@ -28,6 +30,11 @@ public:
     // the clock is read every few calls, the bar moved on once a second, so that a person (a
     // progress responder) sees it and can cancel it.
     bool MustStop();
+
+    // The next task stop made while this one lives is part of this task (a try of a wait made of
+    // tries): it shows no bar of its own, and it must stop when this one must, whose bar goes on
+    // counting the seconds. This stop outlives that one.
+    void CoverNextTask();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -40,4 +47,5 @@ private:
     int m_calls = 0;
     int m_secondsShown = -1;
     bool m_stopped = false;
+    DorvelTaskStop* m_cover = nullptr; // the task this one is part of, whose bar shows both
 };

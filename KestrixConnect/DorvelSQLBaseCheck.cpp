@@ -2,13 +2,16 @@
 #include "DorvelSQL.h"
 #include "DorvelSQLConnection.h"
 #include "DorvelSQLStatements.h"
+#include "KXCOLockWait.h"
 #include "KXCOSearch.h"
 
 #include <errmsg.h>
 #include <mysqld_error.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using DorvelSQL::Connection;
 
@@ -66,15 +69,16 @@ PMString DorvelSQL::TableNotRead(const PMString& host, int32 port, const std::st
                                  const std::string& words)
 {
     return PMString("The table \"" + table + "\" of " + ServerText(host, port) +
-                    " cannot be read (" + words + ").");
+                    " cannot be read (" + KXCOLockWords(words) + ").");
 }
 
 namespace
 {
 
-// Why the server refuses the grouped loop's statement of query: prepared, never run.
+// Why the server refuses the grouped loop's statement of query: prepared, never run; fields: the
+// table's.
 PMString WhyRefused(Connection& connection, const PMString& host, int32 port, const PMString& table,
-                    const PMString& query)
+                    const PMString& query, const std::vector<std::string>& fields)
 {
     const std::string queryText = query.GetUTF8String();
     const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText);
@@ -87,7 +91,8 @@ PMString WhyRefused(Connection& connection, const PMString& host, int32 port, co
     std::string refusal;
     if (connection.Prepared(sql, refusal))
         return PMString();
-    return PMString("is refused by " + ServerText(host, port) + " (" + refusal + ").");
+    return PMString("is refused by " + ServerText(host, port) + " (" + refusal + ")" +
+                    KXCOSearch::RefusalEnding(refusal, fields));
 }
 
 } // namespace
@@ -107,7 +112,8 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
     Connection connection(host, port, user, password, &database);
     if (!connection.IsOpen())
         return DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
-    if (!connection.Fields(table.GetUTF8String()))
+    const std::optional<std::vector<std::string>> fields = connection.Fields(table.GetUTF8String());
+    if (!fields)
     {
         if (!connection.Left())
         {
@@ -121,6 +127,6 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
     }
     // The data query is asked over the same connection.
     if (queryRefusal != nullptr)
-        *queryRefusal = WhyRefused(connection, host, port, table, query);
+        *queryRefusal = WhyRefused(connection, host, port, table, query, *fields);
     return PMString();
 }

@@ -187,7 +187,7 @@ private:
         if (IsLockWait(error))
         {
             edit.outcome = _wait.Outcome();
-            edit.reason = PMString(_c.LastError() + "; " + _wait.Words());
+            edit.reason = PMString(KXCOLockWords(_c.LastError()) + "; " + _wait.Words());
             return false;
         }
         if (_c.AnswerLost() || RefusesEveryWrite(error))
@@ -306,7 +306,8 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
             if (!edits.empty())
             {
                 edits.front().outcome = wait.Outcome();
-                edits.front().reason = PMString(connection.Error() + "; " + wait.Words());
+                edits.front().reason =
+                    PMString(KXCOLockWords(connection.Error()) + "; " + wait.Words());
             }
             return;
         }

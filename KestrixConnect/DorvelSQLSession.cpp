@@ -52,7 +52,7 @@ struct SQLRecordSession::State
     // told so, not as the server's time-out alone.
     std::string LastError() const
     {
-        std::string error = connection.LastError();
+        std::string error = KXCOLockWords(connection.LastError());
         if (wait != nullptr && wait->Cancelled() &&
             (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber())))
             error += "; " + wait->Words();

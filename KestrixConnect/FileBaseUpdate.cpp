@@ -265,7 +265,7 @@ constexpr int kReads = 3;
 void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
               PMString* alert)
 {
-    KXCOLockWait wait(PMString("Waiting for the file base ") + path);
+    KXCOLockWait wait(PMString("Waiting for the file base ") + path, KXCOLockWait::Tries::Looks);
     const FileBaseLock lock(path, wait);
     switch (lock.Taken())
     {

@@ -4,19 +4,41 @@
 #include "IKXCORemote.h"
 #include "KXCOWorkerThread.h"
 
-KXCOLockWait::KXCOLockWait(PMString title) : m_title(std::move(title)) {}
+#include <string_view>
+
+KXCOLockWait::KXCOLockWait(PMString title, Tries tries)
+    : m_title(std::move(title)), m_triesAre(tries)
+{
+}
 
 KXCOLockWait::~KXCOLockWait() = default;
+
+std::string KXCOLockWords(std::string words)
+{
+    static constexpr std::string_view kTimeOut = "Lock wait timeout exceeded";
+    static constexpr std::string_view kAdvice = "; try restarting transaction";
+    const std::size_t at = words.find(kTimeOut);
+    if (at != std::string::npos &&
+        words.compare(at + kTimeOut.size(), kAdvice.size(), kAdvice) == 0)
+        words.replace(at + kTimeOut.size(), kAdvice.size(),
+                      ": another session holds a lock on the data; try again once it is released");
+    return words;
+}
 
 bool KXCOLockWait::TryAgain()
 {
     if (m_over)
         return false;
+    // Shown from the try that met the lock, which took a try's time.
     if (!m_stop && !KXCOOnWorkerThread())
-        m_stop = std::make_unique<DorvelTaskStop>(m_title, std::chrono::milliseconds(0), kTries);
+        m_stop = std::make_unique<DorvelTaskStop>(m_title, std::chrono::milliseconds(0), kTries,
+                                                  kTryTime);
     if (m_stop && m_stop->MustStop())
         m_cancelled = true;
     m_over = m_cancelled || ++m_tries >= kTries;
+    // The next try's statement is part of this wait: its own wait is not shown beside it.
+    if (!m_over && m_stop && m_triesAre == Tries::Statements)
+        m_stop->CoverNextTask();
     return !m_over;
 }
 

@@ -1,22 +1,42 @@
 // A lock another session or program holds on what a write needs, waited for once: in tries of
 // a second each (the server's or driver's own wait, or a file lock looked at again), at most
 // ten of them, and on the host's main thread only as long as the person or the script that
-// started the write lets it (a progress bar with a cancel button, DorvelTaskStop.h). A write
-// that met the lock and gave up tries nothing more of the same source.
+// started the write lets it (a progress bar with a cancel button, DorvelTaskStop.h). The wait is
+// shown as one: its bar counts the seconds from the try that met the lock, and the statement of
+// each try after it shows no wait of its own. A write that met the lock and gave up tries nothing
+// more of the same source.
 #pragma once
 
 #include "PMString.h"
 
+#include <chrono>
+
 #include <memory>
+#include <string>
 
 class DorvelTaskStop;
+
+// A server's or driver's words (MySQL's and MariaDB's error 1205, "Lock wait timeout exceeded;
+// try restarting transaction", also as MariaDB's ODBC driver passes it on) with advice that fits
+// the suite, which holds no transaction to restart: "Lock wait timeout exceeded: another session
+// holds a lock on the data; try again once it is released". Other words as they are.
+std::string KXCOLockWords(std::string words);
 
 class KXCOLockWait
 {
 public:
     static constexpr int kTries = 10; // of a second each: the wait of a row lock, 10 s
+    static constexpr std::chrono::seconds kTryTime{1};
 
-    explicit KXCOLockWait(PMString title);
+    // What a try is: a statement, whose own wait the lock's wait then shows, or a look at a file
+    // lock, which shows none.
+    enum class Tries
+    {
+        Statements,
+        Looks,
+    };
+
+    explicit KXCOLockWait(PMString title, Tries tries = Tries::Statements);
     ~KXCOLockWait();
     KXCOLockWait(const KXCOLockWait&) = delete;
     KXCOLockWait& operator=(const KXCOLockWait&) = delete;
@@ -34,6 +54,7 @@ public:
 
 private:
     PMString m_title;
+    Tries m_triesAre;
     std::unique_ptr<DorvelTaskStop> m_stop;
     int m_tries = 0;
     bool m_over = false, m_cancelled = false;

@@ -2,10 +2,12 @@
 // (iODBCConnecter.h).
 #include "iODBCConnecter.h"
 
+#include "KXCOLockWait.h"
 #include "KXCOSearch.h"
 #include "iODBCConnection.h"
 
 #include <string>
+#include <vector>
 
 using KXCOODBC::Connection;
 
@@ -21,7 +23,7 @@ std::string Quoted(const PMString& text)
 std::string Diagnostic(const Connection& connection)
 {
     const std::string& diagnostic = connection.LastDiagnostic();
-    return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
+    return diagnostic.empty() ? std::string() : " (" + KXCOLockWords(diagnostic) + ")";
 }
 
 } // namespace
@@ -42,11 +44,13 @@ PMString KXCOODBC::TableNotReadSentence(const PMString& dataSource, const PMStri
 namespace
 {
 
-// Why the driver refuses the grouped loop's statement of query: prepared, never run.
+// Why the driver refuses the grouped loop's statement of query: prepared, never run; columns:
+// the table's.
 PMString WhyRefused(Connection& connection, const PMString& dataSource, const PMString& table,
-                    const PMString& query)
+                    const PMString& query, const std::vector<std::u16string>& columns)
 {
-    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(query.GetUTF8String());
+    const KXCOSearch::SearchKind kind =
+        KXCOSearch::KindOf(query.GetUTF8String(), connection.SQLDialect());
     if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
         return PMString();
     connection.ForgetDiagnostic();
@@ -58,8 +62,12 @@ PMString WhyRefused(Connection& connection, const PMString& dataSource, const PM
                                          query.GetUTF16String();
     if (connection.Prepare(sql) || !connection.IsOpen())
         return PMString();
+    std::vector<std::string> fields;
+    for (const std::u16string& column : columns)
+        fields.push_back(KXCOODBC::UTF8(column));
     return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
-                    Diagnostic(connection) + ".");
+                    Diagnostic(connection) +
+                    KXCOSearch::RefusalEnding(connection.LastDiagnostic(), fields));
 }
 
 } // namespace
@@ -90,11 +98,11 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
         return PMString("No table is set for " + source + ".");
     const std::u16string name = table.GetUTF16String();
     connection.ForgetDiagnostic();
-    if (connection.Columns(name))
+    if (const auto columns = connection.Columns(name))
     {
         // The data query is asked over the same connection.
         if (queryRefusal != nullptr)
-            *queryRefusal = WhyRefused(connection, dataSource, table, query);
+            *queryRefusal = WhyRefused(connection, dataSource, table, query, *columns);
         return PMString();
     }
     heldByLock();

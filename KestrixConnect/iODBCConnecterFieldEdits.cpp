@@ -27,7 +27,7 @@ using KXCOText::EscapeValue;
 std::string DiagnosticOf(const Connection& connection)
 {
     const std::string& diagnostic = connection.LastDiagnostic();
-    return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
+    return diagnostic.empty() ? std::string() : " (" + KXCOLockWords(diagnostic) + ")";
 }
 
 // "The answer of <source> was lost (SQLSTATE 08S01: ...).": the last statement's connection lost

@@ -110,7 +110,7 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
 
 std::string ODBCRecordSession::LastError() const
 {
-    return m_state->connection.LastDiagnostic();
+    return KXCOLockWords(m_state->connection.LastDiagnostic());
 }
 
 int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& idField,

@@ -9,6 +9,7 @@
 #include "DorvelFilenameHandlers.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
+#include "DorvelProjectPassword.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -137,9 +138,10 @@ IDocument* StillInFront(const DorvelHeldDocument& held, const char* outcome)
 }
 
 // Tells why the bases cannot be read, in one alert with a line per base, with the sentences of
-// the connector's base check (those with which the example's driver refuses a build); setting:
-// the base setting the bases are, named by the sentence of a data query, or empty. False, and
-// nothing told, when every base can be read or the connector is not installed.
+// the connector's base check (those with which the example's driver refuses a build, a login
+// refused for its password with the base setting whose password it was); setting: the base
+// setting the bases are, named by the sentence of a data query, or empty. False, and nothing
+// told, when every base can be read or the connector is not installed.
 bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& setting = PMString())
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
@@ -151,7 +153,7 @@ bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& set
         {
             if (!told.empty())
                 told.Append(PMString("\r"));
-            told.Append(why);
+            told.Append(WithPasswordLender(why, settings));
         }
     if (told.empty())
         return false;

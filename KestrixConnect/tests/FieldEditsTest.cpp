@@ -373,6 +373,65 @@ TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
     }
 }
 
+// A lock waited for in tries of a second is shown as one wait: after the try that met it, one
+// bar whose seconds count on (the tries' statements show no wait of their own beside it, which
+// started again at 0 each try); its words give advice that fits, not the server's "try
+// restarting transaction" (the suite holds no transaction).
+TEST_F(FieldEdits, ALockWaitedForInTriesIsShownAsOneWaitInWordsThatFit)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        if (road == "kxsqlite")
+            continue; // SQLite's driver waits its own time in one statement
+        SCOPED_TRACE(road);
+        Seed();
+        Colleague colleague(server->Port());
+        ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+        kx::ClearRecordedProgress();
+        // Cancelled once the wait has shown three seconds.
+        const kx::ScopedProgressResponder cancel(
+            [](const kx::ProgressRecord& p)
+            { return p.title.starts_with("Waiting for a lock") && p.position >= 3; });
+        std::vector<KXCOFieldEdit> edits = {
+            {"W1", "Name", WideString("Lamp"), WideString("Lamp 2")}};
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
+        ASSERT_EQ(edits.size(), 1u);
+        EXPECT_EQ(edits[0].outcome, kKXCOLockWaitCancelled);
+        const std::string reason = edits[0].reason.GetUTF8String();
+        EXPECT_NE(reason.find("Lock wait timeout exceeded: another session holds a lock on the "
+                              "data; try again once it is released"),
+                  std::string::npos)
+            << reason;
+        EXPECT_EQ(reason.find("restarting"), std::string::npos) << reason;
+        // The waits shown, in order: the first try's statement, then the lock's wait alone, its
+        // seconds never going back.
+        std::vector<std::string> shown;
+        int lastSecond = -1;
+        bool lockShown = false;
+        for (const kx::ProgressRecord& p : kx::RecordedProgress())
+        {
+            if (!p.title.starts_with("Waiting for"))
+                continue;
+            const bool lock = p.title.starts_with("Waiting for a lock");
+            if (lockShown)
+            {
+                EXPECT_TRUE(lock) << p.title << " " << p.position;
+                EXPECT_GE(p.position, lastSecond) << p.title;
+            }
+            lockShown = lockShown || lock;
+            if (lock)
+                lastSecond = p.position;
+            if (shown.empty() || shown.back() != p.title)
+                shown.push_back(p.title);
+        }
+        EXPECT_TRUE(lockShown);
+        EXPECT_GE(lastSecond, 3);
+        EXPECT_LE(shown.size(), 2u) << testing::PrintToString(shown);
+        EXPECT_EQ(Record(settings, "W1"), "W1\rLamp\ra<br>b\r");
+    }
+}
+
 // A read through MariaDB's ODBC driver that a table lock holds up ends at the lock wait (10 s at
 // most, shown, and here cancelled) and is told as a lock, not at the driver's read time-out
 // (120 s) as a lost connection.

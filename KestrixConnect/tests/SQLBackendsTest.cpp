@@ -666,6 +666,89 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
     EXPECT_EQ(silent.Connections(), 1);
 }
 
+namespace
+{
+
+// The table "shelf" with a field named by a word of SQL, Group, on the server and in the SQLite
+// database, while it lives.
+class Shelf
+{
+public:
+    explicit Shelf(MariaDBServer& server) : m_server(server)
+    {
+        const std::string table = "CREATE TABLE shelf (ID INT PRIMARY KEY, Name VARCHAR(20), "
+                                  "`Group` VARCHAR(20));"
+                                  "INSERT INTO shelf VALUES (1, 'Pen', 'Office'), (2, 'Cup', "
+                                  "'Kitchen'), (3, 'Ink', 'Office');";
+        m_made = server.Execute("USE kxtest;" + table) &&
+                 sqlite3_open((server.Folder() + "/test.db").c_str(), &m_db) == SQLITE_OK &&
+                 sqlite3_exec(m_db, table.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Shelf()
+    {
+        m_server.Execute("DROP TABLE kxtest.shelf;");
+        sqlite3_exec(m_db, "DROP TABLE shelf;", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    Shelf(const Shelf&) = delete;
+    Shelf& operator=(const Shelf&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    MariaDBServer& m_server;
+    sqlite3* m_db = nullptr;
+    bool m_made = false;
+};
+
+} // namespace
+
+// A field named by a word of SQL written without back quotes: the server's or driver's syntax error
+// stops at it, and the refusal says how to write it, as the base check tells a field a file base
+// lacks ("did you mean ...?"). A syntax error elsewhere gets no such hint.
+TEST_F(SQLBase, AFieldNamedByAWordOfSQLIsToldToBeWrittenInBackQuotes)
+{
+    const Shelf shelf(*server);
+    ASSERT_TRUE(shelf.Made());
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    const std::string hint = ": did you mean \"`Group`\"? GROUP is a word of SQL, which reads it "
+                             "as a field's name only in back quotes.";
+    const struct
+    {
+        std::string settings;
+        std::string refusal; // a part of the server's or driver's words
+        std::string ending;
+    } cases[] = {
+        {MySQL("shelf", "ID", "", "", "Name", "WHERE Group = 'Office'"),
+         "(error 1064, SQLSTATE 42000: You have an error in your SQL syntax;",
+         "near 'Group = 'Office'' at line 1)" + hint},
+        {MySQL("shelf", "ID", "", "", "Name", "where ID = 1 AND group LIKE 'O%'"),
+         "(error 1064, SQLSTATE 42000:", ")" + hint},
+        {ODBC("kxmaria", "shelf", "ID", "", "", "Name", "WHERE Group = 'Office'"),
+         "(SQLSTATE 42000: [ma-", "near 'Group = 'Office'' at line 1)" + hint},
+        {ODBC("kxsqlite", "shelf", "ID", "", "", "Name", "WHERE Group = 'Office'"),
+         "(SQLSTATE HY000: [SQLite]near \"Group\": syntax error (1))", hint},
+        // Not a field of the table, and a syntax error at another word: the words alone.
+        {MySQL("products", "ID", "", "", "Name", "WHERE Group = 'A'"), "(error 1064,",
+         "near 'Group = 'A'' at line 1)."},
+        {MySQL("shelf", "ID", "", "", "Name", "WHERE Name = = 'Pen'"), "(error 1064,",
+         "near '= 'Pen'' at line 1)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        const std::string why =
+            check->WhyUnreadableWithQuery(PMString(c.settings.c_str()), "Shop").GetUTF8String();
+        EXPECT_TRUE(why.starts_with(
+            "The DataQuery \"" + myGetLine(PMString(c.settings.c_str()), ';', 16).GetUTF8String() +
+            "\" of the base setting \"Shop\" is refused by "))
+            << why;
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        EXPECT_TRUE(why.ends_with(c.ending)) << why;
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
 // A DataQuery on a server base is read as SQL reads it: WHERE and SELECT in any letter case,
 // after blanks, line ends, TABs or comments, start the user's condition or statement on every
 // road; any other text is looked for in every column. A field named with a word of SQL (Group) is quoted
@@ -673,25 +756,8 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
 // quotes are a name to SQLite's driver only (to MariaDB's a text, which no Group equals).
 TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
 {
-    const std::string table = "CREATE TABLE shelf (ID INT PRIMARY KEY, Name VARCHAR(20), "
-                              "`Group` VARCHAR(20));"
-                              "INSERT INTO shelf VALUES (1, 'Pen', 'Office'), (2, 'Cup', "
-                              "'Kitchen'), (3, 'Ink', 'Office');";
-    ASSERT_TRUE(server->Execute("USE kxtest;" + table)) << server->Problem();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((server->Folder() + "/test.db").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, table.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    struct DropShelf
-    {
-        MariaDBServer* server;
-        sqlite3* db;
-        ~DropShelf()
-        {
-            server->Execute("DROP TABLE kxtest.shelf;");
-            sqlite3_exec(db, "DROP TABLE shelf;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        }
-    } const dropShelf{server, db};
+    const Shelf shelf(*server);
+    ASSERT_TRUE(shelf.Made());
 
     const struct
     {

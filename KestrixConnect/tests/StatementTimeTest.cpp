@@ -359,7 +359,8 @@ TEST_F(StatementTime, AReadThatFailsIsToldInTheWordsOfItsFailure)
     {
         const WriteLockedTable locked(server->Port(), "products");
         ASSERT_TRUE(locked.Locked());
-        const std::string lock = "Lock wait timeout exceeded; try restarting transaction).";
+        const std::string lock = "Lock wait timeout exceeded: another session holds a lock on the "
+                                 "data; try again once it is released).";
         const struct
         {
             const char* road;

@@ -385,8 +385,8 @@ TEST_F(KXSQLServerRefreshAsideTest, ALockedTableIsToldOnceByThePassThatTakesTheF
                                   "The table \"qm_refresh\" of the MySQL server at "
                                   "127.0.0.1:" +
                                   std::to_string(server->Port()) +
-                                  " cannot be read (Lock wait timeout exceeded; try restarting "
-                                  "transaction).\n"),
+                                  " cannot be read (Lock wait timeout exceeded: another session "
+                                  "holds a lock on the data; try again once it is released).\n"),
                   std::string::npos)
             << taking.log;
         EXPECT_NE(taking.log.find(told + "The table \"qm_refresh\" of the ODBC data source "

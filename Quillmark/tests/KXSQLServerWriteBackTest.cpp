@@ -369,8 +369,9 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
          "exceeded"},
         // The pass's read of the record meets it, and the wait is cancelled: told as a cancel.
         {"table lock", "LOCK TABLES qm_wb_items WRITE;",
-         "the record could not be read to compare it with the page (Lock wait timeout exceeded; "
-         "try restarting transaction; the wait for the lock was cancelled)"},
+         "the record could not be read to compare it with the page (Lock wait timeout exceeded: "
+         "another session holds a lock on the data; try again once it is released; the wait for "
+         "the lock was cancelled)"},
     };
     const ShortLockWaits shortWaits(*server);
     ASSERT_TRUE(shortWaits.Set());

@@ -17,14 +17,18 @@ using kxco::test::MariaDBServer;
 namespace
 {
 
-// Script lines: cards() and the alerts shown.
-const std::string kPrelude = std::string(kx::test::kCardsScript) + R"(
+// Script lines: cards() and the alerts shown, a refused login as "access denied" and the base
+// setting whose password the alert names.
+const std::string kPrelude = std::string(kx::test::kCardsScript) + R"js(
 var alerts = [];
 app.ui.setAlertResponder(function (message) {
-    alerts.push(message.indexOf('Access denied for user "kx"') >= 0 ? 'access denied' : message);
+    var lender = /The password is that of the base setting "([^"]*)"\./.exec(message);
+    alerts.push(message.indexOf('Access denied for user "kx"') >= 0
+                    ? 'access denied' + (lender ? ' (the password of ' + lender[1] + ')' : '')
+                    : message);
     return 1;
 });
-)";
+)js";
 
 class QMSEPasswordTest : public QMSETest
 {
@@ -150,7 +154,8 @@ $.writeln('built: ' + cards(doc) + ' ' + alerts.join('/'));
                     "$.writeln('refreshed: ' + cards(catalogue) + ' ' + alerts.join('/'));\n" +
                     build,
                 out, err);
-    EXPECT_EQ(out, "refreshed: Apricot,Banana \nbuilt:  access denied\n");
+    // The palette names the setting whose password the server refused, as build.jsx does.
+    EXPECT_EQ(out, "refreshed: Apricot,Banana \nbuilt:  access denied (the password of WrongPw)\n");
     EXPECT_NE(err.find("Quillmark: the refresh connects as \"kx\" to the database \"kxtest\" at "
                        "127.0.0.1:" +
                        std::to_string(server->Port()) +

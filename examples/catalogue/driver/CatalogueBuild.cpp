@@ -69,39 +69,13 @@ DesignFile DesignOfRequest(const CatalogueRequest& request)
             " given for the base setting " + Quoted(request.baseSetting)};
 }
 
-// Whether the connector's sentence tells a login the server or the driver refused for its
-// password: the user's access denied by the MySQL server (not to a database), no password given,
-// or ODBC's SQLSTATE 28000 (invalid authorization).
-bool IsPasswordCause(const std::string& why)
-{
-    return why.starts_with("No password is given for user ") ||
-           (why.starts_with("Access denied for user ") &&
-            why.find("\" by the MySQL server at ") != std::string::npos) ||
-           why.find("(SQLSTATE 28000: ") != std::string::npos;
-}
-
-// A base that cannot be read for its password names the setting whose password the connection
-// used (settings with the named setting's own, else the one the project settings lend).
-std::string UnreadableBase(const PMString& why, const PMString& settings, const PMString& named)
-{
-    const PMString type = myGetLine(settings, ';', 10);
-    if ((type != PMString("mySQL") && type != PMString("ODBC")) ||
-        !IsPasswordCause(why.GetUTF8String()))
-        return why.GetUTF8String();
-    const PMString lender = myGetLine(settings, ';', 4).empty()
-                                ? ChooseProjectPassword(settings).setting
-                                : named;
-    if (lender.empty())
-        return why.GetUTF8String();
-    return why.GetUTF8String() + " The password is that of the base setting " + Quoted(lender) +
-           ".";
-}
-
-// UnreadableBase, naming the base setting whose records were read as every refusal does.
+// Why the base cannot be read, naming the base setting whose records were read as every refusal
+// does, and for its password the setting whose password the connection used (settings with the
+// named setting's own, else the one the project settings lend).
 std::string UnreadableNamedBase(const PMString& why, const PMString& settings,
                                 const PMString& named)
 {
-    return UnreadableBase(NamingBaseSetting(why, named), settings, named);
+    return WithPasswordLender(NamingBaseSetting(why, named), settings, named).GetUTF8String();
 }
 
 std::string EngineReason(const BuildLog& log)
