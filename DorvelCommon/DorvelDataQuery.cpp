@@ -56,7 +56,10 @@ std::u16string TypedDataQuery(const WideString& record)
         else
             query += view[at];
     }
-    return WithLineFeeds(DecodeXMLEntities(WideString(std::move(query))).GetUTF16String());
+    std::u16string lines =
+        WithLineFeeds(DecodeXMLEntities(WideString(std::move(query))).GetUTF16String());
+    std::replace(lines.begin(), lines.end(), u'\n', u'\r');
+    return lines;
 }
 
 std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType)

@@ -13,8 +13,9 @@
 #include <string_view>
 
 // The DataQuery of a record of a project settings file as it was written: each line end, as the
-// file holds it (CR, LF, CR LF, or a character reference such as "&#10;" or "&#13;"), a line feed;
-// a TAB (also "&#9;") a TAB; XML entities decoded.
+// file holds it (CR, LF, CR LF, or a character reference such as "&#10;" or "&#13;"), one CR, the
+// suite's line end (what the settings dialog shows); a TAB (also "&#9;") a TAB; XML entities
+// decoded.
 std::u16string TypedDataQuery(const WideString& record);
 
 // The text with each line end (CR, LF, CR LF) a line feed, where the servers end a line comment.

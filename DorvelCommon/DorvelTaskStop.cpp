@@ -35,7 +35,10 @@ void DorvelTaskStop::CoverNextTask()
 bool DorvelTaskStop::MustStop()
 {
     if (m_cover != nullptr)
-        return m_cover->MustStop();
+    {
+        m_cover->MustStop();
+        return false;
+    }
     if (m_stopped)
         return true;
     if (++m_calls % kCallsPerLook != 1 && m_bar == nullptr)

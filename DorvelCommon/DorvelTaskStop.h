@@ -32,8 +32,9 @@ public:
     bool MustStop();
 
     // The next task stop made while this one lives is part of this task (a try of a wait made of
-    // tries): it shows no bar of its own, and it must stop when this one must, whose bar goes on
-    // counting the seconds. This stop outlives that one.
+    // tries): it shows no bar of its own, and its MustStop moves this one's bar on and answers
+    // false, so that the person's cancel or the script's limit ends this task where it next looks
+    // (after the try), told as its own. This stop outlives that one.
     void CoverNextTask();
 
 private:

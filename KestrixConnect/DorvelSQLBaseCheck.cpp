@@ -35,7 +35,7 @@ PMString DorvelSQL::WhyNotConnected(const Connection& connection, const PMString
                                     const PMString& database)
 {
     const std::string server = ServerText(host, port);
-    const std::string reason = " (" + connection.Error() + ")";
+    const std::string reason = " (" + KXCOLockWords(connection.Error()) + ")";
     if (connection.Left())
         return PMString("Cannot reach " + server + reason + ".");
     switch (connection.ErrorNumber())

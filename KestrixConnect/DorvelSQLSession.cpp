@@ -98,7 +98,7 @@ struct SQLRecordSession::State
             lost = true;
             whyNotConnected = PMString("The MySQL server at " + host.GetUTF8String() + ":" +
                                        std::to_string(port) + " did not answer (" +
-                                       connection.LastError() + ").");
+                                       KXCOLockWords(connection.LastError()) + ").");
         }
         else if (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber()))
         {

@@ -55,9 +55,9 @@ struct ODBCRecordSession::State
         if (open && connection.RanIntoDeadline())
         {
             open = false;
-            whyNotConnected = PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
-                                       "\" did not answer (" + connection.LastDiagnostic() +
-                                       ").");
+            whyNotConnected =
+                PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
+                         "\" did not answer (" + KXCOLockWords(connection.LastDiagnostic()) + ").");
         }
         else if (open && status != 0 && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
         {

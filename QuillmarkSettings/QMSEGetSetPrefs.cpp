@@ -9,7 +9,6 @@
 #include "KXSQLSharedUtils.h"
 #include "StreamUtil.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -132,15 +131,13 @@ std::u16string StoredQuery(const WideString& record)
 
 // The DataQuery written for the setting saved, kept as written (notes, line ends): the
 // characters its record held while they read as the query shown (a line end the file writes as
-// "&#10;" stays so), else the query with each line end a CR, as the file's lines end.
+// "&#10;" stays so), else the query as typed.
 std::u16string WrittenQuery(const WideString* replaced)
 {
-    const std::u16string shown = WithLineFeeds(DataQuery.GetUTF16String());
-    if (replaced != nullptr && TypedDataQuery(*replaced) == shown)
+    if (replaced != nullptr &&
+        WithLineFeeds(TypedDataQuery(*replaced)) == WithLineFeeds(DataQuery.GetUTF16String()))
         return StoredQuery(*replaced);
-    std::u16string lines = shown;
-    std::replace(lines.begin(), lines.end(), u'\n', u'\r');
-    return Encoded(PMString(WideString(std::move(lines))));
+    return Encoded(DataQuery);
 }
 
 // A record of the current settings named name; replaced: the record it replaces, if any.

@@ -61,7 +61,9 @@ TEST_F(KXSQLServerRefreshTest, ALockedTableCostsTheRefreshOneWaitAndIsToldOnce)
     ASSERT_TRUE(locked.Locked());
 
     // The first pass waits for the statements until the script must stop (the second base's
-    // wait sees the stop once its bar shows), and tells each base once, in the words of the wait.
+    // wait sees the stop once its bar shows), and tells each base once, in the words of the wait:
+    // the server's first statement's, or the lock's wait that follows its try of a second, which
+    // ends at its next try.
     testing::internal::CaptureStderr();
     const double first = LimitedRefreshPass(1500ms);
     std::string log = testing::internal::GetCapturedStderr();
@@ -71,9 +73,14 @@ TEST_F(KXSQLServerRefreshTest, ALockedTableCostsTheRefreshOneWaitAndIsToldOnce)
     EXPECT_EQ(Occurrences(log, "Quillmark: the refresh left the items of a base as they were: "),
               2u)
         << log;
-    EXPECT_NE(log.find("The MySQL server at 127.0.0.1:" + std::to_string(server->Port()) +
-                       " did not answer (the wait for its answer was cancelled)."),
-              std::string::npos)
+    const std::string mySQL = "127.0.0.1:" + std::to_string(server->Port());
+    EXPECT_TRUE(log.find("The MySQL server at " + mySQL +
+                         " did not answer (the wait for its answer was cancelled).") !=
+                    std::string::npos ||
+                log.find("The table \"qm_refresh\" of the MySQL server at " + mySQL +
+                         " cannot be read (Lock wait timeout exceeded: another session holds a "
+                         "lock on the data; try again once it is released; the wait for the lock "
+                         "was cancelled).") != std::string::npos)
         << log;
     EXPECT_NE(log.find("The ODBC data source \"kxmaria\" did not answer (the wait for its answer "
                        "was cancelled)."),

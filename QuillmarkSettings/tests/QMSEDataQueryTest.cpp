@@ -108,7 +108,8 @@ TEST_F(QMSEDataQueryTest, OKKeepsTheQueryAsWrittenAndEveryOtherSettingAsTheFileH
     const std::string before = ReadPrefs(kSuiteFile);
     const std::string shown =
         RunDialog("function (dialog) { out.push(dialog.getText(0x102C51)); dialog.pressOK(); }");
-    EXPECT_EQ(shown, "-- offices only\nWHERE Group = 'Office'\n  AND Name LIKE '%'");
+    // Each line end as the suite's, a CR.
+    EXPECT_EQ(shown, "-- offices only\rWHERE Group = 'Office'\r  AND Name LIKE '%'");
     const std::string after = ReadPrefs(kSuiteFile);
     // Nobody edited the query: the file holds it as it was, a character reference as one.
     EXPECT_EQ(ElementOf(after, "A", "DataQuery"), CRLines(ElementOf(before, "A", "DataQuery")));
@@ -124,22 +125,22 @@ TEST_F(QMSEDataQueryTest, OKKeepsTheQueryAsWrittenAndEveryOtherSettingAsTheFileH
 // it where the query is used: the database settings string carries the condition alone.
 TEST_F(QMSEDataQueryTest, ATypedQueryIsStoredAsTypedAndReadAsSQLReadsIt)
 {
-    const std::string typed = "-- the offices\nWHERE Group = 'Office'\n  AND Name LIKE 'P%'";
+    const std::string shown = "-- the offices\rWHERE Group = 'Office'\r  AND Name LIKE 'P%'";
     EXPECT_EQ(RunDialog("function (dialog) { dialog.typeText(0x102C51, " +
                         std::string("'-- the offices\\nWHERE Group = \\'Office\\'\\n  AND Name "
                                     "LIKE \\'P%\\''); dialog.pressOK(); }")),
               "");
     const std::string after = ReadPrefs(kSuiteFile);
-    // Line ends as the file's own lines end.
+    // Its line ends as typed; shown again, each the suite's, a CR.
     EXPECT_EQ(
         ElementOf(after, "A", "DataQuery"),
-        "<DataQuery>-- the offices\rWHERE Group = 'Office'\r  AND Name LIKE 'P%'</DataQuery>");
+        "<DataQuery>-- the offices\nWHERE Group = 'Office'\n  AND Name LIKE 'P%'</DataQuery>");
     EXPECT_EQ(RunDialog("function (dialog) { out.push(dialog.getText(0x102C51)); "
                         "dialog.pressCancel(); }"),
-              typed);
+              shown);
 
     GetPrefSettings("A", "Kestrix Suite");
-    EXPECT_EQ(DataQuery.GetUTF8String(), typed);
+    EXPECT_EQ(DataQuery.GetUTF8String(), shown);
     PMString settings;
     CreateDBInfo(settings);
     EXPECT_EQ(myGetLine(settings, ';', 16).GetUTF8String(),
@@ -154,7 +155,7 @@ TEST_F(QMSEDataQueryTest, SwitchingSettingsKeepsTheNotesOfBoth)
     EXPECT_EQ(RunDialog("function (dialog) { dialog.chooseEntry(0x102C06, 'B'); "
                         "out.push(dialog.getText(0x102C51)); dialog.chooseEntry(0x102C06, 'A'); "
                         "out.push(dialog.getText(0x102C51)); dialog.pressOK(); }"),
-              "-- homes\nWHERE Group = 'Home'|-- offices only\nWHERE Group = 'Office'\n  AND Name "
+              "-- homes\rWHERE Group = 'Home'|-- offices only\rWHERE Group = 'Office'\r  AND Name "
               "LIKE '%'");
     const std::string after = ReadPrefs(kSuiteFile);
     for (const char* name : {"A", "B"})

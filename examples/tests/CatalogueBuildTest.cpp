@@ -959,8 +959,9 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
 }
 
 // A note typed in the settings dialog on its own line above the condition (Return between them,
-// as a Mac or a Unix keyboard gives it) is saved with its line end, read back without it and
-// builds the records of the condition: the ten Office products, four to a page.
+// as a Mac or a Unix keyboard gives it) is saved with its line end, shown again as written (its
+// line end the suite's, a CR) and builds the records of the condition: the ten Office products,
+// four to a page.
 TEST(CatalogueBuildTest, ANoteTypedAboveTheConditionInTheDialogBuildsItsRecords)
 {
     for (const char* lineEnd : {"\\r", "\\n"})
@@ -987,8 +988,10 @@ TEST(CatalogueBuildTest, ANoteTypedAboveTheConditionInTheDialogBuildsItsRecords)
         std::string said;
         ASSERT_EQ(RunScript(build.folder, build.folder.Text("drive.jsx"), {}, &said), 0) << said;
         EXPECT_NE(said.find("saved: true"), std::string::npos) << said;
-        // Read back as the settings string carries it: the note gone, its line end a blank.
-        EXPECT_NE(said.find("read back: [ WHERE Group = 'Office']"), std::string::npos) << said;
+        // Shown again as written: the note and its line end stay.
+        EXPECT_NE(said.find("read back: [-- the office ones\rWHERE Group = 'Office']"),
+                  std::string::npos)
+            << said;
         const std::string bytes = build.folder.Read("user/Dorvel/Dorvel Kestrix Prefs.xml");
         EXPECT_NE(bytes.find("<DataQuery>-- the office ones" +
                              std::string(lineEnd[1] == 'r' ? "\r" : "\n") +
