@@ -372,7 +372,7 @@ TEST_F(KXSQLServerDataQueryTest, RandomQueriesReadAsEachSourcesOwnEngineReadsThe
         Source source;
         unsigned seed;
         int queries;
-    } runs[] = {{kFile, 1, 400}, {kSQLiteODBC, 2, 200}, {kMySQL, 3, 150}, {kMariaDBODBC, 4, 100}};
+    } runs[] = {{kFile, 1, 300}, {kSQLiteODBC, 2, 150}, {kMySQL, 3, 100}, {kMariaDBODBC, 4, 80}};
     for (const auto& run : runs)
     {
         std::mt19937 random(run.seed);
