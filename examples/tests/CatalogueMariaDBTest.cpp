@@ -254,7 +254,11 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
                   0)
             << errors;
         EXPECT_TRUE(said.starts_with("alert:\n" + c.sentence)) << c.what << ": " << said;
-        EXPECT_NE(said.find(setting + "\ncreate: true\n"), std::string::npos)
+        // A refused password names the setting whose password it was, as build.jsx does.
+        const std::string lender = std::string(c.what) == "wrong password"
+                                       ? " The password is that of the base setting \"Catalogue\"."
+                                       : "";
+        EXPECT_NE(said.find(setting + lender + "\ncreate: true\n"), std::string::npos)
             << c.what << ": " << said;
     }
 }
