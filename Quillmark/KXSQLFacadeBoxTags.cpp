@@ -1,4 +1,4 @@
-// KXSQLFacade::GetBoxTags and ReverseConvertedTable: a merged story back to its template form,
+// KXSQLFacade::GetBoxTags, ReverseConvertedTable and RestoreStoryTemplate: a merged story back to its template form,
 // or its edited values back to the data source.
 #include "DorvelUniCode.h"
 #include "IKXSQLDataTagTextAttr.h"
@@ -14,6 +14,7 @@
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLOwnWrites.h"
 #include "KXSQLRecordForm.h"
+#include "KXSQLRestoredFields.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLWriteBackPass.h"
@@ -264,7 +265,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                                                          uint32(end - range.Start()), retagged);
 }
 
-void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
+void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& range,
                   const IKXSQLDataTagTextAttr& tag)
 {
     WideString current;
@@ -285,8 +286,56 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
     // anchored one go with it.
     if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
         DeleteItemsPlacedBeside(story, range.Start());
-    KXSQLFacadeUtils::DeleteText(story, range.Start(), length - (endsWithCR ? 1 : 0));
-    KXSQLFacadeUtils::InsertText(story, range.Start(), WideString(tag.GetField()));
+    const int32 removed = length - (endsWithCR ? 1 : 0);
+    const WideString field(tag.GetField());
+    KXSQLFacadeUtils::DeleteText(story, range.Start(), removed);
+    KXSQLFacadeUtils::InsertText(story, range.Start(), field);
+    KXSQLRestoredFields::NoteField(story, range.Start(), field.NumUTF16TextChars(), removed);
+}
+
+void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story)
+{
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    Utils<ITableUtils> tables;
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag == nullptr)
+            continue;
+        const PMString& field = tag->GetField();
+        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
+            continue;
+        const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
+                                               : UIDRef();
+        InterfacePtr<ITableModel> model(table.GetDataBase() != nullptr ? table : UIDRef(),
+                                        UseDefaultIID());
+        InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
+        if (commands == nullptr)
+            return;
+        KXSQLOwnEdit own;
+        commands->ConvertToText(WideString("\t"), WideString("\r"));
+    }
+}
+
+// The story back to its template: every table made from a "<KXTB" block back into its text, each
+// tagged run back to its Field (noted for the merge that follows: KXSQLRestoredFields.h), no tag
+// left.
+void RestoreTemplateOf(IKXSQLFacade& facade, ITextModel* story)
+{
+    KXSQLOwnEdit own;
+    ReverseConvertedTableOf(facade, story);
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            facade.QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag != nullptr)
+            RestoreRange(facade, story, *range, *tag);
+    }
+    KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
+                                              kKXSQLDataTagTextAttrBoss);
 }
 
 } // namespace
@@ -315,27 +364,7 @@ WideString ShownTagValue(const PMString& value)
 
 void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
 {
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
-    Utils<ITableUtils> tables;
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
-    {
-        RangeData whole;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
-        if (tag == nullptr)
-            continue;
-        const PMString& field = tag->GetField();
-        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
-            continue;
-        const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
-                                               : UIDRef();
-        InterfacePtr<ITableModel> model(table.GetDataBase() != nullptr ? table : UIDRef(),
-                                        UseDefaultIID());
-        InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
-        if (commands == nullptr)
-            return;
-        KXSQLOwnEdit own;
-        commands->ConvertToText(WideString("\t"), WideString("\r"));
-    }
+    ReverseConvertedTableOf(*this, story);
 }
 
 void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString,
@@ -343,30 +372,32 @@ void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideStr
 {
     if (story == nullptr)
         return;
+    if (!writeBack)
+    {
+        RestoreTemplateOf(*this, story);
+        return;
+    }
     KXSQLOwnEdit own;
     // Write-back reads the story as it stands: tables stay tables.
-    if (!writeBack)
-        ReverseConvertedTable(story);
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
     // A write-back outside a pass (a caller of the facade's own) is a pass of its own.
     std::optional<KXSQLWriteBackPass> ownPass;
     KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
-    if (writeBack && pass == nullptr)
+    if (pass == nullptr)
         pass = &ownPass.emplace();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
         InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
-        if (tag == nullptr)
-            continue;
-        if (writeBack)
+        if (tag != nullptr)
             WriteBackRange(*this, story, *range, *tag, *pass);
-        else
-            RestoreRange(*this, story, *range, *tag);
     }
     if (ownPass)
         ownPass->Report();
-    if (!writeBack)
-        KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
-                                                  kKXSQLDataTagTextAttrBoss);
+}
+
+void RestoreStoryTemplate(ITextModel* story)
+{
+    if (Utils<IKXSQLFacade> facade; facade != nullptr && story != nullptr)
+        RestoreTemplateOf(*facade, story);
 }

@@ -308,10 +308,12 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
                                               std::size_t(run.end - run.start))
                                       .find_first_of(u"[<") != std::u16string_view::npos; }))
         return {};
-    // The template as the restore gives it back, read as a merge reads it; a design's block is
-    // told from the text around it by its own codes.
+    // The template as the restore gives it back, read as a merge reads it: the fixed text
+    // between the Fields put back in stretches of its own; a design's block is told from the
+    // text around it by its own codes.
     std::u16string templ;
     std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
+    std::vector<std::size_t> fieldBounds;
     for (const StoryRun& run : runs)
         if (!run.tagged)
         {
@@ -319,9 +321,14 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
                 at[std::size_t(p)] = templ.size() + std::size_t(p - run.start);
             templ.append(text, std::size_t(run.start), std::size_t(run.end - run.start));
         }
-        else if (!run.designAnchor)
-            templ += run.field;
-    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ);
+        else
+        {
+            fieldBounds.push_back(templ.size());
+            if (!run.designAnchor)
+                templ += run.field;
+            fieldBounds.push_back(templ.size());
+        }
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ, fieldBounds);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)
         if (!run.tagged)
