@@ -2,7 +2,7 @@
 // typed, whatever merge field or design block comes after it in the same story. The refresh
 // merges nothing for it (no undo step), a change of a value shows in its place with the typed
 // text around it, as a fresh build with the same typing shows, and so does the document saved
-// and opened again.
+// and opened again. The digest kept for earlier versions is that of the frame as typed.
 #include "KXSQLDesignPages.h"
 
 #include "IKXSQLMergeDigest.h"
@@ -248,6 +248,50 @@ TEST_F(KXSQLRefreshTypedBracketsTest, BracketsTypedAroundFieldsAndDesignBlocksSt
     ExpectAsBuiltAndTyped("K1's price changed");
     for (const UIDRef& frame : m_frames)
         EXPECT_NE(Shown(frame).find("5.25"), std::string::npos) << Shown(frame);
+}
+
+// After the typing, the digest kept for earlier versions (which read every untagged character,
+// the typed text too) is the one their form gives each frame as the user left it, held by the
+// pass that found the frame as merged without a change of the document, and saved with it.
+TEST_F(KXSQLRefreshTypedBracketsTest, TheDigestKeptForEarlierVersionsReadsTheTypedText)
+{
+    m_live = Build(m_frames);
+    TypeInProcess(m_live, StepsFor(m_frames));
+    const int32 typed = UndoSteps();
+    Idle();
+    EXPECT_EQ(UndoSteps(), typed);
+    const auto expectEveryCharacterAsItStands = [&](const std::string& when)
+    {
+        Utils<IPageItemTypeUtils> types;
+        std::string header;
+        const std::string record = FetchRecord(settings, "K1", "Quillmark", &header);
+        for (std::size_t c = 0; c < Cases().size(); ++c)
+        {
+            const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(m_frames[c]);
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->fixedText, KXSQLFixedText::kAsTheMergeReads);
+            EXPECT_EQ(stored->everyCharacter,
+                      MergeDigestOf(m_frames[c], GetTextModelFromFrame(m_frames[c]), nullptr,
+                                    WideString(header.c_str()), WideString(record.c_str()), "K1",
+                                    settings.c_str(), &stored->tableFields, true,
+                                    KXSQLFixedText::kEveryCharacter, *types, nullptr, nullptr))
+                << when << ": " << Cases()[c].what;
+        }
+    };
+    expectEveryCharacterAsItStands("typed");
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
+    Idle();
+    expectEveryCharacterAsItStands("the last typing undone");
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc.get()));
+    Idle();
+    const fs::path saved = folder.Path("saved.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(saved)), kSuccess);
+    for (UIDRef& frame : m_frames)
+        frame = UIDRef(m_live.GetDataBase(), frame.GetUID());
+    expectEveryCharacterAsItStands("saved and opened again");
 }
 
 } // namespace
