@@ -204,12 +204,16 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     if (const std::optional<KXSQLStoredMergeDigest> remembered = StoredMergeDigest(item))
     {
         bool anchors = false;
+        // Only a digest of this version's form keeps the other apart (IKXSQLMergeDigest.h).
+        const bool ofThisForm = !remembered->wholeRecord && remembered->designItemsApart &&
+                                remembered->fixedText == KXSQLFixedText::kAsTheMergeReads;
         const bool current =
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                               remembered->wholeRecord ? nullptr : &remembered->tableFields,
                               remembered->designItemsApart, remembered->fixedText,
-                              *types, &anchors, fieldsRead, nullptr, everyCharacter) &&
+                              *types, &anchors, fieldsRead, nullptr,
+                              ofThisForm ? everyCharacter : nullptr) &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
         if (!current && fieldsRead != nullptr)

@@ -30,8 +30,9 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
 // an item found current the names of the fields whose values the test read (a record whose
 // values of those fields are the same leaves it current while the document is unchanged);
 // nullopt when it read the whole record, or the item is not current. everyCharacter, when given,
-// receives for a text item with a merge digest the digest of the same merge in the form that reads
-// every untagged character of its stories as they stand (made by the same walk of the item).
+// receives for a text item whose merge digest is of this version's form the digest of the same
+// merge in the form that reads every untagged character of its stories as they stand (made by
+// the same walk of the item); nullopt for others.
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& settings, const PMString& storedDateStamp,
                      const PMString& dateStamp, IPageItemTypeUtils* types,
