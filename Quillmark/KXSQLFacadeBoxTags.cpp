@@ -1,5 +1,5 @@
-// KXSQLFacade::GetBoxTags, ReverseConvertedTable and RestoreStoryTemplate: a merged story back to its template form,
-// or its edited values back to the data source.
+// KXSQLFacade::GetBoxTags, ReverseConvertedTable and RestoreStoryTemplate: a merged story back
+// to its template form, or its edited values back to the data source.
 #include "DorvelUniCode.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "ITableModel.h"
