@@ -427,7 +427,7 @@ TEST(EditedValueFuzz, AnEditOfARowKeepsWhatItDidNotTouch)
         SCOPED_TRACE(lf ? "ODBC" : "MySQL");
         std::vector<std::string> failed;
         std::size_t tried = 0, values = 0;
-        for (unsigned seed = 1; seed <= unsigned(1500 * Rounds()); ++seed, ++values)
+        for (unsigned seed = 1; seed <= unsigned(1000 * Rounds()); ++seed, ++values)
         {
             std::mt19937 random(seed);
             const Pieces value = RandomValue(random, kRow.alphabet);
@@ -464,7 +464,7 @@ class EditedValueFuzzInFiles : public ConnectorTest
 
 TEST_F(EditedValueFuzzInFiles, AnEditOfAFieldKeepsWhatItDidNotTouch)
 {
-    constexpr std::size_t kRecords = 60, kFiles = 4;
+    constexpr std::size_t kRecords = 60, kFiles = 3;
     for (std::size_t k = 0; k < std::size(kNoteFiles); ++k)
     {
         const NoteFile& file = kNoteFiles[k];

@@ -105,3 +105,19 @@ TEST(EditedValue, KeptPartsAreWholePieces)
                   expected[i])
             << i;
 }
+
+// An edit that differs in more units than the comparison follows keeps the start and the end it
+// shares with the value and is typed between them.
+TEST(EditedValue, AnEditOfManyDifferencesKeepsItsSharedStartAndEnd)
+{
+    std::u16string raw = u"a\r\n", edited = u"a<br>\n";
+    for (int i = 0; i < 400; ++i)
+        raw += u"x\t", edited += u"y<br>";
+    raw += u"\r\nb";
+    edited += u"<br>\nb";
+    std::u16string written = u"a\r\n";
+    for (int i = 0; i < 400; ++i)
+        written += u"y\r\n";
+    written += u"\r\nb";
+    EXPECT_EQ(KXCOEditedValue::RawValueOfEdit(raw, edited, false), written);
+}
