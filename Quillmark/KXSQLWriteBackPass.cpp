@@ -759,7 +759,8 @@ bool KXSQLWriteBackPass::Report()
 
     if (DocumentOutcomes* kept = KeptOutcomes().Of(m_document))
         *kept = std::move(m_outcomes);
-    return notWritten == 0 && m_changed.empty() && !m_isStopped;
+    // A value the source stored otherwise than typed is written: named, not failed.
+    return notWritten == 0 && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)

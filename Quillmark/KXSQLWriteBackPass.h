@@ -117,7 +117,8 @@ public:
 
     // Shows the pass's one alert: the edits written, by source, those the server stored
     // otherwise than typed (with its words), and those not written with why. True when every edit
-    // was written as typed.
+    // was written (also where the server stored it otherwise than typed) and the pass was not
+    // stopped.
     bool Report();
 
 private:
