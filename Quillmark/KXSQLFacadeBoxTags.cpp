@@ -218,10 +218,11 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
             const WideString shown = ShownTagValue(PMString(now));
             if (shown == text)
                 return KXSQLWriteBackPass::Judgement{Verdict::kHeld, {}, {}};
-            // The base may hold what the user's own write-back wrote over the value, since
-            // undone on the page: the edit then goes over that value, in its form.
+            // The base may hold what the user's own write-back wrote over the value (since
+            // undone on the page, or from another window): the edit then goes over that value,
+            // in its form.
             const bool ownWrite =
-                now != merged && IsOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(),
+                now != merged && IsOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(),
                                             PMString(merged), PMString(now));
             if (now != merged && !ownWrite)
                 return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
@@ -248,8 +249,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     if (!pass.Fetch(tag.GetTable(), tag.GetKey(), record, header) || record.IsEmpty())
         return;
     const WideString now = MergedFieldValue(header, record, name);
-    NoteOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged),
-                 PMString(now));
+    NoteOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged), PMString(now));
     // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
     const WideString mark(std::u16string(1, kKXSQLEmptyValueMark));
     const PMString valueNow = now.IsEmpty() ? PMString(mark) : PMString(now);
