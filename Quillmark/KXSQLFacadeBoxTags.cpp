@@ -77,20 +77,18 @@ std::vector<KXSQLShownStyle> ShownStyles(ITextModel* story, int32 start, int32 e
     return styles;
 }
 
-// The range's text without its empty-value marks, and the styles of its characters.
-void EditedText(KXSQLFacade& facade, ITextModel* story, const RangeData& range, WideString& text,
-                std::vector<KXSQLShownStyle>& styles)
+// The styles of the characters of an edited range other than its empty-value marks; held: the
+// range's text as the story holds it (marks and all).
+std::vector<KXSQLShownStyle> EditedStyles(ITextModel* story, const RangeData& range,
+                                          const std::u16string& held)
 {
-    facade.GetTextFromRange(story, range.Start(), range.End(), text);
-    std::u16string units = text.GetUTF16String();
     const std::vector<KXSQLShownStyle> all =
-        ShownStyles(story, range.Start(), range.Start() + int32(units.size()));
-    styles.clear();
-    for (std::size_t i = 0; i < units.size() && i < all.size(); ++i)
-        if (units[i] != kKXSQLEmptyValueMark)
+        ShownStyles(story, range.Start(), range.Start() + int32(held.size()));
+    std::vector<KXSQLShownStyle> styles;
+    for (std::size_t i = 0; i < held.size() && i < all.size(); ++i)
+        if (held[i] != kKXSQLEmptyValueMark)
             styles.push_back(all[i]);
-    std::erase(units, kKXSQLEmptyValueMark);
-    text = WideString(units);
+    return styles;
 }
 
 // The entry of the field name in the record, as the record text holds it (not decoded).
@@ -163,11 +161,15 @@ std::u16string DesignTextAfterField(KXSQLFacade& facade, ITextModel* story, cons
 // Why an edited value is not written: it ends with the fixed text the design places after its
 // field, so that it was typed over the value and that text together (a whole line retyped takes
 // the first character's link) and would carry the design's text into the record. Empty when it
-// does not.
+// does not. That text is found once a pass (the stories of the document read for it once, not
+// once an edit).
 std::string TypedOverFixedText(KXSQLFacade& facade, ITextModel* story,
-                               const IKXSQLDataTagTextAttr& tag, const WideString& text)
+                               const IKXSQLDataTagTextAttr& tag, const WideString& text,
+                               KXSQLWriteBackPass& pass)
 {
-    const std::u16string fixed = DesignTextAfterField(facade, story, tag.GetField());
+    const std::u16string& fixed =
+        pass.DesignTextAfterField(::GetDataBase(story), tag.GetField(), [&]
+                                  { return DesignTextAfterField(facade, story, tag.GetField()); });
     std::u16string typed = text.GetUTF16String();
     typed.erase(typed.find_last_not_of(u" \r") + 1);
     if (fixed.empty() || !typed.ends_with(fixed))
@@ -197,13 +199,16 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString name = PlainMergeFieldName(tag.GetField());
     if (name.NumUTF16TextChars() == 0)
         return;
-    WideString text;
-    std::vector<KXSQLShownStyle> styles;
-    EditedText(facade, story, range, text, styles);
+    WideString held;
+    facade.GetTextFromRange(story, range.Start(), range.End(), held);
+    WideString text = held;
+    RemoveEmptyValueMarks(text);
     const WideString shownBefore = ShownTagValue(tag.GetValue());
     if (text == shownBefore)
         return;
-    if (const std::string why = TypedOverFixedText(facade, story, tag, text); !why.empty())
+    // Only an edited value's styles are read: the walk passes every value of the document.
+    const std::vector<KXSQLShownStyle> styles = EditedStyles(story, range, held.GetUTF16String());
+    if (const std::string why = TypedOverFixedText(facade, story, tag, text, pass); !why.empty())
     {
         pass.NotWritable(tag.GetTable(), tag.GetKey(), PMString(name), why);
         return;

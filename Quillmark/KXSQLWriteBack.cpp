@@ -129,6 +129,9 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
             // An unlinked item is not this pass's business: its data string stays as it is.
             if (key.IsEmpty() || settings.IsEmpty())
                 continue;
+            // The second walk changes only the items of the edits and of the records read.
+            if (walk == 1 && !pass.HasWorkInApplying(item, settings, key))
+                continue;
             // A value deleted whole is written as the empty value (KXSQLDeletedValues.h).
             if (walk == 0)
                 KeepDeletedValuesLinked(item);

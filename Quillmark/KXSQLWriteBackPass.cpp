@@ -378,6 +378,8 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
                                      const PMString& field, const std::string& why)
 {
     m_itemEditsLeft = true;
+    if (m_walk == Walk::kCollecting)
+        m_itemsWithEdits.insert(m_item.GetUID());
     if (m_walk != Walk::kApplying && NotReachedAfterStop(key, field))
         return;
     SourceOf(settings);
@@ -393,6 +395,13 @@ void KXSQLWriteBackPass::BeginCollecting()
 void KXSQLWriteBackPass::BeginApplying()
 {
     m_walk = Walk::kApplying;
+}
+
+bool KXSQLWriteBackPass::HasWorkInApplying(const UIDRef& item, const PMString& settings,
+                                           const PMString& key) const
+{
+    return m_itemsWithEdits.contains(item.GetUID()) ||
+           m_readKeys.contains({settings.GetUTF16String(), key.GetUTF16String()});
 }
 
 bool KXSQLWriteBackPass::NotReachedAfterStop(const PMString& key, const PMString& field)
@@ -415,6 +424,8 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
         m_itemEditsLeft = true;
         return Outcome::kNotWritten;
     }
+    if (m_walk == Walk::kCollecting)
+        m_itemsWithEdits.insert(m_item.GetUID());
     const Place place{m_item.GetUID(), settings.GetUTF16String(), key.GetUTF16String(),
                       field.GetUTF16String(), 0};
     Place turn = place;
@@ -669,6 +680,15 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         }
         return NotWrittenBySource(source, field);
     }
+}
+
+const std::u16string& KXSQLWriteBackPass::DesignTextAfterField(
+    const IDataBase* db, const PMString& field, const std::function<std::u16string()>& find)
+{
+    const auto [entry, first] = m_designTexts.try_emplace({db, field.GetUTF16String()});
+    if (first)
+        entry->second = find();
+    return entry->second;
 }
 
 void KXSQLWriteBackPass::Stopped(int32 reached, int32 items)

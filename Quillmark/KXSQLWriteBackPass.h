@@ -92,6 +92,11 @@ public:
     void BeginCollecting();
     void WriteCollected();
     void BeginApplying();
+    // Whether the second walk has anything to do for the item of settings and key: the first walk
+    // met an edit of it, or read its record (whose items take their date stamp from it). The
+    // other items are left as they stand, so that the second walk costs what the edits do.
+    bool HasWorkInApplying(const UIDRef& item, const PMString& settings,
+                           const PMString& key) const;
 
     // An edit that cannot be written, for the reason given ("the picture ... is not in the image
     // folder ..."): named and counted.
@@ -108,6 +113,12 @@ public:
     // that show it. False, and nothing read, for a record the pass had no edit of.
     bool FetchRead(const PMString& settings, const PMString& key, WideString& record,
                    WideString& header);
+
+    // The fixed text the design places after field in the document of db (KXSQLFacadeBoxTags.cpp),
+    // found by `find` the first time the pass asks for it: the document's stories are read for
+    // it once a pass and field, not once an edit.
+    const std::u16string& DesignTextAfterField(const IDataBase* db, const PMString& field,
+                                               const std::function<std::u16string()>& find);
 
     // The pass stopped before item `reached` of `items` (a cancel, or the script's limit): the
     // edits of the items after it are still handed to the pass, which writes none of them, reads
@@ -212,6 +223,7 @@ private:
     // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.
     std::map<UID, std::vector<std::string>> m_outcomes;
     IDataBase* m_document = nullptr;
+    std::map<std::pair<const IDataBase*, std::u16string>, std::u16string> m_designTexts;
 
     // The two walks of a pass over many items (BeginCollecting).
     enum class Walk
@@ -235,6 +247,7 @@ private:
     using Place = std::tuple<UID, std::u16string, std::u16string, std::u16string, int>;
     std::map<Place, std::size_t> m_keptAt;
     std::map<Place, int> m_turns; // of the item in hand
+    std::set<UID> m_itemsWithEdits; // the items of the first walk that had an edit
 };
 
 // The outcome of the last write-back pass of a document for one of its items: one line per
