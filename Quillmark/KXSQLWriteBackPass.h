@@ -114,6 +114,16 @@ public:
     bool FetchRead(const PMString& settings, const PMString& key, WideString& record,
                    WideString& header);
 
+    // The document's items as the write-back of a whole document lists them (groups by their
+    // members), given when the pass writes a whole document back, so that a look over the
+    // document's items takes them from here; nullptr for another document or a pass over a list.
+    void SetDocumentItems(const UIDList& items) { m_documentItems = items; }
+    const UIDList* DocumentItems(const IDataBase* db) const
+    {
+        return m_documentItems && m_documentItems->GetDataBase() == db ? &*m_documentItems
+                                                                      : nullptr;
+    }
+
     // The fixed text the design places after field in the document of db (KXSQLFacadeBoxTags.cpp),
     // found by `find` the first time the pass asks for it: the document's stories are read for
     // it once a pass and field, not once an edit.
@@ -224,6 +234,7 @@ private:
     std::map<UID, std::vector<std::string>> m_outcomes;
     IDataBase* m_document = nullptr;
     std::map<std::pair<const IDataBase*, std::u16string>, std::u16string> m_designTexts;
+    std::optional<UIDList> m_documentItems;
 
     // The two walks of a pass over many items (BeginCollecting).
     enum class Walk
