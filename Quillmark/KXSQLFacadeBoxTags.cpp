@@ -134,9 +134,9 @@ void FixedTextsAfterField(ITextModel* story, const PMString& field,
     {
         if (afterRun)
             textBetween(*afterRun, std::min(runs.Range().Start(), length));
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(static_cast<IKXSQLDataTagTextAttr*>(
-            runs.Attributes().QueryByClassID(kKXSQLDataTagTextAttrBoss,
-                                             IKXSQLDataTagTextAttr::kDefaultIID)));
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            static_cast<IKXSQLDataTagTextAttr*>(runs.Attributes().QueryByClassID(
+                kKXSQLDataTagTextAttrBoss, IKXSQLDataTagTextAttr::kDefaultIID)));
         afterRun.reset();
         if (tag != nullptr && tag->GetField() == field)
             afterRun = std::min(runs.Range().End(), length);
@@ -181,9 +181,9 @@ std::u16string DesignTextAfterField(ITextModel* story, const PMString& field,
 std::string TypedOverFixedText(ITextModel* story, const IKXSQLDataTagTextAttr& tag,
                                const WideString& text, KXSQLWriteBackPass& pass)
 {
-    const std::u16string& fixed =
-        pass.DesignTextAfterField(::GetDataBase(story), tag.GetField(),
-                                  [&] { return DesignTextAfterField(story, tag.GetField(), pass); });
+    const std::u16string& fixed = pass.DesignTextAfterField(
+        ::GetDataBase(story), tag.GetField(),
+        [&] { return DesignTextAfterField(story, tag.GetField(), pass); });
     std::u16string typed = text.GetUTF16String();
     typed.erase(typed.find_last_not_of(u" \r") + 1);
     if (fixed.empty() || !typed.ends_with(fixed))

@@ -651,13 +651,12 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         // A file base is locked whole.
         const std::string locked =
             myGetLine(source.settings, ';', 10) == kFile ? "the file base" : "the record";
-        source.lockedWhy = PMString(
-            (answer.outcome == kKXCOLockWaitCancelled
-                 ? "the wait for " + LockHolder(source.settings) + "'s lock on " + locked +
-                       " was cancelled ("
-                 : LockHolder(source.settings) + " held " + locked +
-                       " locked longer than a write waits (") +
-            reason.GetUTF8String() + ")");
+        source.lockedWhy = PMString((answer.outcome == kKXCOLockWaitCancelled
+                                         ? "the wait for " + LockHolder(source.settings) +
+                                               "'s lock on " + locked + " was cancelled ("
+                                         : LockHolder(source.settings) + " held " + locked +
+                                               " locked longer than a write waits (") +
+                                    reason.GetUTF8String() + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     }
@@ -682,8 +681,9 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
     }
 }
 
-const std::u16string& KXSQLWriteBackPass::DesignTextAfterField(
-    const IDataBase* db, const PMString& field, const std::function<std::u16string()>& find)
+const std::u16string&
+KXSQLWriteBackPass::DesignTextAfterField(const IDataBase* db, const PMString& field,
+                                         const std::function<std::u16string()>& find)
 {
     const auto [entry, first] = m_designTexts.try_emplace({db, field.GetUTF16String()});
     if (first)

@@ -95,8 +95,7 @@ public:
     // Whether the second walk has anything to do for the item of settings and key: the first walk
     // met an edit of it, or read its record (whose items take their date stamp from it). The
     // other items are left as they stand, so that the second walk costs what the edits do.
-    bool HasWorkInApplying(const UIDRef& item, const PMString& settings,
-                           const PMString& key) const;
+    bool HasWorkInApplying(const UIDRef& item, const PMString& settings, const PMString& key) const;
 
     // An edit that cannot be written, for the reason given ("the picture ... is not in the image
     // folder ..."): named and counted.
@@ -121,7 +120,7 @@ public:
     const UIDList* DocumentItems(const IDataBase* db) const
     {
         return m_documentItems && m_documentItems->GetDataBase() == db ? &*m_documentItems
-                                                                      : nullptr;
+                                                                       : nullptr;
     }
 
     // The fixed text the design places after field in the document of db (KXSQLFacadeBoxTags.cpp),

@@ -161,8 +161,8 @@ inline double Median(std::vector<double> values)
 
 // Each size's runs of `rounds` rounds, the order of the sizes alternating round by round (so
 // that the runs of one round pair up); empty when a table could not be made.
-inline std::vector<std::vector<EditRun>> Rounds(MariaDBServer& server, const std::vector<int>& sizes,
-                                                int edits, int port, int rounds)
+inline std::vector<std::vector<EditRun>>
+Rounds(MariaDBServer& server, const std::vector<int>& sizes, int edits, int port, int rounds)
 {
     std::vector<std::vector<EditRun>> runs(sizes.size());
     for (int r = 0; r < rounds; ++r)

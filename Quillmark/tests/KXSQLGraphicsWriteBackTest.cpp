@@ -334,8 +334,9 @@ TEST_F(KXSQLGraphicsWriteBackTest, ACancelledLockWaitIsNamedAsCancelled)
     ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
     EXPECT_NE(alerts[0].find("record \"A1\", field \"Picture\": the wait for another pagehost's "
                              "lock on the file base was cancelled (The file base " +
-                             base + " was not updated: another update held it locked; the wait "
-                                    "for the lock was cancelled)"),
+                             base +
+                             " was not updated: another update held it locked; the wait "
+                             "for the lock was cancelled)"),
               std::string::npos)
         << alerts[0];
     EXPECT_EQ(alerts[0].find("longer than a write waits"), std::string::npos) << alerts[0];

@@ -22,8 +22,7 @@ std::string StepsTold(CatalogueBuild& build, const std::string& steps)
 {
     std::string said, errors;
     EXPECT_EQ(
-        RunScript(build.folder, kStepsScriptOfWords, {build.Document(), steps}, &said, &errors),
-        0)
+        RunScript(build.folder, kStepsScriptOfWords, {build.Document(), steps}, &said, &errors), 0)
         << said << errors;
     return said;
 }
@@ -47,8 +46,8 @@ TEST(CatalogueWriteBackWords, AColleaguesChangeIsToldWithTheWayToPutTheEditIn)
     CatalogueBuild build;
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
-    const std::string theirs = WithValue(build.folder.Read("products.txt"), "KX001", 1,
-                                         "Notebook B5");
+    const std::string theirs =
+        WithValue(build.folder.Read("products.txt"), "KX001", 1, "Notebook B5");
     build.folder.Write("products.txt", theirs);
     EXPECT_EQ(StepsTold(build, R"([{"text": "Notebook A5", "start": 9, "end": 11,
                                          "typed": "A4"}, {"writeBack": true}, {"idle": true},
@@ -81,10 +80,11 @@ TEST(CatalogueWriteBackWords, TheSameFileInTwoWindowsWritesTheUsersValuesFromEit
         {"window": 1}, {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A2"},
         {"idle": true}, {"shows": "KX001"}, {"writeBack": true},
         {"window": 2}, {"idle": true}, {"shows": "KX001"}])"),
-              WrittenToFileBase(build) + "window 2: 2 documents open\nshows KX001: Notebook A5" + kKX001Card +
-                  WrittenToFileBase(build) + "window 1: 2 documents open\nshows KX001: Notebook A2" +
-                  kKX001Card + WrittenToFileBase(build) + "window 2: 2 documents open\nshows KX001: Notebook A2" +
-                  kKX001Card);
+              WrittenToFileBase(build) + "window 2: 2 documents open\nshows KX001: Notebook A5" +
+                  kKX001Card + WrittenToFileBase(build) +
+                  "window 1: 2 documents open\nshows KX001: Notebook A2" + kKX001Card +
+                  WrittenToFileBase(build) +
+                  "window 2: 2 documents open\nshows KX001: Notebook A2" + kKX001Card);
     EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A2"));
 }
 
