@@ -268,11 +268,11 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value: the edit was not written, the record's newer value shows at the "
-            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
-            "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value: the edit was not written, the record's newer value shows at the next "
-            "refresh (undo brings the edit back)"});
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back\rpage 1, record \"W2\", field "
+            "\"EAN\": the base holds \"4006381330497\", changed by someone else since the page "
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back"});
 }
 
 // A colleague's transaction changes a name and an EAN after the pass read them and commits while
@@ -326,11 +326,11 @@ TEST_F(KXSQLServerWriteBackTest, AColleaguesTransactionCommittedDuringTheWriteIs
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value: the edit was not written, the record's newer value shows at the "
-            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
-            "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value: the edit was not written, the record's newer value shows at the next "
-            "refresh (undo brings the edit back)"});
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back\rpage 1, record \"W2\", field "
+            "\"EAN\": the base holds \"4006381330497\", changed by someone else since the page "
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back"});
 }
 
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
@@ -365,7 +365,7 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
     };
     const Case cases[] = {
         {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
-         "the wait for another user's lock on the record was cancelled (Lock wait timeout "
+         "the wait for another connection's lock on the record was cancelled (Lock wait timeout "
          "exceeded"},
         // The pass's read of the record meets it, and the wait is cancelled: told as a cancel.
         {"table lock", "LOCK TABLES qm_wb_items WRITE;",
@@ -445,7 +445,7 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
     EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 2 edits were not written back:"
                                       "\rpage 1, record \"W1\", field \"Name\": "))
         << alerts[0];
-    EXPECT_NE(alerts[0].find("another user held the table locked longer than a read waits ("),
+    EXPECT_NE(alerts[0].find("another connection held the table locked longer than a read waits ("),
               std::string::npos)
         << alerts[0];
     EXPECT_NE(alerts[0].find("Lock wait timeout exceeded"), std::string::npos) << alerts[0];

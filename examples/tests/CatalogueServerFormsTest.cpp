@@ -180,8 +180,8 @@ TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritte
 
 // The server changes what it was given (a DECIMAL rounds a third place; with sql_mode '' a comma
 // cuts a number at it): the value is written, the page shows what the server stored, and the user
-// is told that value and the server's words (the menu item answers false). A later write-back of
-// another value of the record names none.
+// is told that value and the server's words (the menu item answers true: the edit was written). A
+// later write-back of another value of the record names none.
 TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
 {
     const struct
@@ -217,7 +217,7 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
                             "alert: page 1, record \"KX003\", field \"Price\": stored as \"" +
                                 c.stored + "\", not as typed (\"" + c.typed +
                                 "\"); the server said: Data truncated for column 'Price' at row 1\n"
-                                "writeback: false\n" +
+                                "writeback: true\n" +
                                 Shows("Desk Lamp", c.stored) + Shows("Desk Lamp", c.stored) +
                                 kWritten);
             EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
@@ -255,11 +255,46 @@ TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
                         "alert: page 1, record \"KX003\", field \"Name\": stored as \"\", not "
                         "as typed (\"Desk Light\"); the server said: Data truncated for column "
                         "'Name' at row 1\n"
-                        "writeback: false\n" +
+                        "writeback: true\n" +
                             Shows("", "23.39") + kWritten);
         EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
                   std::vector<std::string>{"|23.40"});
     }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// write-back.jsx on a strict server, a third decimal typed into a DECIMAL(10,2) price: the server
+// stores it rounded, and the script tells the edit written as the alert does, with what was
+// stored, counts it written and exits with 0 (the menu item answers true: nothing was left
+// unwritten).
+TEST_F(CatalogueServerForms, WriteBackJsxCountsAValueStoredOtherwiseAsWritten)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_TRUE(server->Execute("USE kxtest; ALTER TABLE products MODIFY Price DECIMAL(10,2);"))
+        << server->Problem();
+    const ServerMode mode(*server, "STRICT_TRANS_TABLES");
+    ASSERT_TRUE(mode.Set()) << server->Problem();
+    CatalogueBuild build(ServerSetting());
+    Build(build);
+    EXPECT_EQ(Steps(build, Typed("23.39 EUR", 0, 5, "12.345")), "");
+    std::string errors;
+    EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()}, &said,
+                        &errors),
+              0)
+        << said << errors;
+    const std::string stored = "stored as \"12.35\", not as typed (\"12.345\"); the server said: "
+                               "Data truncated for column 'Price' at row 1";
+    EXPECT_EQ(said.substr(said.find('\n') + 1),
+              "written: record KX003: Price, " + stored +
+                  "\nalert: 1 edit was written back to the base setting \"Catalogue\"; 1 stored "
+                  "otherwise than typed:\nalert: page 1, record \"KX003\", field \"Price\": " +
+                  stored +
+                  "\nwrite-back: 1 edit written (1 stored otherwise than typed), 0 not written; "
+                  "the menu item answered true\n")
+        << errors;
+    EXPECT_EQ(Rows("SELECT Price FROM products WHERE ID = 'KX003'"),
+              std::vector<std::string>{"12.35"});
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
