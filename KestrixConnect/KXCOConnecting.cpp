@@ -122,8 +122,10 @@ std::shared_ptr<Attempt> PendingOf(const std::string& source)
     return found != left.bySource.end() ? found->second : nullptr;
 }
 
-// The build's or pass's memory of the sources that ran into the deadline (main thread).
-int memories = 0;
+// The build's or pass's memory of the sources that ran into the deadline: made, read and changed
+// on the main thread. A worker thread never looks at it; the count is atomic all the same, so
+// that a thread asking whether a memory lives reads no value the main thread is writing.
+std::atomic<int> memories{0};
 std::map<std::string, std::string>& RanIntoDeadlineSources()
 {
     static std::map<std::string, std::string> sources;
@@ -315,13 +317,14 @@ KXCODeadlineMemory::~KXCODeadlineMemory()
 
 void NoteSourceRanIntoDeadline(const std::string& source, const std::string& words)
 {
-    if (memories > 0 && !source.empty() && !KXCOOnWorkerThread())
-        RanIntoDeadlineSources().try_emplace(source, words);
+    if (KXCOOnWorkerThread() || memories.load() == 0 || source.empty())
+        return;
+    RanIntoDeadlineSources().try_emplace(source, words);
 }
 
 std::optional<std::string> SourceRanIntoDeadline(const std::string& source)
 {
-    if (memories == 0 || KXCOOnWorkerThread())
+    if (KXCOOnWorkerThread() || memories.load() == 0)
         return std::nullopt;
     const auto found = RanIntoDeadlineSources().find(source);
     if (found == RanIntoDeadlineSources().end())
