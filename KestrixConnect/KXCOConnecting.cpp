@@ -228,32 +228,26 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
     lock.unlock();
     KeepCodeLoaded();
     worker.detach();
+    const KXCOWaited result = waited(outcome);
+    // The end waits on its own (its bar is not shown inside this one's).
+    stop.reset();
     if (wait.end)
         wait.end();
-    return waited(outcome);
+    return result;
 }
 
-void RunAside(std::function<void()> work)
+std::string EndLeavably(std::function<std::string()> end, const PMString& title)
 {
-    {
-        LeftConnections& left = Left();
-        std::lock_guard count(left.mutex);
-        ++leftRunning;
-        kx::LeftThreadStarted();
-    }
-    KeepCodeLoaded();
-    std::thread(
-        [work = std::move(work)]() mutable
-        {
-            work();
-            work = nullptr;
-            LeftConnections& left = Left();
-            std::lock_guard count(left.mutex);
-            if (--leftRunning == 0)
-                left.none.notify_all();
-            kx::LeftThreadEnded();
-        })
-        .detach();
+    auto why = std::make_shared<std::string>();
+    // No source: it is not one of the statements a source keeps at most one of.
+    const KXCOWait wait{title, std::string(), limits.connect};
+    const KXCOWaited waited =
+        RunLeavably([why, end = std::move(end)] { *why = end(); }, wait);
+    if (waited.outcome == KXCOConnecting::kEnded)
+        return *why;
+    if (waited.outcome == KXCOConnecting::kTimedOut)
+        return "it was not ended within " + Duration(limits.connect);
+    return "its end was cancelled";
 }
 
 KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,

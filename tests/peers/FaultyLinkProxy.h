@@ -1,6 +1,8 @@
 // A proxy on 127.0.0.1 in front of a server at 127.0.0.1:port whose link the test spoils at will.
 // It passes bytes both ways; the server's answer (server to client) can be
 //   held:       not passed on (nor read from the server) until the test lets it pass again,
+//   frozen:     held, and the client's side kept open even when the server goes (a link that
+//               stalls: the client waits on, whatever becomes of the server),
 //   delayed:    passed on N ms after the server sent it (a link of that latency),
 //   throttled:  passed at N bytes a second,
 //   dropped:    passed for N more bytes, then both sockets are closed (the client sees the
@@ -53,6 +55,7 @@ struct LinkFault
     {
         Pass,
         Hold,
+        Freeze,
         Delay,
         Throttle,
         DropAfter
@@ -62,6 +65,7 @@ struct LinkFault
 
     static LinkFault Pass() { return {}; }
     static LinkFault Hold() { return {Kind::Hold, 0}; }
+    static LinkFault Freeze() { return {Kind::Freeze, 0}; }
     static LinkFault Delay(std::size_t milliseconds) { return {Kind::Delay, milliseconds}; }
     static LinkFault Throttle(std::size_t bytesPerSecond)
     {
@@ -171,6 +175,7 @@ private:
         case LinkFault::Kind::Delay:
             return kChunk;
         case LinkFault::Kind::Hold:
+        case LinkFault::Kind::Freeze:
             return 0;
         case LinkFault::Kind::Throttle:
         {
@@ -254,7 +259,12 @@ private:
             return false;
         const std::size_t allowed = Allowance(link, now);
         if (allowed == 0 && (server.revents & (POLLHUP | POLLERR)))
-            return false; // the server is gone while its answer is held
+        {
+            if (link.fault.kind != LinkFault::Kind::Freeze)
+                return false; // the server is gone while its answer is held
+            ::close(link.server); // no more to come from it; the client waits on
+            link.server = -1;
+        }
         if (!link.ending && allowed > 0 && (server.revents & ready))
         {
             if (link.fault.kind == LinkFault::Kind::Delay)
