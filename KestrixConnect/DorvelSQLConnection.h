@@ -140,6 +140,9 @@ private:
     // own within the connection time, and closes its socket so that the client library returns;
     // empty when it has ended, else why it may still run.
     std::string EndLeftStatement() const;
+    // The server told to stop the connection's statement, where its session is still the
+    // connection's (DorvelSQLConnectionEnd.cpp).
+    std::string EndStatementOnServer() const;
     // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
     // once, and tells the server to stop one the client library gave up on (its time-out, or the
     // connection lost under it), which the server may still run; answers answered.
@@ -199,6 +202,11 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 // How many bits the field named name holds where it is a BIT field (Fields' bitWidths), else 0.
 unsigned BitWidthOfField(const std::vector<std::string>& names,
                          const std::vector<unsigned>& bitWidths, const std::string& name);
+
+// The statements that end a server's session (KXCOServerSession.h): run on handle in the calling
+// thread, or over connection, each where it can be left (DorvelSQLConnectionEnd.cpp).
+KXCOSessionStatement StatementsOn(MYSQL* handle);
+KXCOSessionStatement StatementsOver(Connection& connection);
 
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
