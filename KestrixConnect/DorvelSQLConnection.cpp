@@ -77,7 +77,7 @@ struct Connection::Client
 {
     MYSQL* handle = nullptr;
     bool made = false;
-    KXCOSocketWatch socket;     // the connection's, closed after it
+    KXCOSocketWatch socket;    // the connection's, closed after it
     KXCOServerSession session; // who the server lists it as
 
     Client() = default;

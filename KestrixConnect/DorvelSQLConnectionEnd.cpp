@@ -85,10 +85,10 @@ std::string Connection::EndStatementOnServer() const
         PMString("Ending the statement on " + m_server));
 }
 
-std::optional<Rows>
-ReadAfterLostAnswer(const Login& login, const KXCOServerSession& lost, const std::string& sql,
-                    const std::vector<std::string>& params, std::string& why,
-                    const std::function<void(Connection&, const Rows&)>& then)
+std::optional<Rows> ReadAfterLostAnswer(const Login& login, const KXCOServerSession& lost,
+                                        const std::string& sql,
+                                        const std::vector<std::string>& params, std::string& why,
+                                        const std::function<void(Connection&, const Rows&)>& then)
 {
     Connection again(login.host, login.port, login.user, login.password, &login.database, 0, true);
     if (!again.IsOpen())

@@ -257,8 +257,7 @@ std::string EndLeavably(std::function<std::string()> end, const PMString& title)
     auto why = std::make_shared<std::string>();
     // No source: it is not one of the statements a source keeps at most one of.
     const KXCOWait wait{title, std::string(), limits.connect};
-    const KXCOWaited waited =
-        RunLeavably([why, end = std::move(end)] { *why = end(); }, wait);
+    const KXCOWaited waited = RunLeavably([why, end = std::move(end)] { *why = end(); }, wait);
     if (waited.outcome == KXCOConnecting::kEnded)
         return *why;
     if (waited.outcome == KXCOConnecting::kTimedOut)

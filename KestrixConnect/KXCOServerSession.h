@@ -54,6 +54,6 @@ enum class KXCOSessionEnd
 std::string EndServerSession(const KXCOSessionStatement& run, const KXCOServerSession& session,
                              KXCOSessionEnd end, const std::string& statement = std::string());
 
-// Where a left statement's end is told: ", and the server may still run it: <why>" for an end
-// that was not made; empty for one that was.
+// The words that tell an end that was not made: ", and the server may still run it: <why>";
+// empty for an end that was made.
 std::string MayStillRunWords(const std::string& why);

@@ -112,9 +112,9 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
         return {kKXCOMayBeWritten,
                 PMString("The answer to the update was lost" + lost +
                          ", and the record could not be read again" +
-                         (notEnded.empty()
-                              ? DiagnosticOf(again)
-                              : " (the session that sent it could not be ended: " + notEnded + ")") +
+                         (notEnded.empty() ? DiagnosticOf(again)
+                                           : " (the session that sent it could not be ended: " +
+                                                 notEnded + ")") +
                          ": it may have been written."),
                 std::nullopt};
     if (!found.rows.empty() && !found.rows.front().empty() && asStored &&

@@ -255,8 +255,8 @@ TEST_F(SessionEnd, AStatementThatCouldNotBeEndedIsToldAsStillRunning)
         for (const auto& row : server->Query("SELECT ID FROM information_schema.PROCESSLIST WHERE"
                                              " INFO LIKE '%SLEEP(30)%' AND ID <> CONNECTION_ID()"))
             server->Execute("KILL QUERY " + row.front().value_or("0"));
-        EXPECT_EQ(StatementsRunningAt(server->Port(), "SLEEP(30)",
-                                      std::chrono::steady_clock::now() + 5s),
-                  0);
+        EXPECT_EQ(
+            StatementsRunningAt(server->Port(), "SLEEP(30)", std::chrono::steady_clock::now() + 5s),
+            0);
     }
 }

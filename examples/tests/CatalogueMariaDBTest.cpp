@@ -601,7 +601,8 @@ TEST_F(CatalogueMariaDB, AStatementGivenUpOnEndsBeforeTheBuildDoes)
             << said;
         // The server has ended a statement it was told to end when it next looks (at once).
         EXPECT_EQ(kxco::test::StatementsRunningAt(server->Port(), "SLEEP(30)",
-                                                  std::chrono::steady_clock::now() + std::chrono::seconds(5)),
+                                                  std::chrono::steady_clock::now() +
+                                                      std::chrono::seconds(5)),
                   0)
             << said;
     }

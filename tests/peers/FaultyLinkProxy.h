@@ -64,7 +64,7 @@ struct LinkFault
         DropAfter
     };
     Kind kind = Kind::Pass;
-    // Bytes a second (Throttle), bytes a burst (Stalls), bytes still passed (DropAfter), ms (Delay).
+    // Bytes a second (Throttle), a burst (Stalls) or still passed (DropAfter); ms (Delay).
     std::size_t amount = 0;
     std::size_t period = 0; // ms between bursts (Stalls)
 
@@ -197,7 +197,8 @@ private:
         {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(now - link.since).count();
-            const auto bursts = std::size_t(elapsed) / std::max<std::size_t>(link.fault.period, 1) + 1;
+            const auto bursts =
+                std::size_t(elapsed) / std::max<std::size_t>(link.fault.period, 1) + 1;
             const std::size_t due = bursts * link.fault.amount;
             return due > link.passed ? std::min(kChunk, due - link.passed) : 0;
         }
@@ -279,7 +280,7 @@ private:
         if (allowed == 0 && (server.revents & (POLLHUP | POLLERR)))
         {
             if (link.fault.kind != LinkFault::Kind::Freeze)
-                return false; // the server is gone while its answer is held
+                return false;     // the server is gone while its answer is held
             ::close(link.server); // no more to come from it; the client waits on
             link.server = -1;
         }
