@@ -220,7 +220,7 @@ DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login
     Value asStored = value.text;
     // A locking read: it waits for the row where the write still holds it.
     const std::optional<Rows> read = ReadAfterLostAnswer(
-        login, connection.ThreadId(),
+        login, connection.Session(),
         "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
             " LIMIT 1 LOCK IN SHARE MODE",
         match.params, why,

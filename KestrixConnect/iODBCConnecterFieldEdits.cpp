@@ -91,16 +91,16 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
     Rows found;
     bool read = false;
     Value asStored = value.text;
+    std::string notEnded;
     if (again.IsOpen())
     {
         const bool maria = again.Driver() == DriverKind::kMariaDB;
-        // A session already gone is no failure ("Unknown thread id").
-        if (maria && lostOn.ServerThread() != 0)
-            again.Run(u"KILL CONNECTION " +
-                          WideString(std::to_string(lostOn.ServerThread())).GetUTF16String(),
-                      {}, nullptr);
+        // A session that may still write is not read around.
+        if (maria)
+            notEnded = again.EndSession(lostOn.Session());
         again.ForgetDiagnostic();
-        read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
+        read = notEnded.empty() &&
+               again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
                              (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
                          keys, &found);
         if (read && !value.number &&
@@ -111,7 +111,10 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
     if (!read)
         return {kKXCOMayBeWritten,
                 PMString("The answer to the update was lost" + lost +
-                         ", and the record could not be read again" + DiagnosticOf(again) +
+                         ", and the record could not be read again" +
+                         (notEnded.empty() ? DiagnosticOf(again)
+                                           : " (the session that sent it could not be ended: " +
+                                                 notEnded + ")") +
                          ": it may have been written."),
                 std::nullopt};
     if (!found.rows.empty() && !found.rows.front().empty() && asStored &&

@@ -213,14 +213,13 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
                               u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
         SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
         SQLFreeStmt(stmt, SQL_CLOSE);
-        // What a statement left at its deadline is stopped by (EndLeftStatement). Prepared,
-        // as every statement that answers rows: the driver faults on a connection lost in
-        // the answer of one it runs directly.
-        std::u16string id = u"SELECT CONNECTION_ID()";
-        if (Succeeded(SQLPrepareW(stmt, W(id), SQLINTEGER(id.size()))) &&
-            Succeeded(SQLExecute(stmt)) && Succeeded(SQLFetch(stmt)))
-            SQLGetData(stmt, 1, SQL_C_SBIGINT, &serverThread, sizeof serverThread, nullptr);
-        SQLFreeStmt(stmt, SQL_CLOSE);
+        // Who a statement left at its deadline is stopped by (EndLeftStatement), and how the
+        // server lists it, so that it is stopped only while it is this connection's.
+        const auto made = std::chrono::steady_clock::now();
+        KXCOSessionRows own;
+        std::string why;
+        if (StatementsOn(stmt)(kKXCOOwnSessionQuery, &own, why))
+            session = OwnSessionOf(own, made);
     }
     // Drivers that do not take it leave it unset: its result does not matter.
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
@@ -323,7 +322,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
         return;
     }
     m_stmt = h.stmt;
-    m_serverThread = h.serverThread;
+    m_session = h.session;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KXCOKeyLookup.h"
+#include "KXCOServerSession.h"
 #include "PMString.h"
 
 #include <sql.h>
@@ -92,8 +93,12 @@ public:
     // Whether the last statement's answer was lost: the connection lost under it (SQLSTATE
     // 08S01), or the statement left at its deadline (whether it was run is not known).
     bool AnswerLost() const;
-    // A MariaDB server's id of the connection; 0 for other drivers.
-    SQLBIGINT ServerThread() const { return m_serverThread; }
+    // Who a MariaDB server lists the connection as (its id 0 for other drivers).
+    const KXCOServerSession& Session() const { return m_session; }
+    // Ends a MariaDB server's session, with what it has not begun (KILL CONNECTION), over this
+    // connection, where it is still that session (EndServerSession): empty when it has ended,
+    // else why it may still run.
+    std::string EndSession(const KXCOServerSession& session);
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
@@ -173,19 +178,22 @@ private:
     // Runs statement: on the main thread where it can be left, within the answer time (moved on
     // by each row read). False with diagnostics written when it fails; a statement that is left
     // leaves the connection with it (closed, LastDiagnostic the words of the wait), and one that
-    // ran into the deadline ends the connection's statements.
-    bool Answered(Statement statement);
+    // ran into the deadline ends the connection's statements. sent: the statement's text, as a
+    // MariaDB server lists it while it runs (empty where it is not one text).
+    bool Answered(Statement statement, std::u16string sent);
 
     bool Fail(const char* label);
     // Ends on the server a statement that failed with its answer lost; answers answered.
     bool Lost(bool answered);
-    // Tells the driver or the server to stop the statement left on this connection (aside), and
-    // shuts the connection's socket down (where it is known) so that the driver returns.
-    void EndLeftStatement() const;
-    // Tells a MariaDB server to stop the connection's statement over a connection of its own
-    // (aside): one the driver gave up on (its time-out, or the connection lost under it) may still
-    // run there. Other drivers' servers are not known.
-    void EndStatementOnServer() const;
+    // Tells the driver or the server to stop the statement left on this connection, within the
+    // connection time, and shuts the connection's socket down (where it is known) so that the
+    // driver returns; empty when it has ended, else why it may still run.
+    std::string EndLeftStatement() const;
+    // Tells a MariaDB server to stop the connection's statement over a connection of its own,
+    // where its session is still this connection's, within the connection time: one the driver
+    // gave up on (its time-out, or the connection lost under it) may still run there. Other
+    // drivers' servers are not known. Empty when it has ended, else why it may still run.
+    std::string EndStatementOnServer() const;
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -197,7 +205,8 @@ private:
     bool m_statementLeft = false;      // the last statement was left (its answer is not read)
     bool m_lostStatementEnded = false; // the server told to stop a statement whose answer was lost
     std::u16string m_connectionText;   // what a connection to the same data source is made with
-    SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
+    KXCOServerSession m_session;       // who a MariaDB server lists the connection as
+    std::u16string m_sent;             // the text of the last statement run
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""

@@ -26,6 +26,9 @@ public:
     const std::string& Problem() const { return m_problem; }
     int Port() const { return m_port; }
     const std::string& Folder() const { return m_folder; }
+    // Stops the server and starts it again on the same port and data: every session ends, and
+    // the ids of the new ones start afresh. False (and Problem()) when it does not answer again.
+    bool Restart();
     // Runs statements as root; false (and Problem()) when one fails.
     bool Execute(const std::string& statements);
     // The rows of a statement run as root, each value as the server writes it as text (its
@@ -41,6 +44,9 @@ public:
 
 private:
     bool Start();
+    // Starts mariadbd on the data folder and waits until it answers.
+    bool Launch();
+    void Stop();
     void WriteODBCFiles();
     bool SeedSQLite();
 

@@ -45,7 +45,7 @@ var kRows = 4, kColumns = 1;
 // build script it runs, the pages of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
 var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
-var kWaits = /^(Connecting to .*|Waiting for .*|Reading the data with its word styling)$/;
+var kWaits = /^(Connecting to .*|Waiting for .*|Ending the statement on .*|Reading the data with its word styling)$/;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
