@@ -152,6 +152,24 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
         [&] { return std::move(text); });
 }
 
+std::string InformationOn(SQLHSTMT stmt)
+{
+    std::string information;
+    for (SQLSMALLINT record = 1; record <= 5; ++record)
+    {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        if (!Succeeded(
+                SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, record, state, &native, message, 512, nullptr)))
+            break;
+        information += (information.empty() ? "SQLSTATE " : "; SQLSTATE ") +
+                       UTF8(reinterpret_cast<char16_t*>(state)) + ": " +
+                       UTF8(reinterpret_cast<char16_t*>(message));
+    }
+    return information;
+}
+
 // Every result's rows; progress moves on with each row read.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
                          DriverKind driver)
