@@ -278,42 +278,54 @@ TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
 
 // The link drops in the first byte of the update's answer: the server made the write, in its own
 // form, which the read again finds and tells written; the page shows the server's value and a
-// later write-back names nothing.
+// later write-back names nothing. So too for an account that may only read and update the table.
 TEST_F(CatalogueServerForms, AWriteWhoseAnswerWasLostIsReadAgainInTheServersForm)
 {
     kx::test::FaultyLinkProxy link(server->Port());
     ASSERT_NE(link.Port(), 0);
-    for (const char* type : {"mySQL", "ODBC"})
-        for (const Form& form : {kForms[0], kForms[1], kForms[4]})
-        {
-            SCOPED_TRACE(std::string(type) + ", " + form.name);
-            std::string said;
-            ASSERT_EQ(Load("--table products", &said), 0) << said;
-            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + form.alter + ";"))
-                << server->Problem();
-            std::map<std::string, std::string> setting = ServerSetting();
-            setting["PortNumber"] = std::to_string(link.Port());
-            if (std::string(type) == "ODBC")
+    for (const bool leastRights : {false, true})
+        for (const char* type : {"mySQL", "ODBC"})
+            for (const Form& form : {kForms[0], kForms[1], kForms[4]})
             {
-                setting = ODBCSetting();
-                setting["ODBCBase"] = MariaDBDataSourceAt(link.Port());
+                if (leastRights && std::string(form.name) != "DECIMAL")
+                    continue;
+                SCOPED_TRACE(std::string(type) + ", " + form.name +
+                             (leastRights ? ", SELECT and UPDATE only" : ""));
+                std::string said;
+                ASSERT_EQ(Load("--table products", &said), 0) << said;
+                ASSERT_TRUE(server->Execute(
+                    std::string("USE kxtest; ") + form.alter +
+                    "; DROP USER IF EXISTS 'kxsu'@'%'; CREATE USER 'kxsu'@'%' IDENTIFIED BY"
+                    " 'su-pw'; GRANT SELECT, UPDATE ON kxtest.products TO 'kxsu'@'%';"))
+                    << server->Problem();
+                std::map<std::string, std::string> setting = ServerSetting();
+                setting["PortNumber"] = std::to_string(link.Port());
+                if (std::string(type) == "ODBC")
+                {
+                    setting = ODBCSetting();
+                    setting["ODBCBase"] = MariaDBDataSourceAt(link.Port());
+                }
+                if (leastRights)
+                {
+                    setting["User"] = "kxsu";
+                    setting["Password"] = "su-pw";
+                }
+                CatalogueBuild build(setting);
+                Build(build);
+                // The update names the typed value.
+                link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
+                const std::string shownBefore =
+                    form.price ? form.before + " EUR" : std::string(form.before);
+                said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
+                                        R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                           {"writeBack": true})");
+                EXPECT_EQ(link.Triggered(), 1);
+                const std::string name = form.price ? "Desk Lamp" : form.stored;
+                const std::string price = form.price ? form.stored : "23.39";
+                EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
+                link.Set(kx::test::LinkFault::Pass());
             }
-            CatalogueBuild build(setting);
-            Build(build);
-            // The update names the typed value.
-            link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
-            const std::string shownBefore =
-                form.price ? form.before + " EUR" : std::string(form.before);
-            said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
-                                    R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
-                                       {"writeBack": true})");
-            EXPECT_EQ(link.Triggered(), 1);
-            const std::string name = form.price ? "Desk Lamp" : form.stored;
-            const std::string price = form.price ? form.stored : "23.39";
-            EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
-            link.Set(kx::test::LinkFault::Pass());
-        }
-    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products; DROP USER 'kxsu'@'%';"));
 }
 
 // A typed value a BIT(8) price cannot hold is refused alone, named with what the column takes,
