@@ -347,23 +347,16 @@ void Connection::Diagnostics(const char* label)
     {
         if (handle == SQL_NULL_HANDLE)
             continue;
-        for (SQLSMALLINT record = 1; record <= 5; ++record)
+        int number = 0;
+        for (const DiagnosticRecord& record : DiagnosticRecordsOf(type, handle))
         {
-            SQLWCHAR state[6] = {};
-            SQLWCHAR message[512] = {};
-            SQLINTEGER native = 0;
-            if (!Succeeded(
-                    SQLGetDiagRecW(type, handle, record, state, &native, message, 512, nullptr)))
-                break;
-            const std::string stateText = UTF8(reinterpret_cast<char16_t*>(state));
-            const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
             {
-                m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-                m_lastNative = native;
+                m_lastDiagnostic = "SQLSTATE " + record.state + ": " + record.message;
+                m_lastNative = record.native;
             }
-            lines += std::to_string(record) + ": " + label + " = " + messageText + " (" +
-                     std::to_string(native) + ") SQLSTATE=" + stateText + "\n";
+            lines += std::to_string(++number) + ": " + label + " = " + record.message + " (" +
+                     std::to_string(record.native) + ") SQLSTATE=" + record.state + "\n";
         }
     }
     // A statement tried again (a lock waited for in tries) fails in the same words each time:

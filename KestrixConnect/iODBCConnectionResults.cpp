@@ -152,21 +152,29 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
         [&] { return std::move(text); });
 }
 
-std::string InformationOn(SQLHSTMT stmt)
+std::vector<DiagnosticRecord> DiagnosticRecordsOf(SQLSMALLINT type, SQLHANDLE handle)
 {
-    std::string information;
-    for (SQLSMALLINT record = 1; record <= 5; ++record)
+    std::vector<DiagnosticRecord> records;
+    for (SQLSMALLINT number = 1; number <= 5; ++number)
     {
         SQLWCHAR state[6] = {};
         SQLWCHAR message[512] = {};
         SQLINTEGER native = 0;
         if (!Succeeded(
-                SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, record, state, &native, message, 512, nullptr)))
+                SQLGetDiagRecW(type, handle, number, state, &native, message, 512, nullptr)))
             break;
-        information += (information.empty() ? "SQLSTATE " : "; SQLSTATE ") +
-                       UTF8(reinterpret_cast<char16_t*>(state)) + ": " +
-                       UTF8(reinterpret_cast<char16_t*>(message));
+        records.push_back({UTF8(reinterpret_cast<char16_t*>(state)), native,
+                           UTF8(reinterpret_cast<char16_t*>(message))});
     }
+    return records;
+}
+
+std::string InformationOn(SQLHSTMT stmt)
+{
+    std::string information;
+    for (const DiagnosticRecord& record : DiagnosticRecordsOf(SQL_HANDLE_STMT, stmt))
+        information += (information.empty() ? "SQLSTATE " : "; SQLSTATE ") + record.state + ": " +
+                       record.message;
     return information;
 }
 

@@ -57,27 +57,6 @@ const char* const kStoredValuesSQLite =
     " 'Lamp', 'Lamp', 'Lamp'), ('S7', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S8', 23.39, 2.5,"
     " 1.5, 'Lamp', 'Lamp', 'LAMP');";
 
-// The server's global sql_mode while it lives (connections made meanwhile take it), the server's
-// own again however the test ends.
-class ServerMode
-{
-public:
-    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
-    {
-        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
-        if (!rows.empty() && !rows.front().empty() && rows.front().front())
-            m_before = *rows.front().front();
-        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
-    }
-    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
-    bool Set() const { return m_set; }
-
-private:
-    MariaDBServer& m_server;
-    std::string m_before;
-    bool m_set = false;
-};
-
 class StoredValues : public SQLBase
 {
 protected:

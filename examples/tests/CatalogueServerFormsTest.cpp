@@ -16,6 +16,7 @@
 #include <regex>
 
 using namespace catalogue::test;
+using kxco::test::ServerMode;
 
 namespace
 {
@@ -124,26 +125,6 @@ const char* const kEnumName =
     "SET @names = (SELECT CONCAT('ALTER TABLE products MODIFY Name ENUM(', "
     "GROUP_CONCAT(DISTINCT QUOTE(Name)), ')') FROM products); "
     "PREPARE alter_name FROM @names; EXECUTE alter_name; DEALLOCATE PREPARE alter_name;";
-
-// The server's sql_mode while it lives, the server's own again however the test ends.
-class ServerMode
-{
-public:
-    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
-    {
-        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
-        if (!rows.empty() && !rows.front().empty() && rows.front().front())
-            m_before = *rows.front().front();
-        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
-    }
-    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
-    bool Set() const { return m_set; }
-
-private:
-    MariaDBServer& m_server;
-    std::string m_before;
-    bool m_set = false;
-};
 
 } // namespace
 
