@@ -115,7 +115,8 @@ public:
             return false;
         }
         if (_c.AffectedRows() > 0)
-            return Stored(edit, value, field, number, match);
+            return Stored(edit, value, ReadBackOf(_table, field, number, match, value),
+                          {reading, match.params});
         // Changed between the read and the write (the write waited for the other session's
         // transaction, which changed it): read again to tell what it holds.
         read = Rows();
@@ -152,17 +153,19 @@ private:
     // A write the server committed: the field as it holds it now, read back once (a DECIMAL
     // stores "19.9" as "19.90") with the server's comparison of it with the value sent, and where
     // it changed the value (rounded, cut: its warnings; a trigger), its words where it gave any.
-    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const std::string& field, bool number,
-                const KXCOSearch::Condition& match)
+    // A server that refuses the comparison (a type it cannot compare with a text) is read without
+    // it (plain: the field and its bytes).
+    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
+                const ReadBack& plain)
     {
         std::string words;
         Rows warnings;
         if (_c.Warnings() > 0 && _c.Run("SHOW WARNINGS", {}, &warnings))
             words = MessagesOf(warnings);
-        const ReadBack readBack = ReadBackOf(_table, field, number, match, sent);
         Rows back;
-        if (!Run(readBack.sql, readBack.params, &back) || back.rows.empty() ||
-            back.rows.front().empty())
+        const bool read = Run(readBack.sql, readBack.params, &back) ||
+                          (!_c.AnswerLost() && Run(plain.sql, plain.params, &back));
+        if (!read || back.rows.empty() || back.rows.front().empty())
             return Told(edit, kKXCOWritten, std::string());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);

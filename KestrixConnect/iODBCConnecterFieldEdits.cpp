@@ -108,13 +108,14 @@ public:
         const std::string told = _c.LastInformation();
         const std::string words = told.empty() ? ServerWarnings() : told;
         const ReadBack readBack = ReadBackOf(_c, _table, field, number, match, keys, value);
+        const ReadBack plain{read, keys};
         if (changed > 0)
-            return Stored(edit, value, readBack, words);
+            return Stored(edit, value, readBack, plain, words);
         // Not changed: the server refused the value, another connection changed the field
         // first, the record went, or the driver counts changed rows only and the update left
         // the field's bytes as they were (read again to tell).
         found = Rows();
-        if (!Run(readBack.sql, readBack.params, &found))
+        if (!ReadBackInto(found, readBack, plain))
             return Failed(edit);
         if (found.rows.empty() || found.rows.front().size() < 2)
             return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
@@ -173,15 +174,27 @@ private:
         return words;
     }
 
+    // The read back of a written field into rows; where the data source refuses its comparison
+    // (a type its database does not compare with a text), read without it (plain).
+    bool ReadBackInto(Rows& rows, const ReadBack& readBack, const ReadBack& plain)
+    {
+        if (Run(readBack.sql, readBack.params, &rows))
+            return true;
+        if (_c.AnswerLost() || RefusalOf(_c.LastDiagnostic()) == kKXCORecordLocked)
+            return false;
+        rows = Rows();
+        return Run(plain.sql, plain.params, &rows);
+    }
+
     // A write the data source committed: the field as it holds it now, read back once (a
     // DECIMAL stores "19.9" as "19.90") with the server's comparison of it with the value sent,
     // and where the server changed the value (rounded, cut: its warnings; a trigger), its words
     // where it gave any.
     bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
-                const std::string& words)
+                const ReadBack& plain, const std::string& words)
     {
         Rows back;
-        if (!Run(readBack.sql, readBack.params, &back) || back.rows.empty() ||
+        if (!ReadBackInto(back, readBack, plain) || back.rows.empty() ||
             back.rows.front().empty())
             return Told(edit, kKXCOWritten, PMString());
         const Value stored = back.rows.front().front();
