@@ -73,8 +73,8 @@ public:
         // The characters the edit keeps as the row holds them (a raw CR stays a CR).
         const Parameter value =
             bitNumber ? Parameter{std::u16string(bitNumber->begin(), bitNumber->end()), true}
-                      : Parameter{KXCOEditedValue::RawValueOfEdit(now.value_or(u""),
-                                                                  edit.value.GetUTF16String(), true),
+                      : Parameter{KXCOEditedValue::RawValueOfEdit(
+                                      now.value_or(u""), edit.value.GetUTF16String(), true),
                                   false};
         // The value just read is the condition, exactly, so that a value another connection
         // commits while this one waits for its lock is not written over.
@@ -96,8 +96,8 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit);
             // The source is tried no further, whatever became of this edit.
-            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
-                                                        keys, value, &exact);
+            const LostWrite lost =
+                WriteAfterLostAnswer(_c, _login, _table, field, number, match, keys, value, &exact);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(lost.stored);
@@ -194,17 +194,16 @@ private:
                 const ReadBack& plain, const std::string& words)
     {
         Rows back;
-        if (!ReadBackInto(back, readBack, plain) || back.rows.empty() ||
-            back.rows.front().empty())
+        if (!ReadBackInto(back, readBack, plain) || back.rows.empty() || back.rows.front().empty())
             return Told(edit, kKXCOWritten, PMString());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
         const bool asSent = stored == Value(sent.text);
         // The comparison only where it counts (it may cost a statement).
-        const int32 outcome = KXCOStoredValue::StoredOutcome(
-            asSent, !words.empty(),
-            asSent || !words.empty() ? KXCOStoredValue::Comparison{}
-                                     : ComparisonOf(_c, back, sent));
+        const int32 outcome =
+            KXCOStoredValue::StoredOutcome(asSent, !words.empty(),
+                                           asSent || !words.empty() ? KXCOStoredValue::Comparison{}
+                                                                    : ComparisonOf(_c, back, sent));
         return Told(edit, outcome, outcome == kKXCOWritten ? PMString() : PMString(words));
     }
 

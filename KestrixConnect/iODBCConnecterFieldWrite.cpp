@@ -129,8 +129,7 @@ KXCOStoredValue::Comparison KXCOODBC::ComparisonOf(Connection& connection, const
     // A MariaDB server that warned as it compared (its driver does not tell its warnings).
     Rows warned;
     if (comparison.same == true && connection.Driver() == DriverKind::kMariaDB)
-        comparison.warned =
-            !connection.Run(u"SHOW WARNINGS", {}, &warned) || !warned.rows.empty();
+        comparison.warned = !connection.Run(u"SHOW WARNINGS", {}, &warned) || !warned.rows.empty();
     return comparison;
 }
 
@@ -252,8 +251,8 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
         {
             const LostWrite lost = WriteAfterLostAnswer(
                 connection, {user, password, dataSource}, quotedTable, quotedField,
-                KindOfColumn(*columns, kinds, field.GetUTF16String()) == ColumnKind::Number,
-                match, keys, written, nullptr);
+                KindOfColumn(*columns, kinds, field.GetUTF16String()) == ColumnKind::Number, match,
+                keys, written, nullptr);
             return {lost.outcome, lost.reason};
         }
         return {RefusalOf(connection.LastDiagnostic(), connection.Driver(),

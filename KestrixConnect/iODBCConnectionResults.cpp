@@ -160,8 +160,7 @@ std::vector<DiagnosticRecord> DiagnosticRecordsOf(SQLSMALLINT type, SQLHANDLE ha
         SQLWCHAR state[6] = {};
         SQLWCHAR message[512] = {};
         SQLINTEGER native = 0;
-        if (!Succeeded(
-                SQLGetDiagRecW(type, handle, number, state, &native, message, 512, nullptr)))
+        if (!Succeeded(SQLGetDiagRecW(type, handle, number, state, &native, message, 512, nullptr)))
             break;
         records.push_back({UTF8(reinterpret_cast<char16_t*>(state)), native,
                            UTF8(reinterpret_cast<char16_t*>(message))});

@@ -238,8 +238,8 @@ TEST_F(StoredValues, ALostAnswerIsToldTrulyWithoutRightsBeyondSelectAndUpdate)
     // The settings of the least-privilege account on a road through the link.
     const auto asAccount = [](std::string settings)
     {
-        const std::string user = std::string(";") + MariaDBServer::kUser + ";" +
-                                 MariaDBServer::kPassword + ";";
+        const std::string user =
+            std::string(";") + MariaDBServer::kUser + ";" + MariaDBServer::kPassword + ";";
         settings.replace(settings.find(user), user.size(), ";kxsu;su-pw;");
         return settings;
     };
@@ -266,8 +266,9 @@ TEST_F(StoredValues, ALostAnswerIsToldTrulyWithoutRightsBeyondSelectAndUpdate)
         for (const auto& [request, c] : cases)
         {
             SCOPED_TRACE(c.typed);
-            link.SetOnRequest(request, std::string(request) == "UPDATE " ? LinkFault::DropAfter(0)
-                                                                         : LinkFault::DropAfter(1),
+            link.SetOnRequest(request,
+                              std::string(request) == "UPDATE " ? LinkFault::DropAfter(0)
+                                                                : LinkFault::DropAfter(1),
                               1);
             std::vector<KXCOFieldEdit> edits{
                 {PMString(c.key), PMString(c.field), WideString(c.held), WideString(c.typed)}};
@@ -282,13 +283,12 @@ TEST_F(StoredValues, ALostAnswerIsToldTrulyWithoutRightsBeyondSelectAndUpdate)
             }
             link.Set(LinkFault::Pass());
         }
-        EXPECT_EQ(Cells(false).at(4), server->Query("SELECT CONCAT_WS('|', HEX('S5'),"
-                                                    " HEX('23.39'), HEX('2.5'), HEX('1.5'),"
-                                                    " HEX('Lamp'), HEX('Lamp'), HEX('About Lamp'),"
-                                                    " HEX('LAMP'))")
-                                          .at(0)
-                                          .at(0)
-                                          .value_or(""));
+        // The record whose edit was not made holds what it held.
+        const auto held = server->Query("SELECT CONCAT_WS('|', HEX('S5'), HEX('23.39'), HEX('2.5'),"
+                                        " HEX('1.5'), HEX('Lamp'), HEX('Lamp'), HEX('About Lamp'),"
+                                        " HEX('LAMP'))");
+        ASSERT_FALSE(held.empty() || held.front().empty() || !held.front().front());
+        EXPECT_EQ(Cells(false).at(4), *held.front().front());
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

@@ -297,8 +297,9 @@ TEST_F(CatalogueServerForms, AWriteWhoseAnswerWasLostIsReadAgainInTheServersForm
                 link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
                 const std::string shownBefore =
                     form.price ? form.before + " EUR" : std::string(form.before);
-                said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
-                                        R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                said =
+                    Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
+                                     R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
                                            {"writeBack": true})");
                 EXPECT_EQ(link.Triggered(), 1);
                 const std::string name = form.price ? "Desk Lamp" : form.stored;
@@ -407,8 +408,7 @@ TEST_F(CatalogueServerForms, AValueATriggerChangedIsToldStoredOtherwise)
                         "alert: page 1, record \"KX003\", field \"Name\": stored as \"DESK "
                         "LIGHT\", not as typed (\"Desk Light\")\n"
                         "writeback: false\n" +
-                            Shows("DESK LIGHT", "23.39") + Shows("DESK LIGHT", "23.39") +
-                            kWritten);
+                            Shows("DESK LIGHT", "23.39") + Shows("DESK LIGHT", "23.39") + kWritten);
         EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
                   std::vector<std::string>{"DESK LIGHT|23.40"});
     }
@@ -461,8 +461,8 @@ TEST_F(CatalogueServerForms, OneValueTheServerRefusesRefusesOnlyItself)
                                "\"Catalogue\"; 1 stored otherwise than typed:\n" +
                                    named + "stored as \"" + description + "\", not as typed (\"" +
                                    typed + "\"); the server said: " + ignored +
-                                   "\nwriteback: false\nshows KX001: Notebook A5 | " +
-                                   description + " | 39.13 EUR\n");
+                                   "\nwriteback: false\nshows KX001: Notebook A5 | " + description +
+                                   " | 39.13 EUR\n");
             EXPECT_EQ(Rows("SELECT ID, Name, Description FROM products WHERE ID IN ('KX001', "
                            "'KX002', 'KX003') ORDER BY ID"),
                       (std::vector<std::string>{
