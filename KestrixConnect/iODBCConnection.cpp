@@ -3,6 +3,7 @@
 #include "KXCOConnecting.h"
 #include "KXCOSearch.h"
 #include "KXCOSockets.h"
+#include "KXCOStoredValue.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
 #include "iODBCConnectionHandles.h"
@@ -337,6 +338,7 @@ void Connection::Diagnostics(const char* label)
     // A worker thread writes nothing, but keeps the first record: it tells why a read failed.
     const bool written = m_diagnosis == Diagnosis::Written && !KXCOOnWorkerThread();
     m_lastDiagnostic.clear();
+    m_lastNative = 0;
     std::string lines;
     const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
         {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
@@ -344,20 +346,16 @@ void Connection::Diagnostics(const char* label)
     {
         if (handle == SQL_NULL_HANDLE)
             continue;
-        for (SQLSMALLINT record = 1; record <= 5; ++record)
+        int number = 0;
+        for (const DiagnosticRecord& record : DiagnosticRecordsOf(type, handle))
         {
-            SQLWCHAR state[6] = {};
-            SQLWCHAR message[512] = {};
-            SQLINTEGER native = 0;
-            if (!Succeeded(
-                    SQLGetDiagRecW(type, handle, record, state, &native, message, 512, nullptr)))
-                break;
-            const std::string stateText = UTF8(reinterpret_cast<char16_t*>(state));
-            const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
-                m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-            lines += std::to_string(record) + ": " + label + " = " + messageText + " (" +
-                     std::to_string(native) + ") SQLSTATE=" + stateText + "\n";
+            {
+                m_lastDiagnostic = "SQLSTATE " + record.state + ": " + record.message;
+                m_lastNative = record.native;
+            }
+            lines += std::to_string(++number) + ": " + label + " = " + record.message + " (" +
+                     std::to_string(record.native) + ") SQLSTATE=" + record.state + "\n";
         }
     }
     // A statement tried again (a lock waited for in tries) fails in the same words each time:
@@ -376,6 +374,20 @@ std::u16string Connection::ExactForm(const std::u16string& quotedColumn) const
     if (m_driver == DriverKind::kSQLite)
         return u"hex(" + quotedColumn + u")";
     return quotedColumn;
+}
+
+std::u16string Connection::SameInType(const std::u16string& quotedColumn, bool number,
+                                      int& uses) const
+{
+    if (m_driver != DriverKind::kMariaDB)
+    {
+        uses = 1;
+        return quotedColumn + u" = ?";
+    }
+    const KXCOStoredValue::Condition same =
+        KXCOStoredValue::ServerCondition(UTF8(quotedColumn), number);
+    uses = same.uses;
+    return WideString(same.sql).GetUTF16String();
 }
 
 std::u16string Connection::QuoteTable(const std::u16string& name)

@@ -102,8 +102,21 @@ public:
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
+    // That record's native error (a MariaDB server's error number, SQLite's result code); 0
+    // where none was given.
+    SQLINTEGER LastNativeError() const { return m_lastNative; }
     // Forgets it (an informational record of the connection, before a statement is run).
-    void ForgetDiagnostic() { m_lastDiagnostic.clear(); }
+    void ForgetDiagnostic()
+    {
+        m_lastDiagnostic.clear();
+        m_lastNative = 0;
+    }
+    // What the driver told of the last statement that ran with information (its execution
+    // answered SQL_SUCCESS_WITH_INFO): its records ("SQLSTATE 01000: [ma-3.1.15]...Data truncated
+    // for column 'Price' at row 1"), joined by "; "; empty for one that ran without. MariaDB's
+    // driver tells so a server error of the warning class (SQLSTATE 01xxx), by which a strict
+    // server refused the statement.
+    const std::string& LastInformation() const { return m_lastInformation; }
 
     // Writes up to five diagnostic records of each handle to standard error (or keeps them
     // only), not again when they are the lines it wrote last; the first is kept for
@@ -152,6 +165,11 @@ public:
     // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text
     // compares as it was read), else the column itself, as the database compares.
     std::u16string ExactForm(const std::u16string& quotedColumn) const;
+    // The condition that the quoted column (of numbers where number) holds a value in its type,
+    // the value bound to each of its `uses` "?": on MariaDB's server as KXCOStoredValue.h's
+    // ServerCondition; elsewhere the column's own comparison (SQLite's by the column's affinity:
+    // "19.90" is the REAL 19.9, "LAMP" not "Lamp").
+    std::u16string SameInType(const std::u16string& quotedColumn, bool number, int& uses) const;
 
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();
@@ -213,6 +231,8 @@ private:
     char16_t m_quote = 0;
     DriverKind m_driver = DriverKind::kOther;
     std::string m_lastDiagnostic;
+    SQLINTEGER m_lastNative = 0;
+    std::string m_lastInformation;
     std::string m_writtenDiagnostics; // the lines last written to standard error
 };
 

@@ -67,6 +67,18 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
 // number.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
                          DriverKind driver = DriverKind::kOther);
+// A diagnostic record of a handle.
+struct DiagnosticRecord
+{
+    std::string state;
+    SQLINTEGER native = 0;
+    std::string message;
+};
+// The handle's diagnostic records, five at most (iODBCConnectionResults.cpp).
+std::vector<DiagnosticRecord> DiagnosticRecordsOf(SQLSMALLINT type, SQLHANDLE handle);
+// The statement's diagnostic records ("SQLSTATE 01000: ..."), five at most, joined by "; ": what
+// the driver told of a call that answered SQL_SUCCESS_WITH_INFO, read right after it.
+std::string InformationOn(SQLHSTMT stmt);
 
 // The statements that end a MariaDB server's session (KXCOServerSession.h), run on stmt in the
 // calling thread, prepared (the driver faults on a connection lost in the answer of a statement

@@ -98,6 +98,7 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
         std::vector<SQLUBIGINT> numbers;
         Rows rows;
         SQLLEN rowCount = 0;
+        std::string information;
     };
     auto run = std::make_shared<RunAnswer>();
     run->sql = sql;
@@ -138,6 +139,9 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
             const SQLRETURN executed = SQLExecute(stmt);
             if (!Succeeded(executed) && executed != SQL_NO_DATA)
                 return "SQLExecute";
+            // Read before the next call on the statement clears them.
+            if (executed == SQL_SUCCESS_WITH_INFO)
+                run->information = InformationOn(stmt);
             SQLRowCount(stmt, &run->rowCount);
             if (wantRows)
                 if (const char* failed = ReadResultOn(stmt, run->rows, progress, driver))
@@ -150,6 +154,7 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
     // A left statement's answer is its thread's.
     if (m_statementLeft)
         return false;
+    m_lastInformation = answered ? std::move(run->information) : std::string();
     if (rowCount != nullptr)
         *rowCount = run->rowCount;
     if (answered && rows != nullptr)

@@ -606,9 +606,10 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
                 write.header, RecordHoldingEntry(write.header, write.record, field, value),
                 WideString(field)));
         };
-        const std::string changed = "stored as " + shown(entry) + ", not as typed (" +
-                                    shown(write.value) +
-                                    "); the server said: " + reason.GetUTF8String();
+        // A server that changed the value without a word (a trigger) is not quoted.
+        const std::string changed =
+            "stored as " + shown(entry) + ", not as typed (" + shown(write.value) + ")" +
+            (reason.IsEmpty() ? std::string() : "; the server said: " + reason.GetUTF8String());
         m_changed.push_back(PageOf(m_item) + ", record " + Quoted(key) + ", field " +
                             Quoted(field) + ": " + changed);
         Note(field, "written " + field.GetUTF8String() + ", " + changed);

@@ -58,4 +58,27 @@ private:
     std::string m_problem;
 };
 
+// The server's global sql_mode while it lives (connections made meanwhile take it), the server's
+// own again however the test ends.
+class ServerMode
+{
+public:
+    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
+    {
+        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
+        if (!rows.empty() && !rows.front().empty() && rows.front().front())
+            m_before = *rows.front().front();
+        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
+    }
+    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
+    ServerMode(const ServerMode&) = delete;
+    ServerMode& operator=(const ServerMode&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    MariaDBServer& m_server;
+    std::string m_before;
+    bool m_set = false;
+};
+
 } // namespace kxco::test
