@@ -77,6 +77,35 @@ std::string TagAt(const ITextModel* story, TextIndex at)
     return tag != nullptr ? std::string(tag->GetTag().GrabCString()) : "-";
 }
 
+// A text frame of the document holding "stop Price 12.50 each", its "stop" tagged "stop" and its
+// "12.50" tagged "price"; its story, nil when a step failed.
+InterfacePtr<ITextModel> TaggedStory(const UIDRef& document)
+{
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
+        FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    if (story == nullptr || ApplyTag(story, 0, 4, "stop") != kSuccess ||
+        ApplyTag(story, 11, 5, "price") != kSuccess)
+        return InterfacePtr<ITextModel>();
+    return story;
+}
+
+std::string StoryText(const ITextModel* story)
+{
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return PMString(text).GetUTF8String();
+}
+
+// The tags of `length` characters from `at`, one word each ("-" for none).
+std::string TagsOf(const ITextModel* story, TextIndex at, int32 length)
+{
+    std::string tags;
+    for (TextIndex n = at; n < at + length; ++n)
+        tags += (tags.empty() ? "" : " ") + TagAt(story, n);
+    return tags;
+}
+
 class TextPlugInAttributeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,23 +238,15 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
         UIDRef document;
         ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
-        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-            FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
-        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
-        ASSERT_EQ(ApplyTag(story, 0, 4, "stop"), kSuccess);
-        ASSERT_EQ(ApplyTag(story, 11, 5, "price"), kSuccess);
+        InterfacePtr<ITextModel> story = TaggedStory(document);
+        ASSERT_NE(story, nullptr);
         const int32 steps = CmdUtils::UndoStepCount(doc);
         ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
         selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
-        WideString text;
-        story->CopyRange(0, story->TotalLength() - 1, text);
-        EXPECT_EQ(PMString(text).GetUTF8String(), c.text);
-        std::string tags;
+        EXPECT_EQ(StoryText(story), c.text);
         const int32 typed = int32(std::string(c.typed).size());
-        for (TextIndex at = c.start; at < c.start + typed; ++at)
-            tags += (tags.empty() ? "" : " ") + TagAt(story, at);
-        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(TagsOf(story, c.start, typed), c.tags);
         InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
         InterfacePtr<ITextTarget> target(concrete, UseDefaultIID());
         ASSERT_NE(target, nullptr);
@@ -236,9 +257,7 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
         {
             EXPECT_EQ(CmdUtils::UndoStepName(doc), PMString("Typing"));
             ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
-            text = WideString();
-            story->CopyRange(0, story->TotalLength() - 1, text);
-            EXPECT_EQ(PMString(text).GetUTF8String(), "stop Price 12.50 each");
+            EXPECT_EQ(StoryText(story), "stop Price 12.50 each");
             EXPECT_EQ(TagAt(story, 11), "price");
         }
         selection->DeselectAll();
@@ -279,11 +298,8 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         UIDRef document;
         ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
-        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-            FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
-        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
-        ASSERT_EQ(ApplyTag(story, 0, 4, "stop"), kSuccess);
-        ASSERT_EQ(ApplyTag(story, 11, 5, "price"), kSuccess);
+        InterfacePtr<ITextModel> story = TaggedStory(document);
+        ASSERT_NE(story, nullptr);
         const int32 steps = CmdUtils::UndoStepCount(doc);
         ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
         selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
@@ -291,13 +307,8 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         if (c.focusedAgain)
             selection->SelectTextRange(::GetUIDRef(story), c.start, c.start);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
-        WideString text;
-        story->CopyRange(0, story->TotalLength() - 1, text);
-        EXPECT_EQ(PMString(text).GetUTF8String(), c.text);
-        std::string tags;
-        for (TextIndex at = c.start; at < c.start + int32(std::string(c.typed).size()); ++at)
-            tags += (tags.empty() ? "" : " ") + TagAt(story, at);
-        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(StoryText(story), c.text);
+        EXPECT_EQ(TagsOf(story, c.start, int32(std::string(c.typed).size())), c.tags);
         EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 2);
         selection->DeselectAll();
         story.reset();
