@@ -201,7 +201,8 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
         {
             const LostWrite lost = WriteAfterLostAnswer(
                 connection, {host, port, user, password, database}, QuoteTable(tableName),
-                Quote(fieldName), match, params.front());
+                Quote(fieldName), KindOfField(*fields, kinds, fieldName) == ColumnKind::Number,
+                match, params.front(), nullptr);
             return {lost.outcome, PMString(lost.reason)};
         }
         return {RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused, reason};

@@ -60,13 +60,25 @@ void BitsAsNumbers(Row& row, const MYSQL_FIELD* fields)
         if (fields[c].type == MYSQL_TYPE_BIT && row[c])
             row[c] = KXCOBitValue::DecimalOf(*row[c]);
 }
+
+// Who the server lists the connection of handle as, made just now.
+KXCOServerSession OwnSession(MYSQL* handle)
+{
+    const auto made = std::chrono::steady_clock::now();
+    KXCOSessionRows rows;
+    std::string why;
+    if (!StatementsOn(handle)(kKXCOOwnSessionQuery, &rows, why))
+        return KXCOServerSession();
+    return OwnSessionOf(rows, made);
+}
 } // namespace
 
 struct Connection::Client
 {
     MYSQL* handle = nullptr;
     bool made = false;
-    KXCOSocketWatch socket; // the connection's, closed after it
+    KXCOSocketWatch socket;    // the connection's, closed after it
+    KXCOServerSession session; // who the server lists it as
 
     Client() = default;
     Client(const Client&) = delete;
@@ -128,6 +140,8 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
                                client->handle, hostText.c_str(), userText.c_str(),
                                passwordText.c_str(), hasDatabase ? databaseText.c_str() : nullptr,
                                static_cast<unsigned int>(port), nullptr, flags) != nullptr;
+            if (client->made)
+                client->session = OwnSession(client->handle);
             mysql_thread_end();
         },
         PMString("Connecting to " + m_server), m_source, &took);
@@ -145,16 +159,17 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     m_connected = m_client->made;
     if (m_connected)
     {
-        m_threadId = mysql_thread_id(m_handle);
+        m_session = m_client->session;
         m_client->socket = KXCOSocketWatch::Of(int(mysql_get_socket(m_handle)));
     }
     if (!m_connected && ::RanIntoDeadline(took, GetKXCOConnectionLimits().connect))
         NoteSourceRanIntoDeadline(m_source, Error());
 }
 
-bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement)
+bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement, std::string sent)
 {
     m_statementLeft = false;
+    m_sent = std::move(sent);
     // A statement that ran into the deadline ends the connection's statements.
     if (m_handle == nullptr || m_ranIntoDeadline)
         return false;
@@ -168,7 +183,8 @@ bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement)
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
     KXCOWait wait{PMString("Waiting for " + m_server), m_source, limit, &answer->progress};
-    wait.end = [this] { EndLeftStatement(); };
+    std::string notEnded;
+    wait.end = [this, &notEnded] { notEnded = EndLeftStatement(); };
     const KXCOWaited waited = RunLeavably(
         [client = m_client, answer, statement = std::move(statement)]
         {
@@ -192,40 +208,21 @@ bool Connection::Answered(std::function<bool(MYSQL*, Progress*)> statement)
     m_connected = false;
     m_ranIntoDeadline = true;
     m_statementLeft = true;
-    m_left = LeftStatementWords(waited.outcome);
+    m_left = LeftStatementWords(waited.outcome) + MayStillRunWords(notEnded);
     // Told in its own words, not an earlier statement's.
     m_statementError.clear();
     m_statementErrorNumber = 0;
     return false;
 }
 
-void Connection::EndLeftStatement() const
+std::string Connection::EndLeftStatement() const
 {
     // The client library's read returns at once; the server may still run the statement (a lock
-    // waited for, a view computed), which it is told to stop over a connection of its own.
+    // waited for, a view computed), which it is told to stop over a connection of its own before
+    // the caller goes on (or the process ends).
     if (m_client != nullptr)
         m_client->socket.ShutDown();
-    if (m_threadId == 0)
-        return;
-    RunAside(
-        [host = m_hostText, user = m_userText, password = m_passwordText, port = m_port,
-         stop = "KILL QUERY " + std::to_string(m_threadId)]
-        {
-            mysql_thread_init();
-            if (MYSQL* killer = mysql_init(nullptr))
-            {
-                const unsigned int connectSeconds = DriverConnectSeconds(),
-                                   ioSeconds = DriverAnswerSeconds();
-                mysql_options(killer, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
-                mysql_options(killer, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
-                mysql_options(killer, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
-                if (mysql_real_connect(killer, host.c_str(), user.c_str(), password.c_str(),
-                                       nullptr, unsigned(port), nullptr, 0) != nullptr)
-                    mysql_real_query(killer, stop.data(), stop.size());
-                mysql_close(killer);
-            }
-            mysql_thread_end();
-        });
+    return EndStatementOnServer();
 }
 
 bool Connection::Noted(bool answered)
@@ -234,7 +231,8 @@ bool Connection::Noted(bool answered)
         IsConnectionLost(LastErrorNumber()))
     {
         m_lostStatementEnded = true;
-        EndLeftStatement();
+        if (const std::string why = EndLeftStatement(); !why.empty())
+            m_statementError = LastError() + MayStillRunWords(why);
     }
     // Told with the statement's own words (a prepared statement's differ from the connection's).
     if (m_ranIntoDeadline && !m_deadlineNoted)
@@ -259,31 +257,6 @@ std::string Connection::Error() const
 bool Connection::AnswerLost() const
 {
     return m_statementLeft || IsConnectionLost(LastErrorNumber());
-}
-
-std::optional<Rows>
-ReadAfterLostAnswer(const Login& login, unsigned long lostThread, const std::string& sql,
-                    const std::vector<std::string>& params, std::string& why,
-                    const std::function<void(Connection&, const Rows&)>& then)
-{
-    Connection again(login.host, login.port, login.user, login.password, &login.database, 0, true);
-    if (!again.IsOpen())
-    {
-        why = again.Error();
-        return std::nullopt;
-    }
-    // A session already gone is no failure ("Unknown thread id").
-    if (lostThread != 0)
-        again.Run("KILL CONNECTION " + std::to_string(lostThread), {}, nullptr);
-    Rows rows;
-    if (!again.Run(sql, params, &rows))
-    {
-        why = again.LastError();
-        return std::nullopt;
-    }
-    if (then)
-        then(again, rows);
-    return rows;
 }
 
 std::string Connection::LastError() const
@@ -318,7 +291,8 @@ bool Connection::RunWithParameters(const std::string& sql, std::vector<Parameter
             Rows* into = wantRows ? &answer->rows : nullptr;
             return params.empty() ? RunTextOn(handle, sql, into, *answer, progress)
                                   : RunPreparedOn(handle, sql, params, into, *answer, progress);
-        });
+        },
+        sql);
     // A left statement's answer is its thread's.
     if (m_statementLeft)
         return Noted(false);
@@ -466,16 +440,18 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
     // The server lists the fields of a table of the connection's database by its bare name only;
     // a name qualified by its database ("sales.products") or written in backticks ("`products`")
     // has them read from an empty selection.
+    const bool bare = table.find_first_of(".`") == std::string::npos;
+    const std::string select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0";
     Answered(
-        [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle,
-                                                                                    Progress*)
+        [listed, table, bare, select](MYSQL* handle, Progress*)
         {
-            if (table.find_first_of(".`") == std::string::npos)
+            if (bare)
                 listed->reset(mysql_list_fields(handle, table.c_str(), nullptr));
             else if (!StoreOn(handle, select, *listed))
                 listed->reset();
             return *listed != nullptr;
-        });
+        },
+        bare ? std::string() : select);
     if (m_statementLeft)
     {
         Noted(false);
@@ -515,7 +491,8 @@ bool Connection::Loop(const std::string& sql, std::u16string& text)
                 return mysql_field_count(handle) == 0;
             *looped = LoopText(result.get(), progress);
             return mysql_errno(handle) == 0;
-        });
+        },
+        sql);
     if (run)
         text = std::move(*looped);
     return Noted(run);
@@ -535,7 +512,8 @@ bool Connection::Prepared(const std::string& sql, std::string& refusal)
                        ", SQLSTATE " + mysql_stmt_sqlstate(statement.get()) + ": " +
                        mysql_stmt_error(statement.get());
             return false;
-        });
+        },
+        sql);
     if (m_statementLeft)
         return Noted(false);
     refusal = *refused;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KXCOKeyLookup.h"
+#include "KXCOServerSession.h"
 #include "PMString.h"
 
 #include <mysql.h>
@@ -65,8 +66,9 @@ struct StatementAnswer
 // lock another session holds is given a second less), or as long as the person or the script
 // lets the main thread wait; an answer whose rows keep coming is waited for to its end. A
 // statement that was left leaves the connection with it: the server is told to stop it (KILL
-// QUERY over a connection of its own) and the connection is closed, nothing more is sent over
-// it, and it fails as one that was not made (Left(), Error()).
+// QUERY over a connection of its own, where its session is still the connection's, before the
+// wait returns) and the connection is closed, nothing more is sent over it, and it fails as one
+// that was not made (Left(), Error()).
 class Connection
 {
 public:
@@ -125,17 +127,22 @@ public:
     // Whether the last statement's answer was lost: the connection lost under it, or the
     // statement left at its deadline (whether the server ran it is not known).
     bool AnswerLost() const;
-    // The server's id of the connection; 0 when it was not made.
-    unsigned long ThreadId() const { return m_threadId; }
+    // The server's session of the connection (its id 0 when it was not made).
+    const KXCOServerSession& Session() const { return m_session; }
 
 private:
     // Runs statement on the handle: on the main thread where it can be left, within the answer
     // time from its answer's last move; statement may hold only copies and shared state, which
-    // is read only when it was answered (not left: StatementLeft()).
-    bool Answered(std::function<bool(MYSQL*, Progress*)> statement);
-    // Tells the server to stop the statement left on this connection, and closes its socket so
-    // that the client library returns.
-    void EndLeftStatement() const;
+    // is read only when it was answered (not left: StatementLeft()). sent: the statement's text,
+    // as the server lists it while it runs (empty where it is not one text).
+    bool Answered(std::function<bool(MYSQL*, Progress*)> statement, std::string sent);
+    // Tells the server to stop the statement left on this connection, over a connection of its
+    // own within the connection time, and closes its socket so that the client library returns;
+    // empty when it has ended, else why it may still run.
+    std::string EndLeftStatement() const;
+    // The server told to stop the connection's statement, where its session is still the
+    // connection's (DorvelSQLConnectionEnd.cpp).
+    std::string EndStatementOnServer() const;
     // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
     // once, and tells the server to stop one the client library gave up on (its time-out, or the
     // connection lost under it), which the server may still run; answers answered.
@@ -156,7 +163,8 @@ private:
     bool m_statementLeft = false; // the last statement was left (its answer is not read)
     bool m_lostStatementEnded = false; // the server told to stop a statement whose answer was lost
     // What the server is told a left statement's connection by, and who tells it.
-    unsigned long m_threadId = 0;
+    KXCOServerSession m_session;
+    std::string m_sent; // the text of the last statement run
     std::string m_hostText, m_userText, m_passwordText;
     int32 m_port = 0;
     my_ulonglong m_affected = 0;
@@ -195,6 +203,11 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 unsigned BitWidthOfField(const std::vector<std::string>& names,
                          const std::vector<unsigned>& bitWidths, const std::string& name);
 
+// The statements that end a server's session (KXCOServerSession.h): run on handle in the calling
+// thread, or over connection, each where it can be left (DorvelSQLConnectionEnd.cpp).
+KXCOSessionStatement StatementsOn(MYSQL* handle);
+KXCOSessionStatement StatementsOver(Connection& connection);
+
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
 
@@ -206,14 +219,15 @@ struct Login
     PMString user, password, database;
 };
 
-// After the answer to a write over the connection of the server's id lostThread was lost: runs
-// the read sql over a connection of its own, once the session that sent the write has been
-// ended (nothing of it is still to come: a write it had not begun is never made, one it was
-// making is undone unless committed) and, sql being a locking read, once the row is no longer
-// held; the read asks the server even when it ran into the deadline. nullopt, with why, when it
-// cannot be read. then, when given, runs over the same connection after the read, given its rows.
+// After the answer to a write over the server's session lost was lost: runs the read sql over a
+// connection of its own, once that session has been ended where it is still the write's
+// (nothing of it is still to come: a write it had not begun is never made, one it was making is
+// undone unless committed; a session of an earlier start of the server has ended) and, sql being
+// a locking read, once the row is no longer held; the read asks the server even when it ran into
+// the deadline. nullopt, with why, when it cannot be read or the session could not be ended.
+// then, when given, runs over the same connection after the read, given its rows.
 std::optional<Rows>
-ReadAfterLostAnswer(const Login& login, unsigned long lostThread, const std::string& sql,
+ReadAfterLostAnswer(const Login& login, const KXCOServerSession& lost, const std::string& sql,
                     const std::vector<std::string>& params, std::string& why,
                     const std::function<void(Connection&, const Rows&)>& then = {});
 

@@ -10,6 +10,7 @@
 #include "KXCOBitValue.h"
 #include "KXCOEditedValue.h"
 #include "KXCOLockWait.h"
+#include "KXCOStoredValue.h"
 #include "KXCOValueText.h"
 #include "StringUtils.h"
 
@@ -60,14 +61,14 @@ public:
     {
     }
 
-    // One edit of a field of bits bits (a BIT field; 0 for others); false when the source is to
-    // be tried no further (a lock past the wait, a connection lost), the edit's outcome saying
-    // why.
-    bool Make(KXCOFieldEdit& edit, unsigned bits)
+    // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number;
+    // false when the source is to be tried no further (a lock past the wait, a connection lost),
+    // the edit's outcome saying why.
+    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number)
     {
         // A BIT field takes a typed whole number it holds, written as a number (its bits).
-        std::optional<std::string> number;
-        if (bits > 0 && !(number = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
+        std::optional<std::string> bitNumber;
+        if (bits > 0 && !(bitNumber = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
             return Told(edit, kKXCOValueRefused,
                         KXCOBitValue::Refusal(edit.field.GetUTF8String(), bits,
                                               edit.value.GetUTF16String()));
@@ -89,8 +90,8 @@ public:
             return Told(edit, kKXCOAlreadyHeld, std::string());
         if (RecordForm(now) != edit.held)
             return Changed(edit, now);
-        const Parameter value =
-            number ? Parameter{*number, true} : Parameter{ValueOfEdit(now, edit.value), false};
+        const Parameter value = bitNumber ? Parameter{*bitNumber, true}
+                                          : Parameter{ValueOfEdit(now, edit.value), false};
         // The value just read is the condition, byte for byte (not in the column's collation,
         // which would take "LAMP" for "Lamp").
         const Value exact = read.rows.front().back();
@@ -106,14 +107,16 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit);
             // The source is tried no further, whatever became of this edit.
-            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, match, value);
+            const LostWrite lost =
+                WriteAfterLostAnswer(_c, _login, _table, field, number, match, value, &exact);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(*lost.stored);
             return false;
         }
         if (_c.AffectedRows() > 0)
-            return Stored(edit, value, reading, match.params);
+            return Stored(edit, value, ReadBackOf(_table, field, number, match, value),
+                          {reading, match.params});
         // Changed between the read and the write (the write waited for the other session's
         // transaction, which changed it): read again to tell what it holds.
         read = Rows();
@@ -148,23 +151,27 @@ private:
     }
 
     // A write the server committed: the field as it holds it now, read back once (a DECIMAL
-    // stores "19.9" as "19.90"), and where it changed the value it was given (rounded, cut: its
-    // warnings), its words.
-    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const std::string& reading,
-                const std::vector<std::string>& params)
+    // stores "19.9" as "19.90") with the server's comparison of it with the value sent, and where
+    // it changed the value (rounded, cut: its warnings; a trigger), its words where it gave any.
+    // A server that refuses the comparison (a type it cannot compare with a text) is read without
+    // it (plain: the field and its bytes).
+    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
+                const ReadBack& plain)
     {
         std::string words;
         Rows warnings;
         if (_c.Warnings() > 0 && _c.Run("SHOW WARNINGS", {}, &warnings))
             words = MessagesOf(warnings);
         Rows back;
-        if (!Run(reading, params, &back) || back.rows.empty() || back.rows.front().empty())
+        const bool read = Run(readBack.sql, readBack.params, &back) ||
+                          (!_c.AnswerLost() && Run(plain.sql, plain.params, &back));
+        if (!read || back.rows.empty() || back.rows.front().empty())
             return Told(edit, kKXCOWritten, std::string());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
-        if (!words.empty() && stored != Value(sent.text))
-            return Told(edit, kKXCOWrittenChanged, words);
-        return Told(edit, kKXCOWritten, std::string());
+        const int32 outcome = KXCOStoredValue::StoredOutcome(
+            stored == Value(sent.text), !words.empty(), ComparisonOf(back, sent, _c.Warnings()));
+        return Told(edit, outcome, outcome == kKXCOWritten ? std::string() : words);
     }
 
     bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)
@@ -208,58 +215,80 @@ private:
 
 } // namespace
 
-DorvelSQL::LostWrite
-DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
-                                const std::string& quotedTable, const std::string& quotedField,
-                                const KXCOSearch::Condition& match, const Parameter& value)
+DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connection,
+                                                     const Login& login,
+                                                     const std::string& quotedTable,
+                                                     const std::string& quotedField, bool number,
+                                                     const KXCOSearch::Condition& match,
+                                                     const Parameter& value, const Value* before)
 {
     const std::string lost = connection.LastError();
     std::string why;
-    // The value as the field's type stores it, where the field does not hold it as sent (a
-    // number written into a BIT reads as sent).
-    Value asStored = value.text;
-    // A locking read: it waits for the row where the write still holds it.
-    const std::optional<Rows> read = ReadAfterLostAnswer(
-        login, connection.ThreadId(),
-        "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
-            " LIMIT 1 LOCK IN SHARE MODE",
-        match.params, why,
-        [&](Connection& again, const Rows& rows)
-        {
-            if (!value.number && (rows.rows.empty() || rows.rows.front().empty() ||
-                                  rows.rows.front().front() != Value(value.text)))
-                asStored = StoredForm(again, quotedTable, quotedField, value.text);
-        });
+    // A locking read, with the server's comparison of the field with the value: it waits for
+    // the row where the write still holds it.
+    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value);
+    readBack.sql += " LOCK IN SHARE MODE";
+    unsigned int warnings = 0;
+    const std::optional<Rows> read =
+        ReadAfterLostAnswer(login, connection.Session(), readBack.sql, readBack.params, why,
+                            [&](Connection& again, const Rows&) { warnings = again.Warnings(); });
     if (!read)
         return {kKXCOMayBeWritten,
                 "The answer to the update was lost (" + lost +
                     "), and the record could not be read again (" + why +
                     "): it may have been written.",
                 std::nullopt};
-    const Value now =
-        read->rows.empty() || read->rows.front().empty() ? Value() : read->rows.front().front();
-    if (!read->rows.empty() && !read->rows.front().empty() && asStored && now == asStored)
+    if (read->rows.empty() || read->rows.front().size() < 2)
+        return {kKXCOConnectionLost, lost, std::nullopt};
+    const Row& row = read->rows.front();
+    const Value now = row.front();
+    const std::optional<bool> unchanged =
+        before != nullptr ? std::optional<bool>(row[1] == *before) : std::nullopt;
+    switch (KXCOStoredValue::LostOutcome(now == Value(value.text),
+                                         ComparisonOf(*read, value, warnings), unchanged))
+    {
+    case kKXCOWritten:
         return {kKXCOWritten, std::string(), now};
-    return {kKXCOConnectionLost, lost, std::nullopt};
+    case kKXCOConnectionLost:
+        return {kKXCOConnectionLost, lost, std::nullopt};
+    default:
+        return {kKXCOMayBeWritten,
+                KXCOStoredValue::ReadAgainMayBeWritten(
+                    " (" + lost + ")", StringUtils::ConvertWideStringToUTF8(RecordForm(now))),
+                std::nullopt};
+    }
 }
 
-Value DorvelSQL::StoredForm(Connection& connection, const std::string& quotedTable,
-                            const std::string& quotedField, const std::string& value)
+DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
+                                          const std::string& quotedField, bool number,
+                                          const KXCOSearch::Condition& match,
+                                          const Parameter& value)
 {
-    // A temporary table of the field's own type (its length, places, ZEROFILL, character set)
-    // takes the value as the field would; it is the connection's alone and goes with it.
-    const std::string table = "kx_stored_form";
-    Rows none, stored;
-    if (!connection.Run("CREATE TEMPORARY TABLE " + table + " AS SELECT " + quotedField +
-                            " FROM " + quotedTable + " LIMIT 0",
-                        {}, &none))
-        return std::nullopt;
-    const bool read = connection.Run("INSERT INTO " + table + " VALUES (?)", {value}, &none) &&
-                      connection.Run("SELECT * FROM " + table, {}, &stored);
-    connection.Run("DROP TEMPORARY TABLE " + table, {}, &none);
-    if (!read || stored.rows.empty() || stored.rows.front().empty())
-        return std::nullopt;
-    return stored.rows.front().front();
+    ReadBack readBack;
+    readBack.sql = "SELECT " + quotedField + ", HEX(CAST(" + quotedField + " AS BINARY))";
+    // A number written into a BIT reads as sent: no comparison.
+    if (!value.number)
+    {
+        const KXCOStoredValue::Condition same =
+            KXCOStoredValue::ServerCondition(quotedField, number);
+        readBack.sql += ", " + same.sql;
+        readBack.params.assign(std::size_t(same.uses), value.text);
+    }
+    readBack.sql += " FROM " + quotedTable + match.sql + " LIMIT 1";
+    readBack.params.insert(readBack.params.end(), match.params.begin(), match.params.end());
+    return readBack;
+}
+
+KXCOStoredValue::Comparison DorvelSQL::ComparisonOf(const Rows& readBack, const Parameter& value,
+                                                    unsigned int warnings)
+{
+    // A BIT's number reads as sent: another number is another value.
+    if (value.number)
+        return {false, false};
+    if (readBack.rows.empty() || readBack.rows.front().size() < 3)
+        return {};
+    const Value& same = readBack.rows.front()[2];
+    return {same && *same == "1", warnings > 0};
 }
 
 std::string DorvelSQL::MessagesOf(const Rows& warnings)
@@ -331,7 +360,9 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                                    edit.field.GetUTF8String() + " " + id);
             continue;
         }
-        if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, edit.field.GetUTF8String())))
+        const std::string name = edit.field.GetUTF8String();
+        if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
                                 PMString(connection.LastError()));

@@ -5,6 +5,7 @@
 
 #include "DorvelSQLConnection.h"
 #include "KXCOSearch.h"
+#include "KXCOStoredValue.h"
 
 #include <cstddef>
 #include <string>
@@ -32,20 +33,31 @@ struct LostWrite
     Value stored;
 };
 
-// What became of a write of value into quotedField of the record of match in quotedTable whose
-// answer over connection was lost (Connection::AnswerLost), as it reads again
-// (ReadAfterLostAnswer): written where the field holds value, as sent or in the form its type
-// stores it in (StoredForm: "19.90" for "19.9" in a DECIMAL(10,2); a number written into a BIT
-// reads as sent); it may have been written (kKXCOMayBeWritten) where it cannot be read; else not
-// made, kKXCOConnectionLost with the words of the loss.
+// What became of a write of value into quotedField (of numbers where number) of the record of
+// match in quotedTable whose answer over connection was lost (Connection::AnswerLost), as it
+// reads again (ReadAfterLostAnswer) with the server's comparison of the field with value in its
+// type (ReadBackOf): as KXCOStoredValue::LostOutcome tells, by the field's bytes that the write's
+// condition named (before, in hexadecimal digits; null where not known); it may have been written
+// (kKXCOMayBeWritten) where it cannot be read; not made is kKXCOConnectionLost with the words of
+// the loss.
 LostWrite WriteAfterLostAnswer(const Connection& connection, const Login& login,
                                const std::string& quotedTable, const std::string& quotedField,
-                               const KXCOSearch::Condition& match, const Parameter& value);
+                               bool number, const KXCOSearch::Condition& match,
+                               const Parameter& value, const Value* before);
 
-// value as quotedField of quotedTable stores it, cast by the server over connection; nullopt
-// where the server does not tell (a user who may not make a temporary table).
-Value StoredForm(Connection& connection, const std::string& quotedTable,
-                 const std::string& quotedField, const std::string& value);
+// The read of a written field: the field, its bytes in hexadecimal digits and, unless value is a
+// number (a BIT's), the server's comparison of it with value in its type
+// (KXCOStoredValue::ServerCondition), with their parameters.
+struct ReadBack
+{
+    std::string sql;
+    std::vector<std::string> params;
+};
+ReadBack ReadBackOf(const std::string& quotedTable, const std::string& quotedField, bool number,
+                    const KXCOSearch::Condition& match, const Parameter& value);
+// The comparison a read back of value gives, given the warnings its statement had.
+KXCOStoredValue::Comparison ComparisonOf(const Rows& readBack, const Parameter& value,
+                                         unsigned int warnings);
 
 // The messages of SHOW WARNINGS' rows, joined by "; ".
 std::string MessagesOf(const Rows& warnings);

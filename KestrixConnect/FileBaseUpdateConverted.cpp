@@ -158,11 +158,13 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
                 if (place.present)
                 {
                     // What the edit keeps of the element stays as the file holds it.
-                    const std::optional<Splice> kept = KeptFieldSplice(
+                    const std::optional<std::vector<Splice>> kept = KeptFieldSplices(
                         units, FieldForm::XMLContent, delimiter, place.begin, place.end,
                         DorvelTable::TableField(table.Line(line), f), value);
-                    splices.push_back(kept ? *kept
-                                           : Splice{place.begin, place.end, XMLValue(value)});
+                    if (kept)
+                        splices.insert(splices.end(), kept->begin(), kept->end());
+                    else
+                        splices.push_back({place.begin, place.end, XMLValue(value)});
                 }
                 else
                 {

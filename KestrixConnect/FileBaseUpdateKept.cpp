@@ -5,6 +5,7 @@
 #include "FileBaseUpdateSplices.h"
 #include "KXCOEditedValue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -153,29 +154,6 @@ std::optional<std::vector<Piece>> Read(FieldForm form, const std::vector<Piece>&
     return pieces;
 }
 
-// The typed part with each line break and TAB as the field holds them raw (where it does):
-// lineEnd the units of the field's own line end (or its VT), tab whether it holds a raw TAB.
-std::u16string InFieldForm(std::u16string_view typed, std::u16string_view lineEnd, bool tab)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < typed.size();)
-    {
-        if (!lineEnd.empty() && typed.substr(i).starts_with(u"<br>"))
-        {
-            text += lineEnd;
-            i += 4;
-        }
-        else if (tab && typed.substr(i).starts_with(u"<tb>"))
-        {
-            text += u'\t';
-            i += 4;
-        }
-        else
-            text += typed[i++];
-    }
-    return text;
-}
-
 // The file's own line end (its first), for a line break typed into a field that holds none:
 // CR LF where the file has no line end at all.
 std::u16string FileLineEnd(const Units& units)
@@ -193,9 +171,10 @@ std::u16string FileLineEnd(const Units& units)
 
 } // namespace
 
-std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
-                                      std::size_t begin, std::size_t end,
-                                      std::u16string_view current, std::u16string_view value)
+std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldForm form,
+                                                    char16_t delimiter, std::size_t begin,
+                                                    std::size_t end, std::u16string_view current,
+                                                    std::u16string_view value)
 {
     if (form == FieldForm::Quoted)
     {
@@ -235,30 +214,53 @@ std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16
     // A field that holds no line end takes the file's own where it can hold one raw.
     if (lineEnd.empty() && (form == FieldForm::Quoted || form == FieldForm::XMLContent))
         lineEnd = FileLineEnd(units);
-    const KXCOEditedValue::KeptEnds kept = KXCOEditedValue::KeptEndsOf(text, ends, value);
-    std::u16string typed =
-        InFieldForm(value.substr(kept.typedFrom, kept.typedTo - kept.typedFrom), lineEnd, tab);
-    switch (form)
+    // Each part the edit typed in the form the field uses; what it kept stays as the field holds
+    // it.
+    std::vector<Splice> splices;
+    const std::size_t length = end - begin;
+    for (const KXCOEditedValue::EditPart& part : KXCOEditedValue::EditPartsOf(text, ends, value))
     {
-    case FieldForm::Tab:
-        break;
-    case FieldForm::Unquoted:
-        // A line break typed where the field spells none is written between quotes, whole.
-        if (typed.find_first_of(std::u16string{delimiter, u'"', u'\r', u'\n'}) !=
-                std::u16string::npos ||
-            (typed.find(u"<br>") != std::u16string::npos &&
-             current.find(u"<br>") == std::u16string_view::npos))
-            return std::nullopt;
-        break;
-    case FieldForm::Quoted:
-        typed = DelimitedValue(typed, delimiter, true);
-        typed = typed.substr(1, typed.size() - 2);
-        break;
-    case FieldForm::XMLContent:
-        typed = XMLValue(typed);
-        break;
+        if (!part.typed)
+            continue;
+        std::u16string_view typed = value.substr(part.editedFrom, part.editedTo - part.editedFrom);
+        std::size_t rawTo = part.rawTo;
+        const char16_t before = part.rawFrom > 0 ? units[begin + part.rawFrom - 1] : u'\0';
+        if (typed.empty() && before == u'\r' && rawTo < length && units[begin + rawTo] == u'\n')
+        {
+            // A CR and an LF that a deletion brings together read as one line end: the LF goes
+            // as a line break of the field's own, so that both stay breaks.
+            rawTo = std::upper_bound(ends.begin(), ends.end(), rawTo,
+                                     [](std::size_t raw, const KXCOEditedValue::PieceEnd& piece)
+                                     { return raw < piece.raw; })
+                        ->raw;
+            typed = u"<br>";
+        }
+        std::u16string written = KXCOEditedValue::TypedInSourceForm(
+            typed, lineEnd, tab ? u"\t" : u"", before,
+            rawTo < length ? units[begin + rawTo] : u'\0');
+        switch (form)
+        {
+        case FieldForm::Tab:
+            break;
+        case FieldForm::Unquoted:
+            // A line break typed where the field spells none is written between quotes, whole.
+            if (written.find_first_of(std::u16string{delimiter, u'"', u'\r', u'\n'}) !=
+                    std::u16string::npos ||
+                (written.find(u"<br>") != std::u16string::npos &&
+                 current.find(u"<br>") == std::u16string_view::npos))
+                return std::nullopt;
+            break;
+        case FieldForm::Quoted:
+            written = DelimitedValue(written, delimiter, true);
+            written = written.substr(1, written.size() - 2);
+            break;
+        case FieldForm::XMLContent:
+            written = XMLValue(written);
+            break;
+        }
+        splices.push_back({begin + part.rawFrom, begin + rawTo, std::move(written)});
     }
-    return Splice{begin + kept.rawBefore, begin + kept.rawAfter, std::move(typed)};
+    return splices;
 }
 
 void RecordSplices(const Units& units, char16_t delimiter, const std::vector<FieldSpan>& spans,
@@ -274,20 +276,23 @@ void RecordSplices(const Units& units, char16_t delimiter, const std::vector<Fie
                                    : span.quoted       ? FieldForm::Quoted
                                                        : FieldForm::Unquoted;
             const std::u16string_view current = DorvelTable::TableField(line, f);
-            const std::optional<Splice> kept =
-                KeptFieldSplice(units, form, delimiter, span.begin, span.end, current, value);
+            const std::optional<std::vector<Splice>> kept =
+                KeptFieldSplices(units, form, delimiter, span.begin, span.end, current, value);
             // A line break typed into a comma or semicolon table's field that holds none goes as
             // the file's own line end, the field between quotes.
             const bool breaks = delimiter != u'\t' &&
                                 value.find(u"<br>") != std::u16string_view::npos &&
                                 current.find(u"<br>") == std::u16string_view::npos;
-            splices.push_back(
-                kept     ? *kept
-                : breaks ? Splice{span.begin, span.end,
-                                  DelimitedValue(InFieldForm(value, FileLineEnd(units), false),
-                                                 delimiter, true)}
-                         : Splice{span.begin, span.end,
-                                  DelimitedValue(value, delimiter, span.quoted)});
+            if (kept)
+                splices.insert(splices.end(), kept->begin(), kept->end());
+            else if (breaks)
+                splices.push_back({span.begin, span.end,
+                                   DelimitedValue(KXCOEditedValue::TypedInSourceForm(
+                                                      value, FileLineEnd(units), u"", u'\0', u'\0'),
+                                                  delimiter, true)});
+            else
+                splices.push_back(
+                    {span.begin, span.end, DelimitedValue(value, delimiter, span.quoted)});
         }
     const int last = values.empty() ? 0 : values.rbegin()->first;
     for (int f = int(spans.size()) + 1; f <= last; ++f)

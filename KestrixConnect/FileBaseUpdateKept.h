@@ -23,21 +23,22 @@ enum class FieldForm
     XMLContent, // an XML record's field element: entities, "~br~" and the like, line ends
 };
 
-// The splice that turns the field at [begin, end) (a quoted field's span with its quotes, an
-// XML element's content), which reads as current, into one that reads as value (both in the
-// record text's form): only the units between the start and the end the two share are
-// replaced, by the typed part in the form the field uses (its own line end and TAB where it
-// holds them raw, a VT where it holds one, the file's own line end where a quoted or XML field
-// holds none; quotes doubled; XML escaped). nullopt when the
-// field's units do not read as current by these rules, or the typed part cannot stand in an
-// unquoted field: the caller then writes the whole field.
-std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
-                                      std::size_t begin, std::size_t end,
-                                      std::u16string_view current, std::u16string_view value);
+// The splices that turn the field at [begin, end) (a quoted field's span with its quotes, an XML
+// element's content), which reads as current, into one that reads as value (both in the record
+// text's form): only the parts the edit typed are replaced (KXCOEditedValue::EditPartsOf), each
+// in the form the field uses (its own line end and TAB where it holds them raw, a VT where it
+// holds one, the file's own line end where a quoted or XML field holds none; quotes doubled; XML
+// escaped); what it kept stays as the file holds it. nullopt when the field's units do not read
+// as current by these rules, or a typed part cannot stand in an unquoted field: the caller then
+// writes the whole field.
+std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldForm form,
+                                                    char16_t delimiter, std::size_t begin,
+                                                    std::size_t end, std::u16string_view current,
+                                                    std::u16string_view value);
 
 // The splices that give a delimited record (a TAB, comma or semicolon table's; spans its fields
 // as DelimitedScanner found them, its line end at recordEnd, line its result line) the values of
-// some of its fields (from 1): a field it has keeps what its edit keeps (KeptFieldSplice, else
+// some of its fields (from 1): a field it has keeps what its edit keeps (KeptFieldSplices, else
 // the whole field is written), one past its last value is added, with empty ones up to it.
 void RecordSplices(const Units& units, char16_t delimiter, const std::vector<FieldSpan>& spans,
                    std::size_t recordEnd, std::u16string_view line,

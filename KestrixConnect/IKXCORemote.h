@@ -44,8 +44,10 @@ inline constexpr int32 kKXCONotTried = 9;
 // cancelled, by the person or the script's limit: not written; the rest of the source not tried.
 inline constexpr int32 kKXCOLockWaitCancelled = 10;
 // The answer to the write was lost (the connection lost, or no answer within the deadline) and
-// the record could not be read again over a connection of its own: it may have been written.
-// (A record read again that holds the value is told written.)
+// the record could not be read again over a connection of its own, or read again holds another
+// value than the one written and than the one it held, which the server may have made of it or
+// someone else may have written: it may have been written. (A record read again that holds the
+// value, as sent or the same in the field's type, is told written.)
 inline constexpr int32 kKXCOMayBeWritten = 11;
 // The connection was made and lost under a statement (the record read again over a connection of
 // its own does not hold the value): not written, the source tried no further; the reason is the
@@ -55,8 +57,9 @@ inline constexpr int32 kKXCOConnectionLost = 12;
 // place (opened for writing, its time or size changed) before the update could put its new file
 // in place. Not written, nor the update's other edits; the other program's save is kept.
 inline constexpr int32 kKXCOBeingWritten = 13;
-// Written, but the server stored another value than it was given (it rounded or cut it: its
-// warnings after the write); the reason is the server's words, `now` what it stored.
+// Written, but the server stored another value than it was given, not the same in the field's
+// type (it rounded or cut it: its warnings after the write; a trigger; a generated column's own
+// value); the reason is the server's words (empty where it gave none), `now` what it stored.
 inline constexpr int32 kKXCOWrittenChanged = 14;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that

@@ -61,8 +61,19 @@ void KeepCodeLoaded()
 
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
-// The bytes of an answer that move its wait on as a row does.
+// The bytes of an answer that move its wait on as a row does, however they come.
 constexpr std::uint64_t kBytesAMove = 1024;
+// What comes in at least this many bytes a TCP segment (since the wait last looked) is a piece
+// of the answer as a row comes, and moves the wait on: the smallest row is a packet of five bytes
+// (its four-byte header and a column's length), where a drip comes a byte a segment.
+constexpr std::uint64_t kRowPieceBytes = 5;
+
+// Whether what came in between looked and now came in pieces of a row's size.
+bool CameInRowPieces(const KXCOReceived& looked, const KXCOReceived& now)
+{
+    return now.bytes > looked.bytes && now.segments > looked.segments &&
+           now.bytes - looked.bytes >= kRowPieceBytes * (now.segments - looked.segments);
+}
 
 std::string Duration(std::chrono::milliseconds time)
 {
@@ -78,7 +89,8 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                        Clock::time_point& moved)
 {
     unsigned long seen = wait.progress ? wait.progress->load() : 0;
-    std::uint64_t bytes = wait.received ? wait.received() : 0;
+    KXCOReceived looked = wait.received ? wait.received() : KXCOReceived();
+    std::uint64_t bytesMoved = looked.bytes;
     while (!attempt.done)
     {
         const auto now = Clock::now();
@@ -90,12 +102,16 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                 deadline = now + wait.limit;
             }
         if (wait.received)
-            if (const std::uint64_t count = wait.received(); count >= bytes + kBytesAMove)
+        {
+            const KXCOReceived received = wait.received();
+            if (CameInRowPieces(looked, received) || received.bytes >= bytesMoved + kBytesAMove)
             {
-                bytes = count;
+                bytesMoved = received.bytes;
                 moved = now;
                 deadline = now + wait.limit;
             }
+            looked = received;
+        }
         if (now >= deadline)
             return KXCOConnecting::kTimedOut;
         attempt.ended.wait_until(lock, std::min(deadline, now + kLookEvery));
@@ -122,8 +138,10 @@ std::shared_ptr<Attempt> PendingOf(const std::string& source)
     return found != left.bySource.end() ? found->second : nullptr;
 }
 
-// The build's or pass's memory of the sources that ran into the deadline (main thread).
-int memories = 0;
+// The build's or pass's memory of the sources that ran into the deadline: made, read and changed
+// on the main thread. A worker thread never looks at it; the count is atomic all the same, so
+// that a thread asking whether a memory lives reads no value the main thread is writing.
+std::atomic<int> memories{0};
 std::map<std::string, std::string>& RanIntoDeadlineSources()
 {
     static std::map<std::string, std::string> sources;
@@ -226,32 +244,25 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
     lock.unlock();
     KeepCodeLoaded();
     worker.detach();
+    const KXCOWaited result = waited(outcome);
+    // The end waits on its own (its bar is not shown inside this one's).
+    stop.reset();
     if (wait.end)
         wait.end();
-    return waited(outcome);
+    return result;
 }
 
-void RunAside(std::function<void()> work)
+std::string EndLeavably(std::function<std::string()> end, const PMString& title)
 {
-    {
-        LeftConnections& left = Left();
-        std::lock_guard count(left.mutex);
-        ++leftRunning;
-        kx::LeftThreadStarted();
-    }
-    KeepCodeLoaded();
-    std::thread(
-        [work = std::move(work)]() mutable
-        {
-            work();
-            work = nullptr;
-            LeftConnections& left = Left();
-            std::lock_guard count(left.mutex);
-            if (--leftRunning == 0)
-                left.none.notify_all();
-            kx::LeftThreadEnded();
-        })
-        .detach();
+    auto why = std::make_shared<std::string>();
+    // No source: it is not one of the statements a source keeps at most one of.
+    const KXCOWait wait{title, std::string(), limits.connect};
+    const KXCOWaited waited = RunLeavably([why, end = std::move(end)] { *why = end(); }, wait);
+    if (waited.outcome == KXCOConnecting::kEnded)
+        return *why;
+    if (waited.outcome == KXCOConnecting::kTimedOut)
+        return "it was not ended within " + Duration(limits.connect);
+    return "its end was cancelled";
 }
 
 KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,
@@ -315,13 +326,14 @@ KXCODeadlineMemory::~KXCODeadlineMemory()
 
 void NoteSourceRanIntoDeadline(const std::string& source, const std::string& words)
 {
-    if (memories > 0 && !source.empty() && !KXCOOnWorkerThread())
-        RanIntoDeadlineSources().try_emplace(source, words);
+    if (KXCOOnWorkerThread() || memories.load() == 0 || source.empty())
+        return;
+    RanIntoDeadlineSources().try_emplace(source, words);
 }
 
 std::optional<std::string> SourceRanIntoDeadline(const std::string& source)
 {
-    if (memories == 0 || KXCOOnWorkerThread())
+    if (KXCOOnWorkerThread() || memories.load() == 0)
         return std::nullopt;
     const auto found = RanIntoDeadlineSources().find(source);
     if (found == RanIntoDeadlineSources().end())

@@ -5,6 +5,7 @@
 // server that never sends it, would otherwise hold the caller for minutes.
 #pragma once
 
+#include "KXCOSockets.h"
 #include "PMString.h"
 
 #include <atomic>
@@ -58,13 +59,16 @@ struct KXCOWait
     std::string source;
     std::chrono::milliseconds limit;
     const std::atomic<unsigned long>* progress = nullptr;
-    // For a driver that reads a whole answer within one call: the bytes its connection has
-    // received so far, looked at while the wait lasts; every KiB moves the wait on as a row
-    // does, so that a server that drips a byte now and then still meets the deadline.
-    std::function<std::uint64_t()> received = nullptr;
-    // Called on the main thread when the work is left: tells its driver or server to stop it (it
-    // must not wait for them: what waits runs aside, RunAside), so that its thread ends and the
-    // source's next wait need not wait for it.
+    // For a driver that reads a whole answer within one call: what its connection has received
+    // so far, looked at while the wait lasts. What comes in pieces of a row's size moves the wait
+    // on as a row does (a row comes in one piece, kRowPieceBytes or more a TCP segment), and so
+    // does every KiB, however it comes; a server that drips a byte now and then (a byte a
+    // segment) still meets the deadline.
+    std::function<KXCOReceived()> received = nullptr;
+    // Called when the work is left: tells its driver or server to stop it (within a wait of its
+    // own, EndLeavably), so that it does not run on there after the caller has gone on or the
+    // process has ended, and so that its thread ends and the source's next wait need not wait
+    // for it.
     std::function<void()> end = nullptr;
     bool connecting = false; // a connection being made, not a statement
 };
@@ -89,9 +93,12 @@ struct KXCOWaited
 // left earlier), or as kEarlierStillRunning (a statement).
 KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait);
 
-// Runs work on a thread of its own that nothing waits for (telling a server to stop a left
-// statement): counted with the left threads, so that the process's end does not wait for it.
-void RunAside(std::function<void()> work);
+// Runs end, which tells a driver or a server to stop a statement (empty when it did, else why
+// not), where it can be left: on a thread of its own, waited for up to the connection time, on
+// the main thread also until the person cancels it or the script that started the work must stop
+// (not before its bar, titled title, shows: a server that answers is told in that time). Answers
+// end's answer, or why it was left ("it was not ended within 10 s", "its end was cancelled").
+std::string EndLeavably(std::function<std::string()> end, const PMString& title);
 
 // RunLeavably for a connection, within the connection time.
 KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,

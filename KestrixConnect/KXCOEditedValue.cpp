@@ -1,7 +1,10 @@
 #include "KXCOEditedValue.h"
 
+#include "DorvelXMLEntities.h"
+
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace KXCOEditedValue
@@ -13,6 +16,19 @@ namespace
 // characters they stand for.
 constexpr std::array<std::pair<std::u16string_view, char16_t>, 3> kMarkers = {
     {{u"<br>", u'\r'}, {u"<tb>", u'\t'}, {u"<sr>", u'\n'}}};
+constexpr std::u16string_view kBreak = u"<br>";
+
+// The codes the merge reads as one (Quillmark's KXSQLCharacterCodes.cpp and KXSQLRecordForm.cpp):
+// a character style run's end and the inline codes; the paragraph and character style codes run
+// from these beginnings to their ">".
+constexpr std::array<std::u16string_view, 13> kCodes = {
+    {u"<end>", u"<i>", u"</i>", u"<b>", u"</b>", u"<bi>", u"</bi>", u"<sup>", u"</sup>", u"<sub>",
+     u"</sub>", u"<u>", u"</u>"}};
+constexpr std::array<std::u16string_view, 2> kStyleCodes = {{u"<pstyle:", u"<cstyle:"}};
+
+// Myers' greedy algorithm ("An O(ND) Difference Algorithm and Its Variations", 1986) gives up
+// past this many units typed and deleted: such an edit is taken as typed whole.
+constexpr int kMostDifferences = 512;
 
 std::u16string_view MarkerOf(char16_t c, bool lf)
 {
@@ -36,40 +52,263 @@ std::u16string_view LineEndOf(std::u16string_view raw)
     return raw.substr(at, 1);
 }
 
-} // namespace
-
-KeptEnds KeptEndsOf(std::u16string_view text, const std::vector<PieceEnd>& pieces,
-                    std::u16string_view edited)
+// The end of the unit of record text that begins at `at`, as the merge reads it: a marker, a
+// code, an entity, or a character (a surrogate pair whole).
+std::size_t UnitEnd(std::u16string_view text, std::size_t at)
 {
-    std::size_t prefix = 0;
-    while (prefix < text.size() && prefix < edited.size() && text[prefix] == edited[prefix])
-        ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < text.size() - prefix && suffix < edited.size() - prefix &&
-           text[text.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
-        ++suffix;
-    // Kept only in whole pieces: back to the last piece boundary inside the shared start, on to
-    // the first inside the shared end (the value's start is a boundary too).
-    const std::size_t endStart = text.size() - suffix;
-    PieceEnd before, after{pieces.empty() ? 0 : pieces.back().raw, text.size()};
-    if (endStart == 0)
-        after = PieceEnd{};
-    for (const PieceEnd& piece : pieces)
+    const std::u16string_view rest = text.substr(at);
+    for (const auto& [marker, stands] : kMarkers)
+        if (rest.starts_with(marker))
+            return at + marker.size();
+    for (const std::u16string_view code : kCodes)
+        if (rest.starts_with(code))
+            return at + code.size();
+    for (const std::u16string_view code : kStyleCodes)
+        if (rest.starts_with(code))
+            if (const std::size_t close = rest.find_first_of(u"<>", code.size());
+                close != std::u16string_view::npos && rest[close] == u'>')
+                return at + close + 1;
+    if (rest[0] == u'&')
+        for (const auto& entity : DorvelXMLEntities::kEntities)
+            if (rest.size() > entity.name.size() + 1 && rest[entity.name.size() + 1] == u';' &&
+                std::equal(entity.name.begin(), entity.name.end(), rest.begin() + 1))
+                return at + entity.name.size() + 2;
+    if (rest[0] >= 0xD800 && rest[0] < 0xDC00 && rest.size() > 1 && rest[1] >= 0xDC00 &&
+        rest[1] < 0xE000)
+        return at + 2;
+    return at + 1;
+}
+
+bool IsLineFeed(std::u16string_view unit)
+{
+    return unit == u"\n" || unit == u"<sr>";
+}
+
+// A unit of the value's record text, where it stands there and in the raw value.
+struct TextUnit
+{
+    PieceEnd from, to;
+};
+
+// The units of text, each of whole pieces (a unit that ends inside a piece runs on to its end).
+std::vector<TextUnit> TextUnits(std::u16string_view text, const std::vector<PieceEnd>& pieces)
+{
+    std::vector<TextUnit> units;
+    std::size_t piece = 0;
+    for (PieceEnd from; from.text < text.size() && piece < pieces.size();)
     {
-        if (piece.text <= prefix)
-            before = piece;
-        if (piece.text >= endStart && endStart > 0)
-        {
-            after = piece;
+        const std::size_t end = UnitEnd(text, from.text);
+        while (piece < pieces.size() && pieces[piece].text < end)
+            ++piece;
+        if (piece == pieces.size())
             break;
+        const PieceEnd to = pieces[piece++];
+        units.push_back({from, to});
+        from = to;
+    }
+    return units;
+}
+
+struct Span
+{
+    std::size_t from = 0, to = 0;
+};
+
+std::vector<Span> Units(std::u16string_view text)
+{
+    std::vector<Span> units;
+    for (std::size_t at = 0; at < text.size(); at = units.back().to)
+        units.push_back({at, UnitEnd(text, at)});
+    return units;
+}
+
+// The places of the units a and b share in order, by the fewest units deleted and typed; nullopt
+// past kMostDifferences.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>>
+Shared(const std::vector<std::u16string_view>& a, const std::vector<std::u16string_view>& b)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> shared;
+    const int n = int(a.size()), m = int(b.size());
+    if (n == 0 || m == 0)
+        return shared;
+    const int most = std::min(n + m, kMostDifferences);
+    const int offset = most + 1;
+    // v[offset + k]: how far on the diagonal k the path of d differences reaches (x); trace[d]:
+    // v's [-d, d] before round d, to go back along the path found.
+    std::vector<int> v(std::size_t(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    for (int d = 0; d <= most; ++d)
+    {
+        trace.emplace_back(v.begin() + offset - d, v.begin() + offset + d + 1);
+        for (int k = -d; k <= d; k += 2)
+        {
+            const bool down = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]);
+            int x = down ? v[offset + k + 1] : v[offset + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[std::size_t(x)] == b[std::size_t(y)])
+                ++x, ++y;
+            v[offset + k] = x;
+            if (x < n || y < m)
+                continue;
+            for (int e = d; e > 0; --e)
+            {
+                const std::vector<int>& before = trace[std::size_t(e)];
+                const int at = x - y;
+                const bool fromAbove =
+                    at == -e || (at != e && before[std::size_t(at - 1 + e)] <
+                                                before[std::size_t(at + 1 + e)]);
+                const int previous = fromAbove ? at + 1 : at - 1;
+                const int previousX = before[std::size_t(previous + e)];
+                const int previousY = previousX - previous;
+                for (; x > previousX && y > previousY; --x, --y)
+                    shared.emplace_back(std::size_t(x - 1), std::size_t(y - 1));
+                x = previousX;
+                y = previousY;
+            }
+            for (; x > 0 && y > 0; --x, --y)
+                shared.emplace_back(std::size_t(x - 1), std::size_t(y - 1));
+            std::reverse(shared.begin(), shared.end());
+            return shared;
         }
     }
-    KeptEnds kept;
-    kept.rawBefore = before.raw;
-    kept.typedFrom = before.text;
-    kept.rawAfter = after.raw;
-    kept.typedTo = edited.size() - (text.size() - after.text);
-    return kept;
+    return std::nullopt;
+}
+
+// Line breaks typed between a CR and the LF after it (a CR LF pair, one line end) are typed
+// before the pair: where a and b share a "<br>" followed by a line feed, and b has more "<br>"
+// right after its own, the pair's CR is the last of them.
+void BreaksBeforePairs(const std::vector<std::u16string_view>& a,
+                       const std::vector<std::u16string_view>& b,
+                       std::vector<std::pair<std::size_t, std::size_t>>& shared)
+{
+    for (std::size_t m = 0; m + 1 < shared.size(); ++m)
+    {
+        auto& [i, j] = shared[m];
+        const auto [nextI, nextJ] = shared[m + 1];
+        if (a[i] != kBreak || nextI != i + 1 || !IsLineFeed(a[nextI]) || nextJ == j + 1)
+            continue;
+        if (std::all_of(b.begin() + std::ptrdiff_t(j + 1), b.begin() + std::ptrdiff_t(nextJ),
+                        [](std::u16string_view unit) { return unit == kBreak; }))
+            j = nextJ - 1;
+    }
+}
+
+// The parts of an edit from the units both share, kept parts that follow each other as one.
+std::vector<EditPart> PartsOf(const std::vector<TextUnit>& units, const std::vector<Span>& typed,
+                              const std::vector<std::pair<std::size_t, std::size_t>>& shared,
+                              std::size_t rawEnd, std::size_t editedEnd)
+{
+    const auto rawAt = [&](std::size_t u) { return u < units.size() ? units[u].from.raw : rawEnd; };
+    const auto editedAt = [&](std::size_t v) { return v < typed.size() ? typed[v].from : editedEnd; };
+    std::vector<EditPart> parts;
+    std::size_t ua = 0, va = 0;
+    const auto replaced = [&](std::size_t ub, std::size_t vb)
+    {
+        if (ua < ub || va < vb)
+            parts.push_back({true, rawAt(ua), rawAt(ub), editedAt(va), editedAt(vb)});
+    };
+    for (const auto& [i, j] : shared)
+    {
+        replaced(i, j);
+        const EditPart kept{false, units[i].from.raw, units[i].to.raw, typed[j].from, typed[j].to};
+        if (!parts.empty() && !parts.back().typed)
+            parts.back().rawTo = kept.rawTo, parts.back().editedTo = kept.editedTo;
+        else
+            parts.push_back(kept);
+        ua = i + 1;
+        va = j + 1;
+    }
+    replaced(units.size(), typed.size());
+    return parts;
+}
+
+} // namespace
+
+std::vector<EditPart> EditPartsOf(std::u16string_view text, const std::vector<PieceEnd>& pieces,
+                                  std::u16string_view edited)
+{
+    const std::size_t rawEnd = pieces.empty() ? 0 : pieces.back().raw;
+    const std::vector<TextUnit> units = TextUnits(text, pieces);
+    // Pieces that do not cover the text say nothing of what is kept.
+    if ((units.empty() ? 0 : units.back().to.text) != text.size() ||
+        (units.empty() ? 0 : units.back().to.raw) != rawEnd)
+        return {EditPart{true, 0, rawEnd, 0, edited.size()}};
+    const std::vector<Span> typed = Units(edited);
+    std::vector<std::u16string_view> a, b;
+    for (const TextUnit& unit : units)
+        a.push_back(text.substr(unit.from.text, unit.to.text - unit.from.text));
+    for (const Span& unit : typed)
+        b.push_back(edited.substr(unit.from, unit.to - unit.from));
+
+    // The shared start and end first, then what the middles share.
+    std::size_t start = 0, end = 0;
+    while (start < a.size() && start < b.size() && a[start] == b[start])
+        ++start;
+    while (end < a.size() - start && end < b.size() - start &&
+           a[a.size() - 1 - end] == b[b.size() - 1 - end])
+        ++end;
+    std::vector<std::pair<std::size_t, std::size_t>> shared;
+    for (std::size_t i = 0; i < start; ++i)
+        shared.emplace_back(i, i);
+    const std::vector<std::u16string_view> middleA(a.begin() + std::ptrdiff_t(start),
+                                                   a.end() - std::ptrdiff_t(end));
+    const std::vector<std::u16string_view> middleB(b.begin() + std::ptrdiff_t(start),
+                                                   b.end() - std::ptrdiff_t(end));
+    if (const auto middle = Shared(middleA, middleB))
+        for (const auto& [i, j] : *middle)
+            shared.emplace_back(start + i, start + j);
+    for (std::size_t k = 0; k < end; ++k)
+        shared.emplace_back(a.size() - end + k, b.size() - end + k);
+
+    BreaksBeforePairs(a, b, shared);
+    return PartsOf(units, typed, shared, rawEnd, edited.size());
+}
+
+std::u16string TypedInSourceForm(std::u16string_view typed, std::u16string_view lineEnd,
+                                 std::u16string_view rawCharacters, char16_t before,
+                                 char16_t after)
+{
+    // Each unit as written; a line break's form waits for its neighbours.
+    struct Written
+    {
+        std::u16string text;
+        bool lineBreak = false;
+    };
+    const auto raw = [&](std::u16string_view unit) -> std::u16string
+    {
+        for (const auto& [marker, stands] : kMarkers)
+            if (unit == marker && stands != u'\r' &&
+                rawCharacters.find(stands) != std::u16string_view::npos)
+                return std::u16string(1, stands);
+        return std::u16string(unit);
+    };
+    std::vector<Written> written;
+    for (std::size_t at = 0; at < typed.size();)
+    {
+        const std::size_t end = UnitEnd(typed, at);
+        const std::u16string_view unit = typed.substr(at, end - at);
+        at = end;
+        if (unit == kBreak && !lineEnd.empty())
+            written.push_back({std::u16string(lineEnd), true});
+        else
+            written.push_back({raw(unit), false});
+    }
+    std::u16string out;
+    for (std::size_t i = 0; i < written.size(); ++i)
+    {
+        std::u16string text = std::move(written[i].text);
+        if (written[i].lineBreak)
+        {
+            // A CR before an LF is one line end: a break there is written CR LF, so that it
+            // stays a break of its own.
+            const char16_t left = out.empty() ? before : out.back();
+            const char16_t right = i + 1 < written.size() ? written[i + 1].text.front() : after;
+            if ((left == u'\r' && text.front() == u'\n') || (text.back() == u'\r' && right == u'\n'))
+                text = u"\r\n";
+        }
+        out += text;
+    }
+    return out;
 }
 
 std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edited, bool lf)
@@ -77,41 +316,33 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     std::u16string text;
     std::vector<PieceEnd> pieces;
     pieces.reserve(raw.size());
+    std::u16string rawCharacters;
     for (std::size_t i = 0; i < raw.size(); ++i)
     {
         if (const std::u16string_view marker = MarkerOf(raw[i], lf); !marker.empty())
+        {
             text += marker;
+            if (raw[i] != u'\r' && rawCharacters.find(raw[i]) == std::u16string::npos)
+                rawCharacters += raw[i];
+        }
         else
             text += raw[i];
         pieces.push_back({i + 1, text.size()});
     }
-    const KeptEnds kept = KeptEndsOf(text, pieces, edited);
-    std::u16string value(raw.substr(0, kept.rawBefore));
-    const std::u16string_view typed = edited.substr(kept.typedFrom, kept.typedTo - kept.typedFrom);
     const std::u16string_view lineEnd = LineEndOf(raw);
-    for (std::size_t i = 0; i < typed.size();)
+    std::u16string value;
+    for (const EditPart& part : EditPartsOf(text, pieces, edited))
     {
-        // A line break goes in the value's own line end.
-        if (typed.substr(i).starts_with(u"<br>"))
+        if (!part.typed)
         {
-            value += lineEnd;
-            i += 4;
+            value += raw.substr(part.rawFrom, part.rawTo - part.rawFrom);
             continue;
         }
-        bool marker = false;
-        for (const auto& [spelled, stands] : kMarkers)
-            if (typed.substr(i).starts_with(spelled) && !MarkerOf(stands, lf).empty() &&
-                raw.find(stands) != std::u16string_view::npos)
-            {
-                value += stands;
-                i += spelled.size();
-                marker = true;
-                break;
-            }
-        if (!marker)
-            value += typed[i++];
+        value += TypedInSourceForm(
+            edited.substr(part.editedFrom, part.editedTo - part.editedFrom), lineEnd,
+            rawCharacters, part.rawFrom > 0 ? raw[part.rawFrom - 1] : u'\0',
+            part.rawTo < raw.size() ? raw[part.rawTo] : u'\0');
     }
-    value += raw.substr(kept.rawAfter);
     return value;
 }
 

@@ -139,14 +139,15 @@ KXCOSocketWatch KXCOSocketWatch::OpenedSince(const std::vector<ino_t>& before, i
     return watch;
 }
 
-std::uint64_t KXCOSocketWatch::Received() const
+KXCOReceived KXCOSocketWatch::Received() const
 {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (m_fd < 0 || getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_data_segs_in) + sizeof info.tcpi_data_segs_in ||
         size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return 0;
-    return info.tcpi_bytes_received;
+        return {};
+    return {info.tcpi_bytes_received, info.tcpi_data_segs_in};
 }
 
 void KXCOSocketWatch::ShutDown() const

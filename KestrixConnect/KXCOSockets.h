@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+// What has come in over a socket so far: its bytes, and the TCP segments that carried them.
+struct KXCOReceived
+{
+    std::uint64_t bytes = 0;
+    std::uint64_t segments = 0;
+};
+
 // The inodes of the sockets the process has open now (their links in /proc/self/fd: no
 // descriptor is used).
 std::vector<ino_t> KXCOSocketsOpen();
@@ -31,8 +38,8 @@ public:
     static KXCOSocketWatch OpenedSince(const std::vector<ino_t>& before, int port);
 
     explicit operator bool() const { return m_fd >= 0; }
-    // The bytes received over the socket so far.
-    std::uint64_t Received() const;
+    // What has been received over the socket so far (nothing where the system does not tell).
+    KXCOReceived Received() const;
     // Shuts the socket down both ways: whoever reads or writes over it returns at once (its
     // connection lost). It stays open until its owners close it.
     void ShutDown() const;

@@ -133,14 +133,20 @@ std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string
                         const std::vector<ColumnKind>& kinds, const std::u16string& id,
                         const PMString& key, std::vector<std::u16string>& params)
 {
-    const std::size_t index =
-        std::size_t(std::find(columns.begin(), columns.end(), id) - columns.begin());
-    const ColumnKind kind = index < kinds.size() ? kinds[index] : ColumnKind::Other;
+    const ColumnKind kind = KindOfColumn(columns, kinds, id);
     int parameters = 0;
     const std::u16string condition =
         KXCOKeyLookup::Condition(connection.Quote(id), kind, key.GetUTF8String(), parameters);
     params.insert(params.end(), std::size_t(parameters), key.GetUTF16String());
     return u" WHERE " + condition;
+}
+
+ColumnKind KindOfColumn(const std::vector<std::u16string>& columns,
+                        const std::vector<ColumnKind>& kinds, const std::u16string& name)
+{
+    const std::size_t index =
+        std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    return index < kinds.size() ? kinds[index] : ColumnKind::Other;
 }
 
 unsigned BitWidthOf(const std::vector<std::u16string>& columns,

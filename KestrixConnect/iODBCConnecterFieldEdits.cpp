@@ -1,15 +1,14 @@
-// The ODBC back end's writes: a field written by its key (WriteFieldODBC), and the edits that
-// compare and write in one step (UpdateFieldsODBC), with what became of a write whose answer
-// was lost.
+// The ODBC back end's edits that compare and write in one step (UpdateFieldsODBC): each field is
+// read and compared with the value its edit was made from, written by an update whose condition
+// names that value exactly, and read back: what the driver told of the update, what the server
+// made of the value, and a write whose answer was lost.
 #include "iODBCConnecter.h"
 
-#include "CAlert.h"
 #include "IKXCORemote.h"
 #include "KXCOBitValue.h"
 #include "KXCOEditedValue.h"
 #include "KXCOLockWait.h"
-#include "KXCOText.h"
-#include "KXCOWorkerThread.h"
+#include "KXCOStoredValue.h"
 #include "iODBCConnecterParts.h"
 #include "iODBCConnection.h"
 
@@ -21,207 +20,6 @@
 namespace
 {
 using namespace KXCOODBC;
-using KXCOText::EscapeValue;
-
-// " (SQLSTATE ...: message)" when the driver gave a diagnostic.
-std::string DiagnosticOf(const Connection& connection)
-{
-    const std::string& diagnostic = connection.LastDiagnostic();
-    return diagnostic.empty() ? std::string() : " (" + KXCOLockWords(diagnostic) + ")";
-}
-
-// "The answer of <source> was lost (SQLSTATE 08S01: ...).": the last statement's connection lost
-// under it, or the statement left at its deadline (Connection::AnswerLost).
-PMString AnswerLostSentence(const std::string& source, const Connection& connection)
-{
-    return PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + ".");
-}
-
-// Whom a write is made as, and where.
-struct Login
-{
-    PMString user, password, dataSource;
-};
-
-// value as quotedField of quotedTable stores it, cast by the data source over connection: a
-// temporary table of the field's own type takes it as the field would (it is the connection's
-// alone); nullopt where the data source does not tell.
-Value StoredForm(Connection& connection, const std::u16string& quotedTable,
-                 const std::u16string& quotedField, const std::u16string& value)
-{
-    const std::u16string table = u"kx_stored_form";
-    Rows stored;
-    if (!connection.Run(u"CREATE TEMPORARY TABLE " + table + u" AS SELECT " + quotedField +
-                            u" FROM " + quotedTable + u" LIMIT 0",
-                        {}, nullptr))
-        return std::nullopt;
-    const bool read = connection.Run(u"INSERT INTO " + table + u" VALUES (?)", {value}, nullptr) &&
-                      connection.Run(u"SELECT * FROM " + table, {}, &stored);
-    connection.Run(u"DROP TABLE " + table, {}, nullptr);
-    if (!read || stored.rows.empty() || stored.rows.front().empty())
-        return std::nullopt;
-    return stored.rows.front().front();
-}
-
-// What became of a write whose answer was lost, as it reads again: the outcome, the sentence
-// unless written, and the field as the data source holds it where written.
-struct LostWrite
-{
-    int32 outcome = 0;
-    PMString reason;
-    Value stored;
-};
-
-// What became of a write of value into quotedField of the record of match (its keys) in
-// quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
-// connection of its own: on MariaDB's server once the session that sent it has been ended and
-// by a locking read, which waits for a row the write still holds. Written where the field holds
-// value, as sent or in the form its type stores it in (StoredForm; a number written into a BIT
-// reads as sent); it may have been written where it cannot be read; else not made
-// (kKXCOConnectionLost).
-LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
-                               const std::u16string& quotedTable, const std::u16string& quotedField,
-                               const std::u16string& match, const std::vector<std::u16string>& keys,
-                               const Parameter& value)
-{
-    const std::string lost = DiagnosticOf(lostOn);
-    const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
-    Connection again(login.user, login.password, login.dataSource, Connection::Diagnosis::Kept,
-                     true);
-    Rows found;
-    bool read = false;
-    Value asStored = value.text;
-    if (again.IsOpen())
-    {
-        const bool maria = again.Driver() == DriverKind::kMariaDB;
-        // A session already gone is no failure ("Unknown thread id").
-        if (maria && lostOn.ServerThread() != 0)
-            again.Run(u"KILL CONNECTION " +
-                          WideString(std::to_string(lostOn.ServerThread())).GetUTF16String(),
-                      {}, nullptr);
-        again.ForgetDiagnostic();
-        read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
-                             (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
-                         keys, &found);
-        if (read && !value.number &&
-            (found.rows.empty() || found.rows.front().empty() ||
-             found.rows.front().front() != value.text))
-            asStored = StoredForm(again, quotedTable, quotedField, value.text);
-    }
-    if (!read)
-        return {kKXCOMayBeWritten,
-                PMString("The answer to the update was lost" + lost +
-                         ", and the record could not be read again" + DiagnosticOf(again) +
-                         ": it may have been written."),
-                std::nullopt};
-    if (!found.rows.empty() && !found.rows.front().empty() && asStored &&
-        found.rows.front().front() == asStored)
-        return {kKXCOWritten, PMString(), found.rows.front().front()};
-    return {kKXCOConnectionLost,
-            PMString("The answer of " + source + " to the update was lost" + lost + "."),
-            std::nullopt};
-}
-
-} // namespace
-
-int32 KXCOODBC::RefusalOf(const std::string& diagnostic)
-{
-    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
-    if (state.starts_with("22") || state.starts_with("23"))
-        return kKXCOValueRefused;
-    if (KXCOODBC::HeldByLock(diagnostic))
-        return kKXCORecordLocked;
-    return kKXCOWriteRefused;
-}
-
-bool KXCOODBC::HeldByLock(const std::string& diagnostic)
-{
-    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
-    return state == "HYT00" || state == "HYT01" || state == "40001" ||
-           diagnostic.find("Lock wait timeout") != std::string::npos ||
-           diagnostic.find("database is locked") != std::string::npos;
-}
-
-KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
-                               const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table,
-                               const PMString& idField, bool diagnosticsToStandardError)
-{
-    const std::string source = "the ODBC data source \"" + dataSource.GetUTF8String() + "\"";
-    Connection connection(user, password, dataSource,
-                          diagnosticsToStandardError ? Connection::Diagnosis::Written
-                                                     : Connection::Diagnosis::Kept);
-    if (!connection.IsOpen())
-        return {kKXCONotReached,
-                PMString("Cannot connect to " + source + DiagnosticOf(connection) + ".")};
-    std::vector<ColumnKind> kinds;
-    std::vector<unsigned> bitWidths;
-    auto columns = connection.Columns(table.GetUTF16String(), &kinds, &bitWidths);
-    const PMString unknown =
-        PMString("Unknown table or field: ") + table + " " + field + " " + idField;
-    // A read of the columns that failed by a lock or a lost answer is told so, not as a table the
-    // data source does not have.
-    if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
-        return {kKXCORecordLocked,
-                PMString("The table was locked" + DiagnosticOf(connection) + ".")};
-    if (!columns && connection.AnswerLost())
-        return {kKXCOConnectionLost, AnswerLostSentence(source, connection)};
-    if (!columns || !Contains(*columns, idField.GetUTF16String()))
-        return {kKXCOWriteRefused, unknown};
-    if (!Contains(*columns, field.GetUTF16String()))
-        return {kKXCONoSuchField, unknown};
-    // A BIT column takes a whole number it holds, written as a number (its bits).
-    std::optional<std::string> number;
-    if (const unsigned bits = BitWidthOf(*columns, bitWidths, field.GetUTF16String());
-        bits > 0 && !(number = KXCOBitValue::NumberOf(value.GetUTF16String(), bits)))
-        return {kKXCOValueRefused, PMString(KXCOBitValue::Refusal(field.GetUTF8String(), bits,
-                                                                  value.GetUTF16String()))};
-    const Parameter written = number
-                                  ? Parameter{std::u16string(number->begin(), number->end()), true}
-                                  : Parameter{value.GetUTF16String(), false};
-    SQLLEN changed = 0;
-    std::vector<std::u16string> keys;
-    const std::u16string match =
-        KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
-    std::vector<Parameter> params = {written};
-    for (const std::u16string& keyText : keys)
-        params.push_back({keyText, false});
-    connection.ForgetDiagnostic();
-    const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
-                         quotedField = connection.Quote(field.GetUTF16String());
-    if (!connection.RunWithParameters(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" +
-                                          match,
-                                      params, nullptr, &changed))
-    {
-        if (connection.AnswerLost())
-        {
-            const LostWrite lost =
-                WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
-                                     quotedField, match, keys, written);
-            return {lost.outcome, lost.reason};
-        }
-        return {RefusalOf(connection.LastDiagnostic()),
-                PMString("The data source refused the update: " + source + " did not take it" +
-                         DiagnosticOf(connection) + ".")};
-    }
-    Rows found;
-    // Some drivers count changed rows only: a record that already held the value is no failure.
-    if (changed <= 0 &&
-        (!connection.Run(u"SELECT 1 FROM " + connection.QuoteTable(table.GetUTF16String()) + match,
-                         keys, &found) ||
-         found.rows.empty()))
-        return {kKXCONoSuchRecord, PMString("No record with the key ") + key};
-    return {};
-}
-
-namespace
-{
-
-// The field's value as record text gives it (CR, TAB and LF as markers, NULL as nothing).
-WideString RecordForm(const Value& value)
-{
-    return WideString(EscapeValue(value.value_or(u""), true, true));
-}
 
 // Whether the field reads as the edit (its record text is the edit's): nothing to write.
 bool Holds(const Value& value, const WideString& edited)
@@ -247,14 +45,16 @@ public:
     // source that refuses every write).
     bool Make(KXCOFieldEdit& edit)
     {
+        const std::u16string name = edit.field.GetUTF16String();
         // A BIT column takes a typed whole number it holds, written as a number (its bits).
-        std::optional<std::string> number;
-        if (const unsigned bits = BitWidthOf(_columns, _bitWidths, edit.field.GetUTF16String());
-            bits > 0 && !(number = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
+        std::optional<std::string> bitNumber;
+        if (const unsigned bits = BitWidthOf(_columns, _bitWidths, name);
+            bits > 0 && !(bitNumber = KXCOBitValue::NumberOf(edit.value.GetUTF16String(), bits)))
             return Told(edit, kKXCOValueRefused,
                         PMString(KXCOBitValue::Refusal(edit.field.GetUTF8String(), bits,
                                                        edit.value.GetUTF16String())));
-        const std::u16string field = _c.Quote(edit.field.GetUTF16String());
+        const std::u16string field = _c.Quote(name);
+        const bool number = KindOfColumn(_columns, _kinds, name) == ColumnKind::Number;
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
         // With the value as the update's condition names it (Connection::ExactForm).
@@ -272,10 +72,10 @@ public:
             return Changed(edit, now);
         // The characters the edit keeps as the row holds them (a raw CR stays a CR).
         const Parameter value =
-            number ? Parameter{std::u16string(number->begin(), number->end()), true}
-                   : Parameter{KXCOEditedValue::RawValueOfEdit(now.value_or(u""),
-                                                               edit.value.GetUTF16String(), true),
-                               false};
+            bitNumber ? Parameter{std::u16string(bitNumber->begin(), bitNumber->end()), true}
+                      : Parameter{KXCOEditedValue::RawValueOfEdit(
+                                      now.value_or(u""), edit.value.GetUTF16String(), true),
+                                  false};
         // The value just read is the condition, exactly, so that a value another connection
         // commits while this one waits for its lock is not written over.
         std::vector<Parameter> params = {value};
@@ -297,33 +97,44 @@ public:
                 return Failed(edit);
             // The source is tried no further, whatever became of this edit.
             const LostWrite lost =
-                WriteAfterLostAnswer(_c, _login, _table, field, match, keys, value);
+                WriteAfterLostAnswer(_c, _login, _table, field, number, match, keys, value, &exact);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(lost.stored);
             return false;
         }
+        // What the driver told of the update (MariaDB's tells so a strict server's refusal of
+        // the value, an error of the warning class), else the server's warnings.
+        const std::string told = _c.LastInformation();
+        const std::string words = told.empty() ? ServerWarnings() : told;
+        const ReadBack readBack = ReadBackOf(_c, _table, field, number, match, keys, value);
+        const ReadBack plain{read, keys};
         if (changed > 0)
-            return Stored(edit, value, read, keys);
-        // Not changed: another connection changed it first, the record went, or the driver
-        // counts changed rows only and the record held the value (read again to tell).
+            return Stored(edit, value, readBack, plain, words);
+        // Not changed: the server refused the value, another connection changed the field
+        // first, the record went, or the driver counts changed rows only and the update left
+        // the field's bytes as they were (read again to tell).
         found = Rows();
-        if (!Run(read, keys, &found))
+        if (!ReadBackInto(found, readBack, plain))
             return Failed(edit);
-        if (found.rows.empty() || found.rows.front().empty())
+        if (found.rows.empty() || found.rows.front().size() < 2)
             return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
         const Value later = found.rows.front().front();
         if (Holds(later, edit.value))
             return Told(edit, kKXCOAlreadyHeld, PMString());
-        // Exactly the value the update's condition named: the update was made and changed no
-        // byte, the value typed being the field's in the form its type keeps (a CHAR's trailing
-        // blanks, a DECIMAL's "19.90" for "19.9").
-        if (later && exact && found.rows.front().back() == exact)
-        {
-            edit.now = RecordForm(later);
+        // Another value than the one the update's condition named: someone else's.
+        if (now && exact ? found.rows.front()[1] != exact : later.has_value())
+            return Changed(edit, later);
+        if (!told.empty())
+            return Told(edit, kKXCOValueRefused, RefusedSentence(_source, told));
+        // The update was made and changed no byte: the value typed is the field's in the form
+        // its type keeps (a CHAR's trailing blanks, a DECIMAL's "19.90" for "19.9"), or the
+        // server kept the field's own value (a generated column's, in a lenient sql_mode; a
+        // trigger's).
+        edit.now = RecordForm(later);
+        if (ComparisonOf(_c, found, value).Same())
             return Told(edit, kKXCOWritten, PMString());
-        }
-        return Changed(edit, later);
+        return Told(edit, kKXCOWrittenChanged, PMString(words));
     }
 
 private:
@@ -350,11 +161,9 @@ private:
         }
     }
 
-    // A write the data source committed: the field as it holds it now, read back once (a
-    // DECIMAL stores "19.9" as "19.90"), and where a MariaDB server changed the value it was
-    // given (rounded, cut: its warnings), its words.
-    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const std::u16string& read,
-                const std::vector<std::u16string>& keys)
+    // A MariaDB server's warnings of the last statement, joined by "; " (its driver does not
+    // tell them); empty elsewhere.
+    std::string ServerWarnings()
     {
         std::string words;
         Rows warnings;
@@ -362,14 +171,40 @@ private:
             for (const Row& warning : warnings.rows)
                 if (warning.size() >= 3 && warning[2])
                     words += (words.empty() ? "" : "; ") + UTF8(*warning[2]);
+        return words;
+    }
+
+    // The read back of a written field into rows; where the data source refuses its comparison
+    // (a type its database does not compare with a text), read without it (plain).
+    bool ReadBackInto(Rows& rows, const ReadBack& readBack, const ReadBack& plain)
+    {
+        if (Run(readBack.sql, readBack.params, &rows))
+            return true;
+        if (_c.AnswerLost() || RefusalOf(_c.LastDiagnostic()) == kKXCORecordLocked)
+            return false;
+        rows = Rows();
+        return Run(plain.sql, plain.params, &rows);
+    }
+
+    // A write the data source committed: the field as it holds it now, read back once (a
+    // DECIMAL stores "19.9" as "19.90") with the server's comparison of it with the value sent,
+    // and where the server changed the value (rounded, cut: its warnings; a trigger), its words
+    // where it gave any.
+    bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
+                const ReadBack& plain, const std::string& words)
+    {
         Rows back;
-        if (!Run(read, keys, &back) || back.rows.empty() || back.rows.front().empty())
+        if (!ReadBackInto(back, readBack, plain) || back.rows.empty() || back.rows.front().empty())
             return Told(edit, kKXCOWritten, PMString());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
-        if (!words.empty() && stored != Value(sent.text))
-            return Told(edit, kKXCOWrittenChanged, PMString(words));
-        return Told(edit, kKXCOWritten, PMString());
+        const bool asSent = stored == Value(sent.text);
+        // The comparison only where it counts (it may cost a statement).
+        const int32 outcome =
+            KXCOStoredValue::StoredOutcome(asSent, !words.empty(),
+                                           asSent || !words.empty() ? KXCOStoredValue::Comparison{}
+                                                                    : ComparisonOf(_c, back, sent));
+        return Told(edit, outcome, outcome == kKXCOWritten ? PMString() : PMString(words));
     }
 
     static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
@@ -393,7 +228,7 @@ private:
             Told(edit, kKXCOConnectionLost, AnswerLostSentence(_source, _c));
             return false;
         }
-        edit.outcome = RefusalOf(_c.LastDiagnostic());
+        edit.outcome = RefusalOf(_c.LastDiagnostic(), _c.Driver(), _c.LastNativeError());
         if (edit.outcome == kKXCORecordLocked)
         {
             if (_c.Driver() == DriverKind::kMariaDB)
@@ -405,8 +240,7 @@ private:
                                    ".");
             return false;
         }
-        edit.reason = PMString("The data source refused the update: " + _source +
-                               " did not take it" + diagnostic + ".");
+        edit.reason = RefusedSentence(_source, _c.LastDiagnostic());
         return edit.outcome != kKXCOWriteRefused;
     }
 
@@ -484,23 +318,3 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
                                 AnswerLostSentence(source, connection));
     }
 }
-
-int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
-                                  const PMString& key, const PMString& user,
-                                  const PMString& password, const PMString& dataSource,
-                                  const PMString& table, const PMString& idField)
-{
-    const KXCOWriteResult written =
-        WriteFieldODBC(value, field, key, user, password, dataSource, table, idField, true);
-    if (written.outcome == kKXCOWritten)
-        return 0;
-    if (written.outcome == kKXCONotReached)
-        KXCOAlert(kNotConnected);
-    else if (const std::string reason = written.reason.GetUTF8String();
-             reason.rfind("The data source refused", 0) == 0)
-        KXCOAlert("The data source refused the update");
-    else
-        KXCOAlert(written.reason);
-    return 1;
-}
-

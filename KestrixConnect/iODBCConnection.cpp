@@ -3,6 +3,7 @@
 #include "KXCOConnecting.h"
 #include "KXCOSearch.h"
 #include "KXCOSockets.h"
+#include "KXCOStoredValue.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
 #include "iODBCConnectionHandles.h"
@@ -213,14 +214,13 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
                               u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
         SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
         SQLFreeStmt(stmt, SQL_CLOSE);
-        // What a statement left at its deadline is stopped by (EndLeftStatement). Prepared,
-        // as every statement that answers rows: the driver faults on a connection lost in
-        // the answer of one it runs directly.
-        std::u16string id = u"SELECT CONNECTION_ID()";
-        if (Succeeded(SQLPrepareW(stmt, W(id), SQLINTEGER(id.size()))) &&
-            Succeeded(SQLExecute(stmt)) && Succeeded(SQLFetch(stmt)))
-            SQLGetData(stmt, 1, SQL_C_SBIGINT, &serverThread, sizeof serverThread, nullptr);
-        SQLFreeStmt(stmt, SQL_CLOSE);
+        // Who a statement left at its deadline is stopped by (EndLeftStatement), and how the
+        // server lists it, so that it is stopped only while it is this connection's.
+        const auto made = std::chrono::steady_clock::now();
+        KXCOSessionRows own;
+        std::string why;
+        if (StatementsOn(stmt)(kKXCOOwnSessionQuery, &own, why))
+            session = OwnSessionOf(own, made);
     }
     // Drivers that do not take it leave it unset: its result does not matter.
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
@@ -323,7 +323,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
         return;
     }
     m_stmt = h.stmt;
-    m_serverThread = h.serverThread;
+    m_session = h.session;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
@@ -338,6 +338,7 @@ void Connection::Diagnostics(const char* label)
     // A worker thread writes nothing, but keeps the first record: it tells why a read failed.
     const bool written = m_diagnosis == Diagnosis::Written && !KXCOOnWorkerThread();
     m_lastDiagnostic.clear();
+    m_lastNative = 0;
     std::string lines;
     const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
         {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
@@ -345,20 +346,16 @@ void Connection::Diagnostics(const char* label)
     {
         if (handle == SQL_NULL_HANDLE)
             continue;
-        for (SQLSMALLINT record = 1; record <= 5; ++record)
+        int number = 0;
+        for (const DiagnosticRecord& record : DiagnosticRecordsOf(type, handle))
         {
-            SQLWCHAR state[6] = {};
-            SQLWCHAR message[512] = {};
-            SQLINTEGER native = 0;
-            if (!Succeeded(
-                    SQLGetDiagRecW(type, handle, record, state, &native, message, 512, nullptr)))
-                break;
-            const std::string stateText = UTF8(reinterpret_cast<char16_t*>(state));
-            const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
-                m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-            lines += std::to_string(record) + ": " + label + " = " + messageText + " (" +
-                     std::to_string(native) + ") SQLSTATE=" + stateText + "\n";
+            {
+                m_lastDiagnostic = "SQLSTATE " + record.state + ": " + record.message;
+                m_lastNative = record.native;
+            }
+            lines += std::to_string(++number) + ": " + label + " = " + record.message + " (" +
+                     std::to_string(record.native) + ") SQLSTATE=" + record.state + "\n";
         }
     }
     // A statement tried again (a lock waited for in tries) fails in the same words each time:
@@ -377,6 +374,20 @@ std::u16string Connection::ExactForm(const std::u16string& quotedColumn) const
     if (m_driver == DriverKind::kSQLite)
         return u"hex(" + quotedColumn + u")";
     return quotedColumn;
+}
+
+std::u16string Connection::SameInType(const std::u16string& quotedColumn, bool number,
+                                      int& uses) const
+{
+    if (m_driver != DriverKind::kMariaDB)
+    {
+        uses = 1;
+        return quotedColumn + u" = ?";
+    }
+    const KXCOStoredValue::Condition same =
+        KXCOStoredValue::ServerCondition(UTF8(quotedColumn), number);
+    uses = same.uses;
+    return WideString(same.sql).GetUTF16String();
 }
 
 std::u16string Connection::QuoteTable(const std::u16string& name)

@@ -5,6 +5,7 @@
 
 #include "DorvelSQLText.h"
 #include "KXCOKeyLookup.h"
+#include "KXCOServerSession.h"
 #include "PMString.h"
 
 #include <sql.h>
@@ -93,13 +94,30 @@ public:
     // Whether the last statement's answer was lost: the connection lost under it (SQLSTATE
     // 08S01), or the statement left at its deadline (whether it was run is not known).
     bool AnswerLost() const;
-    // A MariaDB server's id of the connection; 0 for other drivers.
-    SQLBIGINT ServerThread() const { return m_serverThread; }
+    // Who a MariaDB server lists the connection as (its id 0 for other drivers).
+    const KXCOServerSession& Session() const { return m_session; }
+    // Ends a MariaDB server's session, with what it has not begun (KILL CONNECTION), over this
+    // connection, where it is still that session (EndServerSession): empty when it has ended,
+    // else why it may still run.
+    std::string EndSession(const KXCOServerSession& session);
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
+    // That record's native error (a MariaDB server's error number, SQLite's result code); 0
+    // where none was given.
+    SQLINTEGER LastNativeError() const { return m_lastNative; }
     // Forgets it (an informational record of the connection, before a statement is run).
-    void ForgetDiagnostic() { m_lastDiagnostic.clear(); }
+    void ForgetDiagnostic()
+    {
+        m_lastDiagnostic.clear();
+        m_lastNative = 0;
+    }
+    // What the driver told of the last statement that ran with information (its execution
+    // answered SQL_SUCCESS_WITH_INFO): its records ("SQLSTATE 01000: [ma-3.1.15]...Data truncated
+    // for column 'Price' at row 1"), joined by "; "; empty for one that ran without. MariaDB's
+    // driver tells so a server error of the warning class (SQLSTATE 01xxx), by which a strict
+    // server refused the statement.
+    const std::string& LastInformation() const { return m_lastInformation; }
 
     // Writes up to five diagnostic records of each handle to standard error (or keeps them
     // only), not again when they are the lines it wrote last; the first is kept for
@@ -156,6 +174,11 @@ public:
     // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text
     // compares as it was read), else the column itself, as the database compares.
     std::u16string ExactForm(const std::u16string& quotedColumn) const;
+    // The condition that the quoted column (of numbers where number) holds a value in its type,
+    // the value bound to each of its `uses` "?": on MariaDB's server as KXCOStoredValue.h's
+    // ServerCondition; elsewhere the column's own comparison (SQLite's by the column's affinity:
+    // "19.90" is the REAL 19.9, "LAMP" not "Lamp").
+    std::u16string SameInType(const std::u16string& quotedColumn, bool number, int& uses) const;
 
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();
@@ -182,19 +205,22 @@ private:
     // Runs statement: on the main thread where it can be left, within the answer time (moved on
     // by each row read). False with diagnostics written when it fails; a statement that is left
     // leaves the connection with it (closed, LastDiagnostic the words of the wait), and one that
-    // ran into the deadline ends the connection's statements.
-    bool Answered(Statement statement);
+    // ran into the deadline ends the connection's statements. sent: the statement's text, as a
+    // MariaDB server lists it while it runs (empty where it is not one text).
+    bool Answered(Statement statement, std::u16string sent);
 
     bool Fail(const char* label);
     // Ends on the server a statement that failed with its answer lost; answers answered.
     bool Lost(bool answered);
-    // Tells the driver or the server to stop the statement left on this connection (aside), and
-    // shuts the connection's socket down (where it is known) so that the driver returns.
-    void EndLeftStatement() const;
-    // Tells a MariaDB server to stop the connection's statement over a connection of its own
-    // (aside): one the driver gave up on (its time-out, or the connection lost under it) may still
-    // run there. Other drivers' servers are not known.
-    void EndStatementOnServer() const;
+    // Tells the driver or the server to stop the statement left on this connection, within the
+    // connection time, and shuts the connection's socket down (where it is known) so that the
+    // driver returns; empty when it has ended, else why it may still run.
+    std::string EndLeftStatement() const;
+    // Tells a MariaDB server to stop the connection's statement over a connection of its own,
+    // where its session is still this connection's, within the connection time: one the driver
+    // gave up on (its time-out, or the connection lost under it) may still run there. Other
+    // drivers' servers are not known. Empty when it has ended, else why it may still run.
+    std::string EndStatementOnServer() const;
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -206,13 +232,16 @@ private:
     bool m_statementLeft = false;      // the last statement was left (its answer is not read)
     bool m_lostStatementEnded = false; // the server told to stop a statement whose answer was lost
     std::u16string m_connectionText;   // what a connection to the same data source is made with
-    SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
+    KXCOServerSession m_session;       // who a MariaDB server lists the connection as
+    std::u16string m_sent;             // the text of the last statement run
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""
     char16_t m_quote = 0;
     DriverKind m_driver = DriverKind::kOther;
     std::string m_lastDiagnostic;
+    SQLINTEGER m_lastNative = 0;
+    std::string m_lastInformation;
     std::string m_writtenDiagnostics; // the lines last written to standard error
 };
 

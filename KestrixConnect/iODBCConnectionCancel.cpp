@@ -1,5 +1,6 @@
 // The end of a statement left at its deadline: the driver's cancel, or the server told to stop
-// it over a connection of its own.
+// it over a connection of its own, where its session is still the connection's; waited for
+// within the connection time, before the caller goes on.
 #include "iODBCConnection.h"
 
 #include "KXCOConnecting.h"
@@ -10,31 +11,103 @@
 namespace KXCOODBC
 {
 
-void Connection::EndLeftStatement() const
+namespace
+{
+
+// The first diagnostic record of handle, "SQLSTATE ...: message".
+std::string FirstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, const std::string& otherwise)
+{
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[512] = {};
+    SQLINTEGER native = 0;
+    if (handle == SQL_NULL_HANDLE ||
+        !Succeeded(SQLGetDiagRecW(type, handle, 1, state, &native, message, 512, nullptr)))
+        return otherwise;
+    return "SQLSTATE " + UTF8(reinterpret_cast<char16_t*>(state)) + ": " +
+           UTF8(reinterpret_cast<char16_t*>(message));
+}
+
+// rows' values as UTF-8 text, after those of into.
+void AppendUTF8(const Rows& rows, KXCOSessionRows& into)
+{
+    for (const Row& row : rows.rows)
+    {
+        auto& values = into.emplace_back();
+        for (const Value& value : row)
+            values.push_back(value ? std::optional<std::string>(UTF8(*value)) : std::nullopt);
+    }
+}
+
+} // namespace
+
+KXCOSessionStatement StatementsOn(SQLHSTMT stmt)
+{
+    return [stmt](const std::string& sql, KXCOSessionRows* rows, std::string& why)
+    {
+        std::u16string text = Widened(sql);
+        std::atomic<unsigned long> progress{0};
+        Rows read;
+        const bool run = Succeeded(SQLPrepareW(stmt, W(text), SQLINTEGER(text.size()))) &&
+                         Succeeded(SQLExecute(stmt)) &&
+                         (rows == nullptr || ReadResultOn(stmt, read, progress) == nullptr);
+        if (!run)
+            why = FirstDiagnostic(SQL_HANDLE_STMT, stmt, "the driver did not run " + sql);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        if (run && rows != nullptr)
+            AppendUTF8(read, *rows);
+        return run;
+    };
+}
+
+std::string Connection::EndSession(const KXCOServerSession& session)
+{
+    return EndServerSession(
+        [this](const std::string& sql, KXCOSessionRows* rows, std::string& why)
+        {
+            Rows read;
+            if (!Run(Widened(sql), {}, rows != nullptr ? &read : nullptr))
+            {
+                why = LastDiagnostic();
+                return false;
+            }
+            if (rows != nullptr)
+                AppendUTF8(read, *rows);
+            return true;
+        },
+        session, KXCOSessionEnd::kConnection);
+}
+
+std::string Connection::EndLeftStatement() const
 {
     // The driver's reads over its connection return at once (a server that drips its answer
     // would hold them for as long as it drips); the server is told to stop the statement.
     m_handles->socket.ShutDown();
-    // Aside: a driver or a server may take its time.
     if (m_driver != DriverKind::kMariaDB)
-    {
-        RunAside([handles = m_handles] { SQLCancel(handles->stmt); });
-        return;
-    }
+        return EndLeavably(
+            [handles = m_handles]
+            {
+                return Succeeded(SQLCancel(handles->stmt))
+                           ? std::string()
+                           : FirstDiagnostic(SQL_HANDLE_STMT, handles->stmt,
+                                             "the driver did not cancel it");
+            },
+            PMString("Ending the statement on ") + m_title);
     // MariaDB's driver (3.1) is not safe to cancel from another thread (it unlocks a lock the
     // statement's thread holds): its server is told to stop the statement over a connection of
     // its own.
-    EndStatementOnServer();
+    return EndStatementOnServer();
 }
 
-void Connection::EndStatementOnServer() const
+std::string Connection::EndStatementOnServer() const
 {
-    if (m_serverThread == 0)
-        return;
-    RunAside(
-        [text = m_connectionText,
-         stop = u"KILL QUERY " + Widened(std::to_string(m_serverThread))]() mutable
+    if (m_driver != DriverKind::kMariaDB)
+        return std::string();
+    if (!m_session.Known())
+        return kKXCOSessionNotKnown;
+    return EndLeavably(
+        [text = m_connectionText, session = m_session, statement = UTF8(m_sent)]() mutable
         {
+            std::string why = "the driver manager gave no connection";
             SQLHENV env = SQL_NULL_HENV;
             SQLHDBC dbc = SQL_NULL_HDBC;
             SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -49,16 +122,21 @@ void Connection::EndStatementOnServer() const
                 {
                     if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
                     {
-                        SQLExecDirectW(stmt, W(stop), SQLINTEGER(stop.size()));
+                        why = EndServerSession(StatementsOn(stmt), session,
+                                               KXCOSessionEnd::kStatement, statement);
                         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
                     }
                     SQLDisconnect(dbc);
                 }
+                else
+                    why = FirstDiagnostic(SQL_HANDLE_DBC, dbc, "the connection was not made");
                 SQLFreeHandle(SQL_HANDLE_DBC, dbc);
             }
             if (env != SQL_NULL_HENV)
                 SQLFreeHandle(SQL_HANDLE_ENV, env);
-        });
+            return why;
+        },
+        PMString("Ending the statement on ") + m_title);
 }
 
 } // namespace KXCOODBC

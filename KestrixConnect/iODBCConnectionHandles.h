@@ -2,6 +2,7 @@
 // the connection's threads share, and the driver calls' helpers.
 #pragma once
 
+#include "KXCOServerSession.h"
 #include "KXCOSockets.h"
 #include "iODBCConnection.h"
 
@@ -34,7 +35,7 @@ struct Connection::Handles
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
-    SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
+    KXCOServerSession session;       // who a MariaDB server lists the connection as (KILL QUERY)
     // The TCP socket the driver opened to connect to the data source's port, where it is known
     // (freed after the connection).
     KXCOSocketWatch socket;
@@ -66,5 +67,22 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
 // number.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
                          DriverKind driver = DriverKind::kOther);
+// A diagnostic record of a handle.
+struct DiagnosticRecord
+{
+    std::string state;
+    SQLINTEGER native = 0;
+    std::string message;
+};
+// The handle's diagnostic records, five at most (iODBCConnectionResults.cpp).
+std::vector<DiagnosticRecord> DiagnosticRecordsOf(SQLSMALLINT type, SQLHANDLE handle);
+// The statement's diagnostic records ("SQLSTATE 01000: ..."), five at most, joined by "; ": what
+// the driver told of a call that answered SQL_SUCCESS_WITH_INFO, read right after it.
+std::string InformationOn(SQLHSTMT stmt);
+
+// The statements that end a MariaDB server's session (KXCOServerSession.h), run on stmt in the
+// calling thread, prepared (the driver faults on a connection lost in the answer of a statement
+// it runs directly).
+KXCOSessionStatement StatementsOn(SQLHSTMT stmt);
 
 } // namespace KXCOODBC

@@ -152,6 +152,31 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
         [&] { return std::move(text); });
 }
 
+std::vector<DiagnosticRecord> DiagnosticRecordsOf(SQLSMALLINT type, SQLHANDLE handle)
+{
+    std::vector<DiagnosticRecord> records;
+    for (SQLSMALLINT number = 1; number <= 5; ++number)
+    {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        if (!Succeeded(SQLGetDiagRecW(type, handle, number, state, &native, message, 512, nullptr)))
+            break;
+        records.push_back({UTF8(reinterpret_cast<char16_t*>(state)), native,
+                           UTF8(reinterpret_cast<char16_t*>(message))});
+    }
+    return records;
+}
+
+std::string InformationOn(SQLHSTMT stmt)
+{
+    std::string information;
+    for (const DiagnosticRecord& record : DiagnosticRecordsOf(SQL_HANDLE_STMT, stmt))
+        information += (information.empty() ? "SQLSTATE " : "; SQLSTATE ") + record.state + ": " +
+                       record.message;
+    return information;
+}
+
 // Every result's rows; progress moves on with each row read.
 const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
                          DriverKind driver)

@@ -13,9 +13,10 @@
 namespace KXCOODBC
 {
 
-bool Connection::Answered(Statement statement)
+bool Connection::Answered(Statement statement, std::u16string sent)
 {
     m_statementLeft = false;
+    m_sent = std::move(sent);
     if (!m_connected || m_stmt == SQL_NULL_HSTMT || m_ranIntoDeadline)
         return false;
     if (KXCOOnWorkerThread())
@@ -37,7 +38,8 @@ bool Connection::Answered(Statement statement)
     // tells how the answer moves on.
     if (m_handles->socket)
         wait.received = [handles = m_handles] { return handles->socket.Received(); };
-    wait.end = [this] { EndLeftStatement(); };
+    std::string notEnded;
+    wait.end = [this, &notEnded] { notEnded = EndLeftStatement(); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
                     { answer->failed = statement(handles->stmt, answer->progress); },
@@ -64,6 +66,7 @@ bool Connection::Answered(Statement statement)
     m_ranIntoDeadline = true;
     m_lastDiagnostic = LeftStatementWords(waited.outcome);
     NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+    m_lastDiagnostic += MayStillRunWords(notEnded);
     if (m_diagnosis == Diagnosis::Written)
         std::fprintf(stderr, "1: SQLExecute = %s\n", m_lastDiagnostic.c_str());
     return false;
@@ -95,9 +98,10 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
         std::vector<SQLUBIGINT> numbers;
         Rows rows;
         SQLLEN rowCount = 0;
+        std::string information;
     };
     auto run = std::make_shared<RunAnswer>();
-    run->sql = std::move(sql);
+    run->sql = sql;
     run->params = std::move(params);
     const bool answered = Answered(
         [run, wantRows = rows != nullptr,
@@ -135,6 +139,9 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
             const SQLRETURN executed = SQLExecute(stmt);
             if (!Succeeded(executed) && executed != SQL_NO_DATA)
                 return "SQLExecute";
+            // Read before the next call on the statement clears them.
+            if (executed == SQL_SUCCESS_WITH_INFO)
+                run->information = InformationOn(stmt);
             SQLRowCount(stmt, &run->rowCount);
             if (wantRows)
                 if (const char* failed = ReadResultOn(stmt, run->rows, progress, driver))
@@ -142,10 +149,12 @@ bool Connection::RunWithParameters(std::u16string sql, std::vector<Parameter> pa
             SQLCloseCursor(stmt);
             SQLFreeStmt(stmt, SQL_RESET_PARAMS);
             return nullptr;
-        });
+        },
+        std::move(sql));
     // A left statement's answer is its thread's.
     if (m_statementLeft)
         return false;
+    m_lastInformation = answered ? std::move(run->information) : std::string();
     if (rowCount != nullptr)
         *rowCount = run->rowCount;
     if (answered && rows != nullptr)
@@ -179,7 +188,8 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
                 return failed;
             SQLCloseCursor(stmt);
             return nullptr;
-        });
+        },
+        std::u16string());
     if (!read)
         return std::nullopt;
     std::vector<std::u16string> names;
@@ -229,11 +239,13 @@ bool Connection::SelectNothingFrom(const std::u16string& table,
             if (failed == nullptr)
                 SQLCloseCursor(stmt);
             return failed;
-        });
+        },
+        sql);
 }
 
 bool Connection::Prepare(std::u16string sql)
 {
+    std::u16string sent = sql;
     return Answered(
         [sql](SQLHSTMT stmt, std::atomic<unsigned long>&) mutable -> const char*
         {
@@ -241,7 +253,8 @@ bool Connection::Prepare(std::u16string sql)
                 return "SQLPrepare";
             SQLFreeStmt(stmt, SQL_CLOSE);
             return nullptr;
-        });
+        },
+        std::move(sent));
 }
 
 bool Connection::Lost(bool answered)
@@ -251,7 +264,7 @@ bool Connection::Lost(bool answered)
     if (!answered && !m_lostStatementEnded && AnswerLost())
     {
         m_lostStatementEnded = true;
-        EndStatementOnServer();
+        m_lastDiagnostic += MayStillRunWords(EndStatementOnServer());
     }
     return answered;
 }

@@ -72,6 +72,10 @@ public:
     };
 };
 
+// The restore before a merge, as GetBoxTags without write-back makes it (the facade's own, in this
+// plug-in's code): the story back to its template form, the fields it puts back noted for the
+// merge of the story that a KXSQLRestoredFields made for it awaits.
+void RestoreStoryTemplate(ITextModel* story);
 // Every tagged range of the whole story, in story order.
 std::vector<RangeData> CollectTaggedRanges(ITextModel* story);
 // The field name of a plain merge field "[Name]"; empty for every other Field (block sources,

@@ -1,5 +1,5 @@
-// KXSQLFacade::GetBoxTags and ReverseConvertedTable: a merged story back to its template form,
-// or its edited values back to the data source.
+// KXSQLFacade::GetBoxTags, ReverseConvertedTable and RestoreStoryTemplate: a merged story back
+// to its template form, or its edited values back to the data source.
 #include "DorvelUniCode.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "ITableModel.h"
@@ -14,6 +14,7 @@
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLOwnWrites.h"
 #include "KXSQLRecordForm.h"
+#include "KXSQLRestoredFields.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLWriteBackPass.h"
@@ -77,20 +78,18 @@ std::vector<KXSQLShownStyle> ShownStyles(ITextModel* story, int32 start, int32 e
     return styles;
 }
 
-// The range's text without its empty-value marks, and the styles of its characters.
-void EditedText(KXSQLFacade& facade, ITextModel* story, const RangeData& range, WideString& text,
-                std::vector<KXSQLShownStyle>& styles)
+// The styles of the characters of an edited range other than its empty-value marks; held: the
+// range's text as the story holds it (marks and all).
+std::vector<KXSQLShownStyle> EditedStyles(ITextModel* story, const RangeData& range,
+                                          const std::u16string& held)
 {
-    facade.GetTextFromRange(story, range.Start(), range.End(), text);
-    std::u16string units = text.GetUTF16String();
     const std::vector<KXSQLShownStyle> all =
-        ShownStyles(story, range.Start(), range.Start() + int32(units.size()));
-    styles.clear();
-    for (std::size_t i = 0; i < units.size() && i < all.size(); ++i)
-        if (units[i] != kKXSQLEmptyValueMark)
+        ShownStyles(story, range.Start(), range.Start() + int32(held.size()));
+    std::vector<KXSQLShownStyle> styles;
+    for (std::size_t i = 0; i < held.size() && i < all.size(); ++i)
+        if (held[i] != kKXSQLEmptyValueMark)
             styles.push_back(all[i]);
-    std::erase(units, kKXSQLEmptyValueMark);
-    text = WideString(units);
+    return styles;
 }
 
 // The entry of the field name in the record, as the record text holds it (not decoded).
@@ -115,45 +114,60 @@ std::u16string TrimmedSpaces(const std::u16string& text)
 
 // The untagged text right after each run of `field` in the story (up to the next tagged run or
 // paragraph end, spaces at its ends left out), where there is any: what the design placed there.
-void FixedTextsAfterField(KXSQLFacade& facade, ITextModel* story, const PMString& field,
+// Each run's tag is read once, and only the text after a run of the field is copied.
+void FixedTextsAfterField(ITextModel* story, const PMString& field,
                           std::vector<std::u16string>& texts)
 {
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
-    const std::u16string units = StoryUnits(story);
-    for (std::size_t r = 0; r < ranges.size(); ++r)
+    const int32 length = story->TotalLength();
+    const auto textBetween = [&](int32 from, int32 to)
     {
-        RangeData whole;
+        WideString between;
+        if (to > from)
+            story->CopyRange(from, to - from, between);
+        std::u16string units = between.GetUTF16String();
+        units.erase(std::min(units.size(), units.find(u'\r')));
+        if (std::u16string fixed = TrimmedSpaces(units); !fixed.empty())
+            texts.push_back(std::move(fixed));
+    };
+    KXSQLFacade::KXSQLOverrideIterator runs(InDesign::TextRange(story, 0, length));
+    std::optional<int32> afterRun; // the end of the last run of the field
+    while (runs.Next())
+    {
+        if (afterRun)
+            textBetween(*afterRun, std::min(runs.Range().Start(), length));
         InterfacePtr<IKXSQLDataTagTextAttr> tag(
-            facade.QueryKXSQLDataTag(story, ranges[r].Start(), whole));
-        if (tag == nullptr || tag->GetField() != field)
-            continue;
-        const std::size_t from = std::min<std::size_t>(ranges[r].End(), units.size());
-        std::size_t to = r + 1 < ranges.size()
-                             ? std::min<std::size_t>(ranges[r + 1].Start(), units.size())
-                             : units.size();
-        to = std::min(to, units.find(u'\r', from));
-        if (const std::u16string fixed = TrimmedSpaces(units.substr(from, to - from));
-            !fixed.empty())
-            texts.push_back(fixed);
+            static_cast<IKXSQLDataTagTextAttr*>(runs.Attributes().QueryByClassID(
+                kKXSQLDataTagTextAttrBoss, IKXSQLDataTagTextAttr::kDefaultIID)));
+        afterRun.reset();
+        if (tag != nullptr && tag->GetField() == field)
+            afterRun = std::min(runs.Range().End(), length);
     }
+    if (afterRun)
+        textBetween(*afterRun, length);
 }
 
 // The fixed text that the design places right after `field`, as the linked stories of the
 // document show it where it stands untouched (a template of text frames is kept in their
 // stories only): empty when no story shows one, or they differ. At most this many are read.
 constexpr std::size_t kFixedTextWitnesses = 8;
-std::u16string DesignTextAfterField(KXSQLFacade& facade, ITextModel* story, const PMString& field)
+std::u16string DesignTextAfterField(ITextModel* story, const PMString& field,
+                                    const KXSQLWriteBackPass& pass)
 {
     IDataBase* db = ::GetDataBase(story);
     if (db == nullptr)
         return {};
     UIDList items(db);
-    GetUpdatePageItemList(db, items);
-    releaseGroup(items);
+    if (const UIDList* listed = pass.DocumentItems(db))
+        items = *listed;
+    else
+    {
+        GetUpdatePageItemList(db, items);
+        releaseGroup(items);
+    }
     std::vector<std::u16string> texts;
     for (int32 i = 0; i < items.Length() && texts.size() < kFixedTextWitnesses; ++i)
         if (ITextModel* other = GetTextModelFromFrame(items.GetRef(i)); other != nullptr)
-            FixedTextsAfterField(facade, other, field, texts);
+            FixedTextsAfterField(other, field, texts);
     if (texts.empty() ||
         std::ranges::any_of(texts, [&](const std::u16string& text) { return text != texts[0]; }))
         return {};
@@ -163,11 +177,14 @@ std::u16string DesignTextAfterField(KXSQLFacade& facade, ITextModel* story, cons
 // Why an edited value is not written: it ends with the fixed text the design places after its
 // field, so that it was typed over the value and that text together (a whole line retyped takes
 // the first character's link) and would carry the design's text into the record. Empty when it
-// does not.
-std::string TypedOverFixedText(KXSQLFacade& facade, ITextModel* story,
-                               const IKXSQLDataTagTextAttr& tag, const WideString& text)
+// does not. That text is found once a pass (the stories of the document read for it once, not
+// once an edit).
+std::string TypedOverFixedText(ITextModel* story, const IKXSQLDataTagTextAttr& tag,
+                               const WideString& text, KXSQLWriteBackPass& pass)
 {
-    const std::u16string fixed = DesignTextAfterField(facade, story, tag.GetField());
+    const std::u16string& fixed = pass.DesignTextAfterField(
+        ::GetDataBase(story), tag.GetField(),
+        [&] { return DesignTextAfterField(story, tag.GetField(), pass); });
     std::u16string typed = text.GetUTF16String();
     typed.erase(typed.find_last_not_of(u" \r") + 1);
     if (fixed.empty() || !typed.ends_with(fixed))
@@ -197,13 +214,16 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString name = PlainMergeFieldName(tag.GetField());
     if (name.NumUTF16TextChars() == 0)
         return;
-    WideString text;
-    std::vector<KXSQLShownStyle> styles;
-    EditedText(facade, story, range, text, styles);
+    WideString held;
+    facade.GetTextFromRange(story, range.Start(), range.End(), held);
+    WideString text = held;
+    RemoveEmptyValueMarks(text);
     const WideString shownBefore = ShownTagValue(tag.GetValue());
     if (text == shownBefore)
         return;
-    if (const std::string why = TypedOverFixedText(facade, story, tag, text); !why.empty())
+    // Only an edited value's styles are read: the walk passes every value of the document.
+    const std::vector<KXSQLShownStyle> styles = EditedStyles(story, range, held.GetUTF16String());
+    if (const std::string why = TypedOverFixedText(story, tag, text, pass); !why.empty())
     {
         pass.NotWritable(tag.GetTable(), tag.GetKey(), PMString(name), why);
         return;
@@ -218,10 +238,11 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
             const WideString shown = ShownTagValue(PMString(now));
             if (shown == text)
                 return KXSQLWriteBackPass::Judgement{Verdict::kHeld, {}, {}};
-            // The base may hold what the user's own write-back wrote over the value, since
-            // undone on the page: the edit then goes over that value, in its form.
+            // The base may hold what the user's own write-back wrote over the value (since
+            // undone on the page, or from another window): the edit then goes over that value,
+            // in its form.
             const bool ownWrite =
-                now != merged && IsOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(),
+                now != merged && IsOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(),
                                             PMString(merged), PMString(now));
             if (now != merged && !ownWrite)
                 return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
@@ -248,8 +269,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     if (!pass.Fetch(tag.GetTable(), tag.GetKey(), record, header) || record.IsEmpty())
         return;
     const WideString now = MergedFieldValue(header, record, name);
-    NoteOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged),
-                 PMString(now));
+    NoteOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged), PMString(now));
     // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
     const WideString mark(std::u16string(1, kKXSQLEmptyValueMark));
     const PMString valueNow = now.IsEmpty() ? PMString(mark) : PMString(now);
@@ -264,7 +284,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                                                          uint32(end - range.Start()), retagged);
 }
 
-void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
+void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& range,
                   const IKXSQLDataTagTextAttr& tag)
 {
     WideString current;
@@ -285,8 +305,56 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
     // anchored one go with it.
     if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
         DeleteItemsPlacedBeside(story, range.Start());
-    KXSQLFacadeUtils::DeleteText(story, range.Start(), length - (endsWithCR ? 1 : 0));
-    KXSQLFacadeUtils::InsertText(story, range.Start(), WideString(tag.GetField()));
+    const int32 removed = length - (endsWithCR ? 1 : 0);
+    const WideString field(tag.GetField());
+    KXSQLFacadeUtils::DeleteText(story, range.Start(), removed);
+    KXSQLFacadeUtils::InsertText(story, range.Start(), field);
+    KXSQLRestoredFields::NoteField(story, range.Start(), field.NumUTF16TextChars(), removed);
+}
+
+void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story)
+{
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    Utils<ITableUtils> tables;
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag == nullptr)
+            continue;
+        const PMString& field = tag->GetField();
+        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
+            continue;
+        const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
+                                               : UIDRef();
+        InterfacePtr<ITableModel> model(table.GetDataBase() != nullptr ? table : UIDRef(),
+                                        UseDefaultIID());
+        InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
+        if (commands == nullptr)
+            return;
+        KXSQLOwnEdit own;
+        commands->ConvertToText(WideString("\t"), WideString("\r"));
+    }
+}
+
+// The story back to its template: every table made from a "<KXTB" block back into its text, each
+// tagged run back to its Field (noted for the merge that follows: KXSQLRestoredFields.h), no tag
+// left.
+void RestoreTemplateOf(IKXSQLFacade& facade, ITextModel* story)
+{
+    KXSQLOwnEdit own;
+    ReverseConvertedTableOf(facade, story);
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            facade.QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag != nullptr)
+            RestoreRange(facade, story, *range, *tag);
+    }
+    KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
+                                              kKXSQLDataTagTextAttrBoss);
 }
 
 } // namespace
@@ -315,27 +383,7 @@ WideString ShownTagValue(const PMString& value)
 
 void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
 {
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
-    Utils<ITableUtils> tables;
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
-    {
-        RangeData whole;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
-        if (tag == nullptr)
-            continue;
-        const PMString& field = tag->GetField();
-        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
-            continue;
-        const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
-                                               : UIDRef();
-        InterfacePtr<ITableModel> model(table.GetDataBase() != nullptr ? table : UIDRef(),
-                                        UseDefaultIID());
-        InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
-        if (commands == nullptr)
-            return;
-        KXSQLOwnEdit own;
-        commands->ConvertToText(WideString("\t"), WideString("\r"));
-    }
+    ReverseConvertedTableOf(*this, story);
 }
 
 void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString,
@@ -343,30 +391,32 @@ void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideStr
 {
     if (story == nullptr)
         return;
+    if (!writeBack)
+    {
+        RestoreTemplateOf(*this, story);
+        return;
+    }
     KXSQLOwnEdit own;
     // Write-back reads the story as it stands: tables stay tables.
-    if (!writeBack)
-        ReverseConvertedTable(story);
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
     // A write-back outside a pass (a caller of the facade's own) is a pass of its own.
     std::optional<KXSQLWriteBackPass> ownPass;
     KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
-    if (writeBack && pass == nullptr)
+    if (pass == nullptr)
         pass = &ownPass.emplace();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
         InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
-        if (tag == nullptr)
-            continue;
-        if (writeBack)
+        if (tag != nullptr)
             WriteBackRange(*this, story, *range, *tag, *pass);
-        else
-            RestoreRange(*this, story, *range, *tag);
     }
     if (ownPass)
         ownPass->Report();
-    if (!writeBack)
-        KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
-                                                  kKXSQLDataTagTextAttrBoss);
+}
+
+void RestoreStoryTemplate(ITextModel* story)
+{
+    if (Utils<IKXSQLFacade> facade; facade != nullptr && story != nullptr)
+        RestoreTemplateOf(*facade, story);
 }

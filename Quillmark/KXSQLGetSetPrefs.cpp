@@ -76,6 +76,14 @@ FileBaseKey KeyOf(const PMString& settings)
 // Reads of a file base that another program rewrites in place while they read it: each such
 // read may hold part of the old text and part of the new one, and is dropped.
 constexpr int kFileBaseReads = 4;
+// The reader's alert "Size of file smaller than 3 bytes!" refuses shorter files.
+constexpr std::uint64_t kShortestFileBase = 3;
+
+int32& UnattendedReads()
+{
+    static int32 scopes = 0;
+    return scopes;
+}
 
 std::function<void(const std::string&)>& ReadObserver()
 {
@@ -111,6 +119,8 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         data = WideString();
         header = WideString();
         KXSQLFileIdentity before = IdentityOfFile(path);
+        if (KXSQLUnattendedReads::Active() && before.exists && before.size < kShortestFileBase)
+            return before;
         // A read cancelled in its word styling (by the person, or at the script's limit)
         // answers nothing, and is not read again in the pass.
         const bool cancelled =
@@ -159,6 +169,21 @@ int32& OpenFileBasePasses()
 }
 
 } // namespace
+
+KXSQLUnattendedReads::KXSQLUnattendedReads()
+{
+    ++UnattendedReads();
+}
+
+KXSQLUnattendedReads::~KXSQLUnattendedReads()
+{
+    --UnattendedReads();
+}
+
+bool KXSQLUnattendedReads::Active()
+{
+    return UnattendedReads() > 0;
+}
 
 KXSQLFileBasePass::KXSQLFileBasePass()
 {
@@ -255,9 +280,8 @@ void KXSQLRepeatedKeys::NoteGone(const PMString& key, const PMString& fileBase)
         return;
     if (noting->m_gone != nullptr)
         noting->m_gone->emplace(fileBase.GetUTF16String(), key.GetUTF16String());
-    const std::string line = GoneLine(key, fileBase);
-    if (noting->m_noted.insert(line).second)
-        noting->m_goneLines.push_back(line);
+    if (noting->m_noted.insert(GoneLine(key, fileBase)).second)
+        noting->m_goneKeys.emplace_back(key, fileBase);
 }
 
 void KXSQLRepeatedKeys::NoteFound(const PMString& key, const PMString& fileBase)

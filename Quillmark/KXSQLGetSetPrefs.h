@@ -59,16 +59,16 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
     static void Note(const PMString& key, std::size_t records, const PMString& fileBase);
     // Keys of linked items that no record holds (a line removed, or one that lost its key after
-    // the build), one line per key: "the key "KX007" is held by no record of the file base
-    // "/data/products.txt" any more (its line was removed or lost its key)".
-    const std::vector<std::string>& GoneLines() const { return m_goneLines; }
+    // the build), each once as (key, file base), in the order met.
+    const std::vector<std::pair<PMString, PMString>>& GoneKeys() const { return m_goneKeys; }
     static void NoteGone(const PMString& key, const PMString& fileBase);
     // A key that a record of the file base holds: a key gone before is taken out of the gone
     // keys given, and its gone line (as GoneLines words it) is among BackLines, so that the
     // refresh names it again when it leaves again.
     static void NoteFound(const PMString& key, const PMString& fileBase);
     const std::vector<std::string>& BackLines() const { return m_backLines; }
-    // The line of a gone key (excerpts of both).
+    // The line of a gone key (excerpts of both): "the key "KX007" is held by no record of the
+    // file base "/data/products.txt" any more (its line was removed or lost its key)".
     static std::string GoneLine(const PMString& key, const PMString& fileBase);
 
 private:
@@ -77,7 +77,7 @@ private:
 
     KXSQLGoneKeys* m_gone;
     std::vector<std::string> m_lines;
-    std::vector<std::string> m_goneLines;
+    std::vector<std::pair<PMString, PMString>> m_goneKeys;
     std::vector<std::string> m_backLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
@@ -119,6 +119,21 @@ public:
     KXSQLFileBasePass(const KXSQLFileBasePass&) = delete;
     KXSQLFileBasePass& operator=(const KXSQLFileBasePass&) = delete;
     static bool Open();
+};
+
+// While one lives (the idle refresh: nobody asked for it, nobody is there to answer an alert), a
+// file base that holds fewer than 3 bytes when a fetch looks at it (emptied, or just begun by a
+// program that writes it anew) is not handed to the connector, whose reader would stop the user
+// with "Size of file smaller than 3 bytes!": it delivers nothing, as an empty file does, and the
+// refresh names it on standard error with its other unreadable bases.
+class KXSQLUnattendedReads
+{
+public:
+    KXSQLUnattendedReads();
+    ~KXSQLUnattendedReads();
+    KXSQLUnattendedReads(const KXSQLUnattendedReads&) = delete;
+    KXSQLUnattendedReads& operator=(const KXSQLUnattendedReads&) = delete;
+    static bool Active();
 };
 
 // The file-base tables that the fetches of a pass loaded, taken out of it for the pass after it

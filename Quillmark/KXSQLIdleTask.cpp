@@ -26,6 +26,7 @@
 #include "KXSQLUnreadSources.h"
 #include "KXSQLUpdate.h"
 #include "KXSQLWorkerEnd.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <chrono>
@@ -195,7 +196,9 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
 // Keys that more than one record of a file base holds, of the items the pass read: the items
 // show the first record (the build placed a card for it alone); and keys that no record holds
 // any more: the items stay as they were. Each is named once while its document is open, as the
-// refused pictures are; a key that came back is named again when it leaves again.
+// refused pictures are; a key that came back is named again when it leaves again. The keys that
+// leave a file base in one pass are told in one line, how many and the first: a base that another
+// program writes anew loses thousands at a time, again at each pass that meets it half written.
 void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
 {
     for (const std::string& line : repeated.Lines())
@@ -203,10 +206,33 @@ void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& n
             std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
     for (const std::string& line : repeated.BackLines())
         named.erase(line);
-    for (const std::string& line : repeated.GoneLines())
-        if (named.insert(line).second)
+    // Per file base, in the order met: its first key gone in this pass and how many.
+    std::vector<std::pair<PMString, std::pair<PMString, std::size_t>>> gone;
+    for (const auto& [key, fileBase] : repeated.GoneKeys())
+    {
+        if (!named.insert(KXSQLRepeatedKeys::GoneLine(key, fileBase)).second)
+            continue;
+        const auto base = std::find_if(gone.begin(), gone.end(),
+                                       [&](const auto& told) { return told.first == fileBase; });
+        if (base == gone.end())
+            gone.push_back({fileBase, {key, 1}});
+        else
+            ++base->second.second;
+    }
+    for (const auto& [fileBase, keys] : gone)
+    {
+        const auto& [first, count] = keys;
+        if (count == 1)
             std::fprintf(stderr, "Quillmark: %s: the refresh leaves its items as they were.\n",
-                         line.c_str());
+                         KXSQLRepeatedKeys::GoneLine(first, fileBase).c_str());
+        else
+            std::fprintf(stderr,
+                         "Quillmark: %zu keys are held by no record of the file base \"%s\" any "
+                         "more (their lines were removed or lost their keys), the first \"%s\": "
+                         "the refresh leaves their items as they were.\n",
+                         count, kx::Excerpt(fileBase.GetUTF8String()).c_str(),
+                         kx::Excerpt(first.GetUTF8String()).c_str());
+    }
 }
 
 // What the bases a pass read delivered that is no record by their line rule (a script base's
@@ -502,6 +528,7 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
     std::erase_if(NamedRefusals(), closed);
     KeepRecordFetchesOf(openDataBases);
     const KXSQLUnreadSourcesScope leftAlone;
+    const KXSQLUnattendedReads unattended;
     // A server or data source that ran into the deadline is asked once per pass.
     const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     std::map<std::u16string, PMString> unreadable;

@@ -176,10 +176,13 @@ bool ScriptSeesSameValues(const UIDRef& item, const WideString& header, const Wi
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& settings, const PMString& storedDateStamp,
                      const PMString& dateStamp, IPageItemTypeUtils* types,
-                     std::optional<std::vector<WideString>>* fieldsRead)
+                     std::optional<std::vector<WideString>>* fieldsRead,
+                     std::optional<KXSQLRecordDigest>* everyCharacter)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
+    if (everyCharacter != nullptr)
+        everyCharacter->reset();
     if (item.GetDataBase() == nullptr ||
         item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss ||
         storedDateStamp == PMString(kKXSQLSettingsChangedStamp))
@@ -201,12 +204,16 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     if (const std::optional<KXSQLStoredMergeDigest> remembered = StoredMergeDigest(item))
     {
         bool anchors = false;
+        // Only a digest of this version's form keeps the other apart (IKXSQLMergeDigest.h).
+        const bool ofThisForm = !remembered->wholeRecord && remembered->designItemsApart &&
+                                remembered->fixedText == KXSQLFixedText::kAsTheMergeReads;
         const bool current =
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                               remembered->wholeRecord ? nullptr : &remembered->tableFields,
                               remembered->designItemsApart, remembered->fixedText,
-                              *types, &anchors, fieldsRead) &&
+                              *types, &anchors, fieldsRead, nullptr,
+                              ofThisForm ? everyCharacter : nullptr) &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
         if (!current && fieldsRead != nullptr)

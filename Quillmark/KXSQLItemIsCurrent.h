@@ -2,6 +2,7 @@
 // that a refresh that finds nothing new changes nothing in the document.
 #pragma once
 
+#include "KXSQLCurrentItems.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -28,8 +29,12 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
 // as the pass uses them; types the pass's type utilities. fieldsRead, when given, receives for
 // an item found current the names of the fields whose values the test read (a record whose
 // values of those fields are the same leaves it current while the document is unchanged);
-// nullopt when it read the whole record, or the item is not current.
+// nullopt when it read the whole record, or the item is not current. everyCharacter, when given,
+// receives for a text item whose merge digest is of this version's form the digest of the same
+// merge in the form that reads every untagged character of its stories as they stand (made by
+// the same walk of the item); nullopt for others.
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& settings, const PMString& storedDateStamp,
                      const PMString& dateStamp, IPageItemTypeUtils* types,
-                     std::optional<std::vector<WideString>>* fieldsRead = nullptr);
+                     std::optional<std::vector<WideString>>* fieldsRead = nullptr,
+                     std::optional<KXSQLRecordDigest>* everyCharacter = nullptr);

@@ -118,6 +118,11 @@ std::vector<UIDRef> DeferredItemScripts::ItemsHeld() const
     return items;
 }
 
+bool DeferredItemScripts::Outermost() const
+{
+    return deferredScriptsDepth == 1;
+}
+
 DeferredItemScripts::~DeferredItemScripts()
 {
     if (--deferredScriptsDepth > 0)

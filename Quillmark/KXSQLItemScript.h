@@ -40,6 +40,8 @@ public:
     void Drop();
     // The items whose scripts were asked for since this instance began, held until its end.
     std::vector<UIDRef> ItemsHeld() const;
+    // Whether the scripts held run when this instance ends (no instance encloses it).
+    bool Outermost() const;
 
 private:
     std::size_t m_first;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -308,10 +309,12 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
                                               std::size_t(run.end - run.start))
                                       .find_first_of(u"[<") != std::u16string_view::npos; }))
         return {};
-    // The template as the restore gives it back, read as a merge reads it; a design's block is
-    // told from the text around it by its own codes.
+    // The template as the restore gives it back, read as a merge reads it: the fixed text
+    // between the Fields put back in stretches of its own; a design's block is told from the
+    // text around it by its own codes.
     std::u16string templ;
     std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
+    std::vector<std::size_t> fieldBounds;
     for (const StoryRun& run : runs)
         if (!run.tagged)
         {
@@ -319,9 +322,14 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
                 at[std::size_t(p)] = templ.size() + std::size_t(p - run.start);
             templ.append(text, std::size_t(run.start), std::size_t(run.end - run.start));
         }
-        else if (!run.designAnchor)
-            templ += run.field;
-    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ);
+        else
+        {
+            fieldBounds.push_back(templ.size());
+            if (!run.designAnchor)
+                templ += run.field;
+            fieldBounds.push_back(templ.size());
+        }
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ, fieldBounds);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)
         if (!run.tagged)
@@ -442,6 +450,24 @@ template <class Named> void ForEachBracketedName(const std::u16string& text, Nam
     }
 }
 
+// The names ForEachBracketedName gives, in order, as views of the text.
+std::vector<std::u16string_view> BracketedNames(const std::u16string& text)
+{
+    std::vector<std::u16string_view> names;
+    const std::u16string_view units(text);
+    std::size_t close = 0; // the first "]" after the last "[" met, while after it
+    for (std::size_t open = units.find(u'['); open != std::u16string_view::npos;
+         open = units.find(u'[', open + 1))
+    {
+        if (close <= open)
+            close = units.find(u']', open + 1);
+        if (close == std::u16string_view::npos)
+            break;
+        names.push_back(units.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
 // Whether a digest reads every field of the record: one stored before the tables' fields were
 // kept, of a skeleton holding a table or an inline design.
 bool ReadsWholeRecord(const std::u16string& skeleton, const std::vector<WideString>* tableFields)
@@ -537,12 +563,16 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
         withoutPassword = WithoutStoredPassword(settings).GetUTF16String();
     }
     // The record's values the skeleton reads, then the key and settings: the digest.
-    const auto digestOf = [&](std::u16string& text)
+    const auto valuesOf = [&](const std::u16string& text)
     {
         std::u16string values;
         AppendValues(values, text, fields, tableFields);
         if (!dateField.empty())
             AppendValue(values, dateField, fields);
+        return values;
+    };
+    const auto digestOf = [&](std::u16string& text, const std::u16string& values)
+    {
         text += kTagStart;
         text += key.GetUTF16String();
         text += kTagPart;
@@ -561,9 +591,18 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
         if (!dateField.empty())
             add(dateField);
     }
+    const std::u16string values = valuesOf(skeleton.text);
+    // The form of every untagged character reads the same values unless its fixed text names
+    // others (a field of the fixed text): they are looked up once.
     if (skeleton.everyCharacter != nullptr)
-        *everyCharacter = digestOf(everyCharacterText);
-    return digestOf(skeleton.text);
+        *everyCharacter =
+            digestOf(everyCharacterText,
+                     ReadsWholeRecord(everyCharacterText, tableFields) ==
+                                 ReadsWholeRecord(skeleton.text, tableFields) &&
+                             BracketedNames(everyCharacterText) == BracketedNames(skeleton.text)
+                         ? values
+                         : valuesOf(everyCharacterText));
+    return digestOf(skeleton.text, values);
 }
 
 std::map<std::string, std::u16string> ScriptedStoriesOf(const UIDRef& item, ITextModel* frameStory,

@@ -153,3 +153,9 @@ FieldsReadApartAsTheItemStands(const UIDRef& item, const KXSQLStoredMergeDigest&
 void SettleInThisForm(const UIDRef& item, const WideString& header, const WideString& record,
                       const PMString& key, const PMString& settings,
                       const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);
+// Keeps, for an item found as its last merge left it by its digest of this version's form, the
+// digest of the form that reads every untagged character (which earlier versions read as their
+// own) as the item now stands, without a change of the document: fixed text typed since the
+// merge, which this form leaves out, is then no reason for an earlier version that opens the
+// document saved to merge the item either. Nothing for a digest of another form.
+void SettleEveryCharacterForm(const UIDRef& item, const KXSQLRecordDigest& everyCharacter);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -21,26 +22,71 @@ void Mark(std::vector<bool>& read, std::size_t from, std::size_t to)
               read.begin() + std::ptrdiff_t(std::min(to, read.size())), true);
 }
 
+// Marks [from, to) beyond what is marked already (markedTo, which it moves on): blocks met in
+// the order they open, nested or one after the other, are each marked once.
+void MarkOnce(std::vector<bool>& read, std::size_t from, std::size_t to, std::size_t& markedTo)
+{
+    if (to > markedTo)
+        Mark(read, std::max(from, markedTo), to);
+    markedTo = std::max(markedTo, to);
+}
+
 bool HoldsAt(const std::u16string& text, std::size_t at, std::u16string_view what)
 {
     return at + what.size() <= text.size() &&
            std::u16string_view(text).substr(at, what.size()) == what;
 }
 
-// The field pass: each "[" with a "]" after it, to that "]", as its name; a "[" without one stays
-// text. The fields then stand for their values.
-void ReadFields(std::u16string& text, std::vector<bool>& read)
+// The field pass: each "[" with a "]" after it in its stretch of the template (a field put back
+// by the restore is a stretch of its own, and so is each text between two of them), to that "]",
+// as its name; a "[" without one stays text. The fields then stand for their values.
+void ReadFields(std::u16string& text, std::vector<bool>& read,
+                const std::vector<std::size_t>& fieldBounds)
 {
+    auto bound = fieldBounds.begin();
+    std::size_t close = std::u16string::npos; // the first "]" after the last "[" looked at
+    bool looked = false;
     for (std::size_t p = text.find(u'['); p != std::u16string::npos; p = text.find(u'[', p + 1))
     {
-        const std::size_t close = text.find(u']', p + 1);
+        if (!looked || (close != std::u16string::npos && close <= p))
+            close = text.find(u']', p + 1);
+        looked = true;
         if (close == std::u16string::npos)
             return;
+        while (bound != fieldBounds.end() && *bound <= p)
+            ++bound;
+        if (bound != fieldBounds.end() && close >= *bound)
+            continue; // closed beyond its stretch: text
         Mark(read, p, close + 1);
         std::fill(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(close + 1),
                   kReplaced);
         p = close;
     }
+}
+
+// Where each opening of a code in the text closes: for the n-th place that `open` stands (in
+// text order), the end past the `close` that matches it (counting from it, the first close at
+// which the closes equal the openings, its own included), or npos for one never closed. The
+// places are those of `opens`, filled in. One walk of the text, its openings kept on a stack.
+std::vector<std::size_t> BlockEnds(const std::u16string& text, std::u16string_view open,
+                                   std::u16string_view close, std::vector<std::size_t>& opens)
+{
+    opens.clear();
+    std::vector<std::size_t> ends;
+    std::vector<std::size_t> unclosed;
+    for (std::size_t p = text.find(u'<'); p != std::u16string::npos; p = text.find(u'<', p + 1))
+        if (HoldsAt(text, p, open))
+        {
+            unclosed.push_back(opens.size());
+            opens.push_back(p);
+            ends.push_back(std::u16string::npos);
+        }
+        else if (HoldsAt(text, p, close) && !unclosed.empty())
+        {
+            ends[unclosed.back()] = p + close.size();
+            unclosed.pop_back();
+        }
+    return ends;
 }
 
 // The special-code passes, one code after the other: a block from its opening code to the close
@@ -50,40 +96,27 @@ void ReadBlocks(std::u16string& text, std::vector<bool>& read)
 {
     static constexpr std::array<std::u16string_view, 5> kCodes = {u"KXIF", u"KXFM", u"KXIM",
                                                                   u"KXTB", u"KXBC"};
+    std::vector<std::size_t> opens;
     for (const std::u16string_view code : kCodes)
     {
         const std::u16string open =
             code == u"KXTB" ? std::u16string(u"<KXTB ") : u"<" + std::u16string(code) + u">";
         const std::u16string close = u"</" + std::u16string(code) + u">";
-        for (std::size_t p = 0; p + 7 <= text.size();)
+        // A block's end is found in the text as the pass found it: the blocks it replaces stand
+        // before the openings it looks at after them.
+        const std::vector<std::size_t> ends = BlockEnds(text, open, close, opens);
+        std::size_t from = 0, markedTo = 0;
+        for (std::size_t o = 0; o < opens.size(); ++o)
         {
-            if (!HoldsAt(text, p, open))
-            {
-                ++p;
+            const std::size_t p = opens[o];
+            if (p < from || p + 7 > text.size() || ends[o] == std::u16string::npos)
                 continue;
-            }
-            std::size_t opens = 1, closes = 0, end = std::u16string::npos;
-            for (std::size_t j = p + 6; j < text.size() && end == std::u16string::npos; ++j)
-            {
-                if (HoldsAt(text, j, open))
-                    ++opens;
-                if (HoldsAt(text, j, close) && ++closes == opens)
-                    end = j + close.size();
-            }
-            if (end == std::u16string::npos)
-            {
-                ++p;
-                continue;
-            }
-            Mark(read, p, end);
+            MarkOnce(read, p, ends[o], markedTo);
             if (code == u"KXIM")
-            {
-                ++p;
-                continue;
-            }
-            std::fill(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(end),
+                continue; // the blocks inside are read as well
+            std::fill(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(ends[o]),
                       kReplaced);
-            p = end;
+            from = ends[o];
         }
     }
 }
@@ -97,40 +130,42 @@ void ReadCharacterCodes(const std::u16string& text, std::vector<bool>& read)
     {
         const std::u16string open = u"<" + std::u16string(code) + u">";
         const std::u16string close = u"</" + std::u16string(code) + u">";
+        // The first close after the last opening looked at: the same for the openings before it.
+        std::size_t end = std::u16string::npos, markedTo = 0;
         for (std::size_t p = text.find(open); p != std::u16string::npos; p = text.find(open, p + 1))
         {
-            const std::size_t end = text.find(close, p + open.size());
+            if (end == std::u16string::npos || end < p + open.size())
+                end = text.find(close, p + open.size());
             if (end == std::u16string::npos)
                 break;
-            Mark(read, p, end + close.size());
+            MarkOnce(read, p, end + close.size(), markedTo);
         }
     }
 }
 
-// The end (past its close) of the special-code block opened at `open` ("<KX" and its code, its
-// own blocks of the same code inside it), or npos for one that is not closed.
-std::size_t BlockEnd(const std::u16string& text, std::size_t open)
+// For each "<KX" that a code's four units follow, the end of its block (past the close of that
+// code that matches it, its own blocks of the same code inside it counted), or npos for one
+// that is not closed; in text order, with its place. One walk of the text, each code's openings
+// kept on a stack of their own.
+std::vector<std::pair<std::size_t, std::size_t>> AnyCodeBlocks(const std::u16string& text)
 {
-    const std::u16string opening = u"<" + text.substr(open + 1, 4);
-    const std::u16string closing = u"</" + text.substr(open + 1, 4) + u">";
-    int depth = 0;
-    for (std::size_t p = open; p < text.size();)
-    {
-        const std::size_t nextOpen = text.find(opening, p);
-        const std::size_t nextClose = text.find(closing, p);
-        if (nextClose == std::u16string::npos)
-            return std::u16string::npos;
-        if (nextOpen < nextClose)
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    std::unordered_map<std::u16string, std::vector<std::size_t>> unclosed;
+    for (std::size_t p = text.find(u'<'); p != std::u16string::npos; p = text.find(u'<', p + 1))
+        if (p + 5 <= text.size() && text.compare(p, 3, u"<KX") == 0)
         {
-            ++depth;
-            p = nextOpen + opening.size();
-            continue;
+            unclosed[text.substr(p + 1, 4)].push_back(blocks.size());
+            blocks.emplace_back(p, std::u16string::npos);
         }
-        if (--depth == 0)
-            return nextClose + closing.size();
-        p = nextClose + closing.size();
-    }
-    return std::u16string::npos;
+        else if (p + 7 <= text.size() && text.compare(p, 4, u"</KX") == 0 && text[p + 6] == u'>')
+        {
+            const auto code = unclosed.find(text.substr(p + 2, 4));
+            if (code == unclosed.end() || code->second.empty())
+                continue;
+            blocks[code->second.back()].second = p + 7;
+            code->second.pop_back();
+        }
+    return blocks;
 }
 
 } // namespace
@@ -150,7 +185,8 @@ bool StandsForAnItemOrMark(char16_t unit)
     }
 }
 
-std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ)
+std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ,
+                                                  const std::vector<std::size_t>& fieldBounds)
 {
     std::vector<bool> read(templ.size(), false);
     for (std::size_t p = 0; p < templ.size(); ++p)
@@ -159,7 +195,7 @@ std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ)
     if (templ.find_first_of(u"[<") == std::u16string::npos)
         return read;
     std::u16string text = templ;
-    ReadFields(text, read);
+    ReadFields(text, read, fieldBounds);
     ReadBlocks(text, read);
     ReadCharacterCodes(text, read);
     return read;
@@ -188,15 +224,14 @@ std::vector<bool> FixedTextReadByEveryBracket(const std::u16string& text)
     // The blocks first, each [start, end): found wherever they stand, also after a "<" of the
     // fixed text that the ">" of the block's own code closes here.
     std::vector<std::pair<std::size_t, std::size_t>> blocks;
-    for (std::size_t open = text.find(u"<KX"); open != std::u16string::npos;
-         open = text.find(u"<KX", open + 1))
-        if (open + 5 <= text.size())
-            if (const std::size_t end = BlockEnd(text, open); end != std::u16string::npos)
-            {
-                blocks.emplace_back(open, end);
-                Mark(read, open, end);
-                open = end - 1;
-            }
+    std::size_t from = 0;
+    for (const auto& [open, end] : AnyCodeBlocks(text))
+        if (open >= from && end != std::u16string::npos)
+        {
+            blocks.emplace_back(open, end);
+            Mark(read, open, end);
+            from = end;
+        }
     auto block = blocks.begin();
     // The next "]" and ">" at or after the place last looked from (npos: none after it).
     std::size_t nextBracket = 0, nextAngle = 0;

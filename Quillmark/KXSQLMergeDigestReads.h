@@ -3,6 +3,7 @@
 // stands.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,23 @@ enum class KXSQLFixedText
 // For each character of a story's template (as the restore before a merge gives it: the untagged
 // text as it stands, each tagged run as its Field, a design's anchor as nothing), whether a merge
 // of it reads it (KXSQLFixedText::kAsTheMergeReads): the field pass's "[" to the first "]" after
-// it; then, the fields standing
+// it in the same stretch of the template (fieldBounds, sorted: where each Field put back begins
+// and ends; a "[" of the fixed text closed only beyond the next of them is text, as the merge
+// reads it: KXSQLRestoredFields.h); then, the fields standing
 // for their values, the special-code blocks from their opening code ("<KXIF>", "<KXFM>",
 // "<KXIM>", "<KXTB ", "<KXBC>") to the close that matches it; then, the blocks but a design's
 // standing for their results, the character codes ("<i>", "<b>", "<bi>", "<sup>", "<sub>",
 // "<u>") from each opening to the first close after it; and the characters that stand for an
 // anchored item, a table, an empty value or a typed edit's mark. A lone bracket is fixed text.
-std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ);
+// Linear in the template's length.
+std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ,
+                                                  const std::vector<std::size_t>& fieldBounds = {});
 
 // For each character of the story's text, whether the digest of a form stored by stream version 5
 // read it (KXSQLFixedText::kEveryBracket): the special-code blocks, text in brackets or angle
 // brackets, and every bracket, anchor, table, empty-value and mark character. Empty when the
-// text holds no "[" and no "<": then only the characters StandsForMoreThanText are read.
+// text holds no "[" and no "<": then only the characters StandsForMoreThanText are read. Linear
+// in the text's length.
 std::vector<bool> FixedTextReadByEveryBracket(const std::u16string& text);
 
 // Whether the character stands for something in the story that a merge reads or places: an

@@ -90,3 +90,16 @@ void SettleInThisForm(const UIDRef& item, const WideString& header, const WideSt
         stored->Settle(*digest);
 }
 
+
+void SettleEveryCharacterForm(const UIDRef& item, const KXSQLRecordDigest& everyCharacter)
+{
+    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
+    std::optional<KXSQLStoredMergeDigest> digest =
+        stored != nullptr ? stored->Get() : std::nullopt;
+    if (!digest || digest->wholeRecord || !digest->designItemsApart ||
+        digest->fixedText != KXSQLFixedText::kAsTheMergeReads ||
+        digest->everyCharacter == everyCharacter)
+        return;
+    digest->everyCharacter = everyCharacter;
+    stored->Settle(*digest);
+}

@@ -1,9 +1,8 @@
 // What the linked-record plug-in keeps of each open document outside its undo steps, for as long
-// as the document stays open: the outcomes of its last write-back, the values its write-backs
-// wrote. A document is known by its database as it was when something was first kept of it (its
-// change stamp then), not by its name: Save As keeps what was kept, and a database made at the
-// same address for a document opened after it closed (the same file reopened, another one) is
-// another document, of which nothing is kept.
+// as the document stays open: the outcomes of its last write-back. A document is known by its
+// database as it was when something was first kept of it (its change stamp then), not by its name:
+// Save As keeps what was kept, and a database made at the same address for a document opened after
+// it closed (the same file reopened, another one) is another document, of which nothing is kept.
 #pragma once
 
 #include "BaseTypes.h"

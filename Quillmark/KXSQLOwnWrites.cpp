@@ -1,27 +1,29 @@
 #include "KXSQLOwnWrites.h"
 
-#include "IDataBase.h"
 #include "IKXSQLDataTagTextAttr.h"
-#include "ITextModel.h"
-#include "KXSQLOpenDocuments.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
-#include <utility>
 
 namespace
 {
 
-// A value of a story: the story, and its tag's table, key and field.
-using Value = std::tuple<UID, std::u16string, std::u16string, std::u16string>;
-// What the last write-back of each wrote: the value it was merged from, and the value written.
-using Writes = std::map<Value, std::pair<std::u16string, std::u16string>>;
-
-KXSQLPerOpenDocument<Writes>& OwnWrites()
+// A field of a record: its tag's table, key and field.
+using Field = std::tuple<std::u16string, std::u16string, std::u16string>;
+// What the session's write-backs wrote into a field: the value written last, and the values the
+// writes went over (the values pages showed, and earlier writes).
+struct Writes
 {
-    static KXSQLPerOpenDocument<Writes> writes;
+    std::u16string last;
+    std::set<std::u16string> over;
+};
+
+std::map<Field, Writes>& OwnWrites()
+{
+    static std::map<Field, Writes> writes;
     return writes;
 }
 
@@ -33,34 +35,28 @@ std::u16string Unmarked(const PMString& value)
     return units;
 }
 
-Value ValueOf(const UIDRef& story, const PMString& table, const PMString& key,
-              const PMString& field)
+Field FieldOf(const PMString& table, const PMString& key, const PMString& field)
 {
-    return {story.GetUID(), table.GetUTF16String(), key.GetUTF16String(), field.GetUTF16String()};
+    return {table.GetUTF16String(), key.GetUTF16String(), field.GetUTF16String()};
 }
 
 } // namespace
 
-void NoteOwnWrite(ITextModel* story, const PMString& table, const PMString& key,
-                  const PMString& field, const PMString& before, const PMString& written)
+void NoteOwnWrite(const PMString& table, const PMString& key, const PMString& field,
+                  const PMString& before, const PMString& written)
 {
-    if (story == nullptr)
-        return;
-    const UIDRef ref = ::GetUIDRef(story);
-    if (Writes* writes = OwnWrites().Of(ref.GetDataBase()))
-        (*writes)[ValueOf(ref, table, key, field)] = {Unmarked(before), Unmarked(written)};
+    const auto [entry, first] = OwnWrites().try_emplace(FieldOf(table, key, field));
+    Writes& writes = entry->second;
+    if (!first)
+        writes.over.insert(writes.last);
+    writes.over.insert(Unmarked(before));
+    writes.last = Unmarked(written);
 }
 
-bool IsOwnWrite(ITextModel* story, const PMString& table, const PMString& key,
-                const PMString& field, const PMString& before, const PMString& now)
+bool IsOwnWrite(const PMString& table, const PMString& key, const PMString& field,
+                const PMString& before, const PMString& now)
 {
-    if (story == nullptr)
-        return false;
-    const UIDRef ref = ::GetUIDRef(story);
-    const Writes* writes = OwnWrites().Find(ref.GetDataBase());
-    if (writes == nullptr)
-        return false;
-    const auto found = writes->find(ValueOf(ref, table, key, field));
-    return found != writes->end() && found->second.first == Unmarked(before) &&
-           found->second.second == Unmarked(now);
+    const auto found = OwnWrites().find(FieldOf(table, key, field));
+    return found != OwnWrites().end() && found->second.last == Unmarked(now) &&
+           found->second.over.contains(Unmarked(before));
 }

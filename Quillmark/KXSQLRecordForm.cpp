@@ -552,8 +552,11 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
     while (suffix < old.size() - prefix && suffix < edited.size() - prefix &&
            old[old.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
         ++suffix;
-    // A kept character the user styled otherwise is part of the edit.
+    // A kept character the user styled otherwise is part of the edit; where the shared start
+    // ends before it, the shared end reaches as far as the text allows again (never past a
+    // character restyled), so that what follows keeps its bytes.
     KXSQLShownStyle base;
+    std::size_t suffixLimit = old.size();
     for (bool kept = false; !kept;)
     {
         base = BaseStyle(read, styles, prefix, suffix);
@@ -565,12 +568,16 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
                 kept = false;
                 break;
             }
+        while (!kept && suffix < suffixLimit && suffix < old.size() - prefix &&
+               suffix < edited.size() - prefix &&
+               old[old.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
+            ++suffix;
         for (std::size_t i = 0; i < suffix && kept; ++i)
         {
             const std::size_t at = old.size() - 1 - i;
             if (Render(StateOf(read, read.shown[at]), base) != styles[edited.size() - 1 - i])
             {
-                suffix = i;
+                suffix = suffixLimit = i;
                 kept = false;
             }
         }
@@ -643,4 +650,13 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
                 best = std::move(candidate);
         }
     return best;
+}
+
+KXSQLShownEntry ShownOfEntry(std::u16string_view entry)
+{
+    const ReadEntry read = Read(entry);
+    KXSQLShownEntry shown{read.Text(), {}};
+    for (const std::size_t unit : read.shown)
+        shown.styles.push_back(Render(StateOf(read, unit), KXSQLShownStyle{}));
+    return shown;
 }

@@ -14,9 +14,11 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLRestoredFields.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLSharedUtils.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -125,7 +127,12 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
     KXSQLOwnEdit own;
     const UIDRef storyRef = ::GetUIDRef(story);
     const RecordLookup fields(header, record);
+    // A story merged before holds its fixed text between the fields its restore put back: a "["
+    // there is a field only with its "]" in the same stretch (KXSQLRestoredFields.h).
+    const KXSQLRestoredFields* restored = KXSQLRestoredFields::Of(story);
     int32 limit = story->TotalLength();
+    int32 moved = 0; // how far the fields merged so far moved the text after them
+    int32 close = -1; // the first "]" after the last "[" looked at, until a field is merged
     for (int32 p = 0; p < story->TotalLength();)
     {
         if (StoryUnitAt(story, p) != u'[')
@@ -133,10 +140,15 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
             ++p;
             continue;
         }
-        const int32 searchEnd = std::min(limit, story->TotalLength() - 1);
-        int32 close = p + 1;
-        while (close < searchEnd && StoryUnitAt(story, close) != u']')
-            ++close;
+        const int32 last = story->TotalLength() - 1;
+        if (close <= p)
+            for (close = p + 1; close < last && StoryUnitAt(story, close) != u']';)
+                ++close;
+        int32 searchEnd = std::min(limit, last);
+        if (restored != nullptr)
+            if (const int32 stretchEnd = restored->StretchEnd(p - moved);
+                stretchEnd != std::numeric_limits<int32>::max())
+                searchEnd = std::min(searchEnd, stretchEnd + moved);
         if (close >= searchEnd)
         {
             ++p;
@@ -145,6 +157,8 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
         const std::u16string name = StoryRange(story, p + 1, close - p - 1);
         const int32 length = MergeField(story, p, name, fields, key, settings, document);
         limit += length - (int32(name.size()) + 2);
+        moved += length - (int32(name.size()) + 2);
+        close = -1;
         p += length;
     }
     RunSpecialCodePasses(story, header, record, settings);

@@ -122,13 +122,13 @@ int32 PutTypedValueBack(ITextModel* story, IKXSQLFacade& facade, const std::u16s
 {
     RangeData merged;
     InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, open + 1, merged));
-    // A value the user's own write-back changed (since undone on the page) is no change by
-    // someone else: text typed after the undo stays.
+    // A value the user's own write-back changed (since undone on the page, or from another
+    // window) is no change by someone else: text typed over the older value stays.
     if (tag == nullptr || merged.Start() != open + 1 || merged.End() > close ||
         tag->GetTable() != typed.table || tag->GetKey() != typed.key ||
         tag->GetField() != typed.field ||
         (tag->GetValue() != typed.value &&
-         !IsOwnWrite(story, typed.table, typed.key, typed.field, typed.value, tag->GetValue())))
+         !IsOwnWrite(typed.table, typed.key, typed.field, typed.value, tag->GetValue())))
         return 0;
     // Only what differs is replaced: the value's styles stay on the rest.
     const std::u16string current =

@@ -230,9 +230,11 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         KXSQLItemMergeSequence relink(!deleted.empty());
         PutBackDeletedValues(deletedFrom, deleted);
         std::optional<std::vector<WideString>> fieldsRead;
+        std::optional<KXSQLRecordDigest> everyCharacter;
         const bool current =
             ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
-                            typeUtils, remembered != nullptr ? &fieldsRead : nullptr);
+                            typeUtils, remembered != nullptr ? &fieldsRead : nullptr,
+                            &everyCharacter);
         if (current && !deleted.empty())
             relink.TakeBack();
         if (current)
@@ -240,13 +242,19 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             // Found as merged by a digest of an earlier form: that of this version is kept from
             // now on, so that fixed text typed later is no reason to merge it either (not while
             // a value deleted whole, whose tag the digest keeps, is not in the story).
+            // Found as merged by this version's: the form earlier versions read is kept as the
+            // item stands, so that fixed text typed since is no reason for them to merge it.
             if (const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
                 deleted.empty() && stored &&
                 stored->fixedText != KXSQLFixedText::kAsTheMergeReads)
+            {
                 if (const std::optional<std::vector<WideString>> fields =
                         FieldsReadApartAsTheItemStands(item, *stored, pass.header, typeUtils))
                     SettleInThisForm(item, pass.header, pass.record, key, settings, *fields,
                                      typeUtils);
+            }
+            else if (deleted.empty() && everyCharacter)
+                SettleEveryCharacterForm(item, *everyCharacter);
             // Found current by the values of these fields: a header that names them otherwise,
             // or names others besides, leaves it so.
             if (remembered != nullptr && fieldsRead)
@@ -324,9 +332,25 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->itemsChanged = changedBefore;
             continue;
         }
+        // A frame whose script the merge held and that the user edited or deleted is read as its
+        // script now leaves the frame placed in its stead (its text before that script is not
+        // known): the merge is taken back still when the card then gives its digest.
+        const bool retryAfterScripts = earlierForm && heldScripts->Outermost() &&
+                                       !heldScripts->ItemsHeld().empty();
         heldScripts.reset(); // the merge stays: its item scripts run
         if (!ObjectStillExists(item))
             continue;
+        if (retryAfterScripts &&
+            earlierForm->MergedAsBefore(item, pass.header, pass.record, key, settings, {},
+                                        typeUtils) &&
+            itemMerge.TakeBack())
+        {
+            SettleInThisForm(item, pass.header, pass.record, key, settings, tableFields.Names(),
+                             typeUtils);
+            if (summary != nullptr)
+                summary->itemsChanged = changedBefore;
+            continue;
+        }
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)

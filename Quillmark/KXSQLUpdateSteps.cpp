@@ -1,22 +1,24 @@
 #include "KXSQLUpdateSteps.h"
 
-#include "IKXSQLFacade.h"
+#include "KXSQLFacade.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
+#include "KXSQLRestoredFields.h"
 #include "KXSQLTextMerge.h"
 #include "KXSQLTypedEdits.h"
 #include "Utils.h"
 
 void RestoreAndMergeStory(ITextModel* story, const WideString& header, const WideString& record,
-                          const PMString& key, const PMString& settings, bool relink,
-                          const PMString& product, IDocument* document)
+                          const PMString& key, const PMString& settings, bool, const PMString&,
+                          IDocument* document)
 {
     if (story == nullptr)
         return;
     const auto restoreAndMerge = [&]
     {
-        if (Utils<IKXSQLFacade> facade; facade != nullptr)
-            facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
+        // The merge reads the story's fixed text as the user typed it (KXSQLRestoredFields.h).
+        const KXSQLRestoredFields restored(story);
+        RestoreStoryTemplate(story);
         handleTextToModel(story, header, record, key, settings, document);
     };
     // The designs' sets that the restore finds placed by an earlier version (or left by an

@@ -8,8 +8,10 @@
 class IDocument;
 class ITextModel;
 
-// Puts the story back into its template form (IKXSQLFacade::GetBoxTags) and merges the record
-// into it. Nothing for a nil story.
+// Puts the story back into its template form (the restore of IKXSQLFacade::GetBoxTags:
+// RestoreStoryTemplate) and merges the record into it, its fixed text read as typed
+// (KXSQLRestoredFields.h). relink and product are those of the pass, which neither reads. Nothing
+// for a nil story.
 void RestoreAndMergeStory(ITextModel* story, const WideString& header, const WideString& record,
                           const PMString& key, const PMString& settings, bool relink,
                           const PMString& product, IDocument* document);

@@ -84,12 +84,13 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerge
         RememberMerge(item, header, record, key, settings, stored->tableFields);
 }
 
-} // namespace
-
-void UpdateBaseFromList(IDocument* document, UIDList items)
+// documentItems: the items are the document's, as ExportTextAllFrames lists them.
+void WriteBackList(IDocument* document, UIDList items, bool documentItems)
 {
     // Without items too: the closing alert says that nothing was edited.
     KXSQLWriteBackPass pass;
+    if (documentItems)
+        pass.SetDocumentItems(items);
     Utils<IPageItemTypeUtils> types;
     // Its cancel also ends the pass when the script that started it must stop.
     RangeProgressBar progress("Writing Linked Values Back", 0, items.Length(), kTrue);
@@ -129,6 +130,9 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
             // An unlinked item is not this pass's business: its data string stays as it is.
             if (key.IsEmpty() || settings.IsEmpty())
                 continue;
+            // The second walk changes only the items of the edits and of the records read.
+            if (walk == 1 && !pass.HasWorkInApplying(item, settings, key))
+                continue;
             // A value deleted whole is written as the empty value (KXSQLDeletedValues.h).
             if (walk == 0)
                 KeepDeletedValuesLinked(item);
@@ -160,6 +164,13 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
+} // namespace
+
+void UpdateBaseFromList(IDocument* document, UIDList items)
+{
+    WriteBackList(document, items, false);
+}
+
 void ExportTextAllFrames(IDocument* document)
 {
     IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
@@ -168,5 +179,5 @@ void ExportTextAllFrames(IDocument* document)
     UIDList items(db);
     GetUpdatePageItemList(db, items);
     releaseGroup(items);
-    UpdateBaseFromList(document, items);
+    WriteBackList(document, items, true);
 }

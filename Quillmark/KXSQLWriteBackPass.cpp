@@ -80,13 +80,22 @@ std::string Edits(int32 count)
     return count == 1 ? "1 edit was" : std::to_string(count) + " edits were";
 }
 
-// Why an edit over a value someone else changed was not written, and what happens to it next.
+// Why an edit over a value someone else changed was not written, and how the user's value gets
+// in: an edit undone back onto the page is still one over the value the page showed before, and
+// is refused again; one made over the newer value, once the refresh shows it, is written.
 std::string ChangedBySomeoneElse(const WideString& held)
 {
     return "the base holds " + Quoted(held) +
            ", changed by someone else since the page showed its value: the edit was not "
-           "written, the record's newer value shows at the next refresh (undo brings the edit "
-           "back)";
+           "written; the next refresh shows that value, and the edit made again over it is "
+           "written back";
+}
+
+// Who holds a lock the pass met, as far as the suite knows: a file base's lock is taken by the
+// suite's updates alone (another pagehost's), a server's or data source's by any connection.
+std::string LockHolder(const PMString& settings)
+{
+    return myGetLine(settings, ';', 10) == kFile ? "another pagehost" : "another connection";
 }
 
 // "page 3" for an item whose middle lies on the document's third page; "the pasteboard" else.
@@ -207,7 +216,8 @@ bool KXSQLWriteBackPass::LockedAtCheck(Source& source, const PMString& key)
     source.lockedWhy =
         source.beingWritten
             ? PMString(kBeingWritten)
-            : PMString("another user held the table locked longer than a read waits (" + why + ")");
+            : PMString(LockHolder(source.settings) +
+                       " held the table locked longer than a read waits (" + why + ")");
     return true;
 }
 
@@ -368,6 +378,8 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
                                      const PMString& field, const std::string& why)
 {
     m_itemEditsLeft = true;
+    if (m_walk == Walk::kCollecting)
+        m_itemsWithEdits.insert(m_item.GetUID());
     if (m_walk != Walk::kApplying && NotReachedAfterStop(key, field))
         return;
     SourceOf(settings);
@@ -383,6 +395,13 @@ void KXSQLWriteBackPass::BeginCollecting()
 void KXSQLWriteBackPass::BeginApplying()
 {
     m_walk = Walk::kApplying;
+}
+
+bool KXSQLWriteBackPass::HasWorkInApplying(const UIDRef& item, const PMString& settings,
+                                           const PMString& key) const
+{
+    return m_itemsWithEdits.contains(item.GetUID()) ||
+           m_readKeys.contains({settings.GetUTF16String(), key.GetUTF16String()});
 }
 
 bool KXSQLWriteBackPass::NotReachedAfterStop(const PMString& key, const PMString& field)
@@ -405,6 +424,8 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
         m_itemEditsLeft = true;
         return Outcome::kNotWritten;
     }
+    if (m_walk == Walk::kCollecting)
+        m_itemsWithEdits.insert(m_item.GetUID());
     const Place place{m_item.GetUID(), settings.GetUTF16String(), key.GetUTF16String(),
                       field.GetUTF16String(), 0};
     Place turn = place;
@@ -585,9 +606,10 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
                 write.header, RecordHoldingEntry(write.header, write.record, field, value),
                 WideString(field)));
         };
-        const std::string changed = "stored as " + shown(entry) + ", not as typed (" +
-                                    shown(write.value) +
-                                    "); the server said: " + reason.GetUTF8String();
+        // A server that changed the value without a word (a trigger) is not quoted.
+        const std::string changed =
+            "stored as " + shown(entry) + ", not as typed (" + shown(write.value) + ")" +
+            (reason.IsEmpty() ? std::string() : "; the server said: " + reason.GetUTF8String());
         m_changed.push_back(PageOf(m_item) + ", record " + Quoted(key) + ", field " +
                             Quoted(field) + ": " + changed);
         Note(field, "written " + field.GetUTF8String() + ", " + changed);
@@ -623,16 +645,22 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         return Outcome::kNotWritten;
     case kKXCORecordLocked:
     case kKXCOLockWaitCancelled:
+    {
         // A table locked for long would cost a wait per value: one is enough.
         source.locked = true;
         source.lockedKey = key;
-        source.lockedWhy =
-            PMString((answer.outcome == kKXCOLockWaitCancelled
-                          ? "the wait for another user's lock on the record was cancelled ("
-                          : "another user held the record locked longer than a write waits (") +
-                     reason.GetUTF8String() + ")");
+        // A file base is locked whole.
+        const std::string locked =
+            myGetLine(source.settings, ';', 10) == kFile ? "the file base" : "the record";
+        source.lockedWhy = PMString((answer.outcome == kKXCOLockWaitCancelled
+                                         ? "the wait for " + LockHolder(source.settings) +
+                                               "'s lock on " + locked + " was cancelled ("
+                                         : LockHolder(source.settings) + " held " + locked +
+                                               " locked longer than a write waits (") +
+                                    reason.GetUTF8String() + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
+    }
     case kKXCONotTried:
         Named(key, field,
               !source.locked ? "not tried: " + reason.GetUTF8String() : LockedWords(source, key));
@@ -652,6 +680,16 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         }
         return NotWrittenBySource(source, field);
     }
+}
+
+const std::u16string&
+KXSQLWriteBackPass::DesignTextAfterField(const IDataBase* db, const PMString& field,
+                                         const std::function<std::u16string()>& find)
+{
+    const auto [entry, first] = m_designTexts.try_emplace({db, field.GetUTF16String()});
+    if (first)
+        entry->second = find();
+    return entry->second;
 }
 
 void KXSQLWriteBackPass::Stopped(int32 reached, int32 items)
@@ -759,7 +797,8 @@ bool KXSQLWriteBackPass::Report()
 
     if (DocumentOutcomes* kept = KeptOutcomes().Of(m_document))
         *kept = std::move(m_outcomes);
-    return notWritten == 0 && m_changed.empty() && !m_isStopped;
+    // A value the source stored otherwise than typed is written: named, not failed.
+    return notWritten == 0 && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)

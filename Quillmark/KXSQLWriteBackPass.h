@@ -92,6 +92,10 @@ public:
     void BeginCollecting();
     void WriteCollected();
     void BeginApplying();
+    // Whether the second walk has anything to do for the item of settings and key: the first walk
+    // met an edit of it, or read its record (whose items take their date stamp from it). The
+    // other items are left as they stand, so that the second walk costs what the edits do.
+    bool HasWorkInApplying(const UIDRef& item, const PMString& settings, const PMString& key) const;
 
     // An edit that cannot be written, for the reason given ("the picture ... is not in the image
     // folder ..."): named and counted.
@@ -109,6 +113,22 @@ public:
     bool FetchRead(const PMString& settings, const PMString& key, WideString& record,
                    WideString& header);
 
+    // The document's items as the write-back of a whole document lists them (groups by their
+    // members), given when the pass writes a whole document back, so that a look over the
+    // document's items takes them from here; nullptr for another document or a pass over a list.
+    void SetDocumentItems(const UIDList& items) { m_documentItems = items; }
+    const UIDList* DocumentItems(const IDataBase* db) const
+    {
+        return m_documentItems && m_documentItems->GetDataBase() == db ? &*m_documentItems
+                                                                       : nullptr;
+    }
+
+    // The fixed text the design places after field in the document of db (KXSQLFacadeBoxTags.cpp),
+    // found by `find` the first time the pass asks for it: the document's stories are read for
+    // it once a pass and field, not once an edit.
+    const std::u16string& DesignTextAfterField(const IDataBase* db, const PMString& field,
+                                               const std::function<std::u16string()>& find);
+
     // The pass stopped before item `reached` of `items` (a cancel, or the script's limit): the
     // edits of the items after it are still handed to the pass, which writes none of them, reads
     // no record for them and names each as not reached.
@@ -117,7 +137,8 @@ public:
 
     // Shows the pass's one alert: the edits written, by source, those the server stored
     // otherwise than typed (with its words), and those not written with why. True when every edit
-    // was written as typed.
+    // was written (also where the server stored it otherwise than typed) and the pass was not
+    // stopped.
     bool Report();
 
 private:
@@ -211,6 +232,8 @@ private:
     // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.
     std::map<UID, std::vector<std::string>> m_outcomes;
     IDataBase* m_document = nullptr;
+    std::map<std::pair<const IDataBase*, std::u16string>, std::u16string> m_designTexts;
+    std::optional<UIDList> m_documentItems;
 
     // The two walks of a pass over many items (BeginCollecting).
     enum class Walk
@@ -234,6 +257,7 @@ private:
     using Place = std::tuple<UID, std::u16string, std::u16string, std::u16string, int>;
     std::map<Place, std::size_t> m_keptAt;
     std::map<Place, int> m_turns; // of the item in hand
+    std::set<UID> m_itemsWithEdits; // the items of the first walk that had an edit
 };
 
 // The outcome of the last write-back pass of a document for one of its items: one line per

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the main job in pagehost: builds the sample
 # catalogue (examples/catalogue/) into build/demo/catalogue.pdf with previews of its first pages,
 # then changes one product in the copy of the file base, lets the idle refresh bring the
-# document up to date and writes it again as build/demo/catalogue-refreshed.pdf.
+# document up to date and writes it again as build/demo/catalogue-refreshed.pdf. A run with
+# another settings file (KX_DEMO_SETTINGS) writes into build/demo-<its connection>/ instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -19,17 +20,28 @@ else
 fi
 
 example=examples/catalogue
-out=$build/demo
-design=$build/$example/designs/product.idms
-rm -rf "$out"
-mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
 # The demo's own preference folder holds the example's project settings; the catalogue is
 # built from a copy of the file base, which the second step changes.
 # KX_DEMO_SETTINGS names another settings file, such as the one examples/mariadb.sh writes for
 # its server.
+settingsFile=${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}
+# A base setting on a database server reads its records there: the build is given the copy of
+# the file base only when the setting reads a file base.
+connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' "$settingsFile" |
+    head -n 1)
+# Each route writes into a folder of its own, so that a run keeps the other routes' files: the
+# example's settings into demo/, another settings file into demo-<its connection>/ ("demo-mysql").
+out=$build/demo
+if [[ -n ${KX_DEMO_SETTINGS:-} ]]; then
+    route=$(printf '%s' "$connection" | tr -cd 'A-Za-z0-9' | tr 'A-Z' 'a-z')
+    out=$build/demo-${route:-other}
+fi
+echo "demo: writing into $out/ (an earlier run's files there are replaced)"
+design=$build/$example/designs/product.idms
+rm -rf "$out"
+mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
 # The copy may hold a password (below, or the settings named): readable by its owner alone.
-(umask 077 && cp "${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}" \
-    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
+(umask 077 && cp "$settingsFile" "$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
 # The settings name the pictures and designs of build/; another build has its own.
 if [[ $build != build ]]; then
     sed -i -e "s|<ImagePath>build/|<ImagePath>$build/|" -e "s|<DesignPath>build/|<DesignPath>$build/|" \
@@ -48,10 +60,6 @@ fi
 cp "$example/products.txt" "$out/products.txt"
 pagehost=("$build/bin/pagehost" --user-folder "$out/user"
           --plugins "$build/Plug-Ins" --plugins "$build/$example/Plug-Ins")
-# A base setting on a database server (KX_DEMO_SETTINGS) reads its records there: the build is
-# given the copy of the file base only when the setting reads a file base.
-connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' \
-    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml" | head -n 1)
 fileBase=
 if [[ $connection == File ]]; then
     fileBase="$(cd "$out" && pwd)/products.txt"

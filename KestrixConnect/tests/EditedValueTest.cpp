@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 const struct
@@ -41,6 +43,42 @@ const struct
     {"everything retyped", u"a\rb", u"c", false, u"c"},
     {"an empty value", u"", u"x<br>y", false, u"x\ry"},
     {"emptied", u"a\r\tb", u"", true, u""},
+    // A line break typed beside another, beside a "<", a code or a marker: the edit is read in
+    // whole units (a CR LF pair, a marker, a code), so only the break typed is new.
+    {"a break typed at the end of a line of CR LF ends", u"Intro\r\nMore",
+     u"Intro<br><br>\nMore", false, u"Intro\r\n\r\nMore"},
+    {"the same through ODBC", u"Intro\r\nMore", u"Intro<br><br><sr>More", true,
+     u"Intro\r\n\r\nMore"},
+    {"a break typed at the start of a line of CR LF ends", u"Intro\r\nMore",
+     u"Intro<br>\n<br>More", false, u"Intro\r\n\r\nMore"},
+    {"a break typed before a \"<\"", u"Power<5W", u"Power<br><5W", false, u"Power\r<5W"},
+    {"a break typed before a code", u"Lamp\nDesk<b>x</b>", u"Lamp\nDesk<br><b>x</b>", false,
+     u"Lamp\nDesk\n<b>x</b>"},
+    {"a break typed between a CR and a \"<\"", u"a\r<b", u"a<br><br><b", false, u"a\r\r<b"},
+    {"a break typed between a \"<\" and a TAB", u"ab<\tc", u"ab<<br><tb>c", false,
+     u"ab<\r\tc"},
+    {"a \"<\" deleted before a CR", u"Pen<\rcil", u"Pen<br>cil", false, u"Pen\rcil"},
+    {"a \"<\" deleted before an LF through ODBC", u"Cup<\nMug", u"Cup<sr>Mug", true,
+     u"Cup\nMug"},
+    {"text typed between a pair's CR and LF keeps both", u"Intro\r\nMore", u"Intro<br>x\nMore",
+     false, u"Intro\rx\nMore"},
+    {"a pair's LF deleted keeps its CR", u"Intro\r\nMore", u"Intro<br>More", false,
+     u"Intro\rMore"},
+    {"a break typed before a lone LF of a value of CR LF ends", u"a\r\nb\nc",
+     u"a<br>\nb<br>\nc", false, u"a\r\nb\r\n\nc"},
+    // A break in the value's own line end that would make one line end with a CR or LF beside
+    // it goes as CR LF.
+    {"a break typed before an LF where the value's line end is CR", u"a\rb\nc",
+     u"a<br>b<br>\nc", false, u"a\rb\r\n\nc"},
+    {"a break typed after a CR where the value's line end is LF", u"a\nb\rc",
+     u"a\nb<br><br>c", false, u"a\nb\r\r\nc"},
+    // Two edits in one value: what lies between them stays as the row holds it.
+    {"two words retyped around lines of CR LF ends", u"one\r\ntwo\r\nthree",
+     u"1<br>\ntwo<br>\n3", false, u"1\r\ntwo\r\n3"},
+    {"two words retyped around a CR of a value of LF ends", u"a\nb\rc\nd", u"x<sr>b<br>c<sr>y",
+     true, u"x\nb\rc\ny"},
+    {"a surrogate pair is one character", u"a\U0001F600b", u"a\U0001F600<br>b", false,
+     u"a\U0001F600\rb"},
 };
 } // namespace
 
@@ -50,14 +88,36 @@ TEST(EditedValue, KeepsWhatTheEditDidNotTouchAsTheRowHoldsIt)
         EXPECT_EQ(KXCOEditedValue::RawValueOfEdit(e.raw, e.edited, e.lf), e.written) << e.what;
 }
 
-// The kept ends are whole pieces: a piece of the record text shared only in part is typed.
-TEST(EditedValue, KeptEndsAreWholePieces)
+// The kept parts are whole units of whole pieces: a unit of the record text shared only in part
+// is typed, and what follows it is kept again.
+TEST(EditedValue, KeptPartsAreWholePieces)
 {
-    // "a" "<br>" "b": the edit "a<bx" shares "a<b", of which only "a" is a whole piece.
+    // "a" "<br>" "b": the edit "a<bx" shares "a<b" and "b", of which "a" and "b" are whole.
     const std::vector<KXCOEditedValue::PieceEnd> pieces = {{1, 1}, {2, 5}, {3, 6}};
-    const KXCOEditedValue::KeptEnds kept = KXCOEditedValue::KeptEndsOf(u"a<br>b", pieces, u"a<bx");
-    EXPECT_EQ(kept.rawBefore, 1u);
-    EXPECT_EQ(kept.rawAfter, 3u);
-    EXPECT_EQ(kept.typedFrom, 1u);
-    EXPECT_EQ(kept.typedTo, 4u);
+    const std::vector<KXCOEditedValue::EditPart> parts =
+        KXCOEditedValue::EditPartsOf(u"a<br>b", pieces, u"a<bx");
+    const std::vector<std::tuple<bool, std::size_t, std::size_t, std::size_t, std::size_t>>
+        expected = {{false, 0, 1, 0, 1}, {true, 1, 2, 1, 2}, {false, 2, 3, 2, 3}, {true, 3, 3, 3, 4}};
+    ASSERT_EQ(parts.size(), expected.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(std::tuple(parts[i].typed, parts[i].rawFrom, parts[i].rawTo,
+                             parts[i].editedFrom, parts[i].editedTo),
+                  expected[i])
+            << i;
+}
+
+// An edit that differs in more units than the comparison follows keeps the start and the end it
+// shares with the value and is typed between them.
+TEST(EditedValue, AnEditOfManyDifferencesKeepsItsSharedStartAndEnd)
+{
+    std::u16string raw = u"a\r\n", edited = u"a<br>\n";
+    for (int i = 0; i < 400; ++i)
+        raw += u"x\t", edited += u"y<br>";
+    raw += u"\r\nb";
+    edited += u"<br>\nb";
+    std::u16string written = u"a\r\n";
+    for (int i = 0; i < 400; ++i)
+        written += u"y\r\n";
+    written += u"\r\nb";
+    EXPECT_EQ(KXCOEditedValue::RawValueOfEdit(raw, edited, false), written);
 }

@@ -103,12 +103,7 @@ MariaDBServer::MariaDBServer()
 MariaDBServer::~MariaDBServer()
 {
     current = nullptr;
-    if (m_pid > 0)
-    {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
+    Stop();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
@@ -148,6 +143,35 @@ bool MariaDBServer::Start()
         return false;
     }
     m_port = FreePort();
+    if (!Launch())
+        return false;
+    const std::string user = std::string("'") + kUser + "'@'%'";
+    return Execute(std::string(kSeed) + "CREATE USER " + user + " IDENTIFIED BY 'pa''ss}w{rd';" +
+                   "GRANT ALL ON *.* TO " + user + ";");
+}
+
+void MariaDBServer::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
+bool MariaDBServer::Restart()
+{
+    Stop();
+    m_ok = Launch();
+    return m_ok;
+}
+
+bool MariaDBServer::Launch()
+{
+    const bool root = geteuid() == 0;
+    const std::string log = m_folder + "/server.log";
+    const std::string temporary = m_folder + "/tmp";
     std::vector<std::string> server = {"mariadbd", "--no-defaults", "--datadir=" + m_folder + "/data",
                                        "--socket=" + m_socket, "--port=" + std::to_string(m_port),
                                        "--bind-address=127.0.0.1", "--skip-log-bin",
@@ -167,9 +191,7 @@ bool MariaDBServer::Start()
         if (mysql_real_connect(probe, nullptr, "root", "", nullptr, 0, m_socket.c_str(), 0))
         {
             mysql_close(probe);
-            const std::string user = std::string("'") + kUser + "'@'%'";
-            return Execute(std::string(kSeed) + "CREATE USER " + user + " IDENTIFIED BY 'pa''ss}w{rd';" +
-                           "GRANT ALL ON *.* TO " + user + ";");
+            return true;
         }
         mysql_close(probe);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -26,6 +26,9 @@ public:
     const std::string& Problem() const { return m_problem; }
     int Port() const { return m_port; }
     const std::string& Folder() const { return m_folder; }
+    // Stops the server and starts it again on the same port and data: every session ends, and
+    // the ids of the new ones start afresh. False (and Problem()) when it does not answer again.
+    bool Restart();
     // Runs statements as root; false (and Problem()) when one fails.
     bool Execute(const std::string& statements);
     // The rows of a statement run as root, each value as the server writes it as text (its
@@ -41,6 +44,9 @@ public:
 
 private:
     bool Start();
+    // Starts mariadbd on the data folder and waits until it answers.
+    bool Launch();
+    void Stop();
     void WriteODBCFiles();
     bool SeedSQLite();
 
@@ -50,6 +56,29 @@ private:
     pid_t m_pid = -1;
     bool m_ok = false;
     std::string m_problem;
+};
+
+// The server's global sql_mode while it lives (connections made meanwhile take it), the server's
+// own again however the test ends.
+class ServerMode
+{
+public:
+    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
+    {
+        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
+        if (!rows.empty() && !rows.front().empty() && rows.front().front())
+            m_before = *rows.front().front();
+        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
+    }
+    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
+    ServerMode(const ServerMode&) = delete;
+    ServerMode& operator=(const ServerMode&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    MariaDBServer& m_server;
+    std::string m_before;
+    bool m_set = false;
 };
 
 } // namespace kxco::test

@@ -5,6 +5,7 @@
 #include "SQLFixture.h"
 
 #include "DorvelUniCode.h"
+#include "FaultyLinkProxy.h"
 #include "KXCOConnecting.h"
 #include "KXCOWorkerThread.h"
 #include "StatementRoads.h"
@@ -114,4 +115,56 @@ TEST_F(StatementDeadline, AStatementNotAnsweredInTimeIsEndedOnTheServer)
                 WaitForLeftConnections();
             }
         }
+}
+
+// Small rows (less than a KiB each) that a link stalling between bursts delivers 80 % of the
+// answer time apart are read to their end on every road: MariaDB's ODBC driver reads them as they
+// come, as the MySQL back end does, where a driver that reads the whole answer within one call
+// gave no row, nor a KiB, between them. Two rows of 300 bytes, one burst of 330 bytes every 1.6 s.
+TEST_F(StatementDeadline, SmallRowsALittleInsideTheAnswerTimeAreReadOnEveryRoad)
+{
+    ASSERT_TRUE(server->Execute("CREATE OR REPLACE TABLE kxtest.small_rows AS SELECT seq AS ID, "
+                                "REPEAT('x', 300) AS Name FROM kxtest.seq_1_to_2"))
+        << server->Problem();
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = MariaDBDataSourceAt(link.Port());
+    // The loop's own statement, not the column list's.
+    const std::string query = "WHERE ID > 0";
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"ODBC, MariaDB's driver",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), "small_rows", answer,
+                                             PMString(query), "", "", WideString(), failure);
+         }},
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "small_rows", answer, PMString(query), "", "",
+                                            WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        link.SetOnRequest(query, kx::test::LinkFault::Stalls(330, 1600), 1);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 0) << failure.GetUTF8String();
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 2);
+        EXPECT_GT(Elapsed(start), kAnswerTime);
+        WaitForLeftConnections();
+    }
+    // The tables other tests list are the seed's.
+    EXPECT_TRUE(server->Execute("DROP TABLE kxtest.small_rows")) << server->Problem();
 }

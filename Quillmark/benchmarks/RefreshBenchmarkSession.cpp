@@ -7,6 +7,9 @@
 // after it (first, second, third or later) that first shows it, as overwritten when a later
 // value of its row shows first, or as never shown. The writer stops 20 s before the end, so
 // that every value has had its passes. Target: every value shows by the second pass after it.
+// A value shown (or overwritten) later is also counted from the moment its statement returned: a
+// statement that began before a pass and was committed after that pass's fetch had read its row
+// changed the row while the pass ran, and is due by the second pass after that.
 #include "RefreshBenchmark.h"
 
 #include "IDocument.h"
@@ -43,11 +46,15 @@ struct Write
     int row;
     std::u16string name;
     Clock::time_point at;
+    Clock::time_point committed; // when its statement returned
     // The passes begun after the write, up to the one that showed it; 0 while none did.
     int shownAtPass = 0;
+    // The same, counted from when its statement returned.
+    int shownAtPassAfterCommit = 0;
     // A later value of the row showed first, after this many passes had begun since the write.
     bool overwritten = false;
     int passesBeforeOverwritten = 0;
+    int passesBeforeOverwrittenAfterCommit = 0;
 };
 
 int PassesBetween(const std::vector<Clock::time_point>& passStarts, Clock::time_point from,
@@ -81,6 +88,8 @@ public:
             if (text->second == u"Name: " + write.name)
             {
                 write.shownAtPass = PassesBetween(passStarts, write.at, Clock::time_point::max());
+                write.shownAtPassAfterCommit =
+                    PassesBetween(passStarts, write.committed, Clock::time_point::max());
                 // Every earlier value of the row that has not shown is overwritten.
                 for (Write& earlier : m_writes)
                     if (&earlier != &write && earlier.row == write.row && earlier.at < write.at &&
@@ -89,6 +98,8 @@ public:
                         earlier.overwritten = true;
                         earlier.passesBeforeOverwritten =
                             PassesBetween(passStarts, earlier.at, write.at);
+                        earlier.passesBeforeOverwrittenAfterCommit =
+                            PassesBetween(passStarts, earlier.committed, write.at);
                     }
             }
         }
@@ -139,8 +150,9 @@ void WriteRows(kxco::test::MariaDBServer& server, int rows, Clock::time_point un
             std::printf("a write failed: %s\n", mysql_error(handle.get()));
             return;
         }
+        const Clock::time_point committed = Clock::now();
         std::u16string name16(name.begin(), name.end());
-        writes.Add({row, std::move(name16), at});
+        writes.Add({row, std::move(name16), at, committed});
     }
 }
 
@@ -184,10 +196,14 @@ bool RefreshSession(kxco::test::MariaDBServer& server, double minutes, int rows)
     EndRecordFetches();
 
     std::map<int, int> atPass;
-    int overwritten = 0, overwrittenLate = 0, never = 0;
+    int overwritten = 0, overwrittenLate = 0, never = 0, lateChangedDuringAPass = 0;
     const std::vector<Write> all = writes.All();
     for (const Write& write : all)
     {
+        if ((write.shownAtPass > 2 && write.shownAtPassAfterCommit <= 2) ||
+            (write.overwritten && write.passesBeforeOverwritten >= 2 &&
+             write.passesBeforeOverwrittenAfterCommit < 2))
+            ++lateChangedDuringAPass;
         if (write.shownAtPass > 0)
             ++atPass[std::min(write.shownAtPass, 4)];
         else if (write.overwritten && write.passesBeforeOverwritten < 2)
@@ -205,6 +221,11 @@ bool RefreshSession(kxco::test::MariaDBServer& server, double minutes, int rows)
                 " never shown %d\n",
                 all.size(), atPass[1], atPass[2], atPass[3], atPass[4], overwritten,
                 overwrittenLate, never);
+    if (atPass[3] + atPass[4] + overwrittenLate > 0)
+        std::printf("  of those shown or overwritten after their second pass, %d not after the "
+                    "second pass after their statement returned (committed while a pass fetched "
+                    "their row)\n",
+                    lateChangedDuringAPass);
     const bool met = atPass[3] + atPass[4] + overwrittenLate + never == 0;
     std::printf("  every value shown by the second pass after it (overwritten ones apart): %s\n",
                 met ? "met" : "NOT met");

@@ -13,6 +13,7 @@
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -109,6 +110,60 @@ inline constexpr const char* kReopenScript = "var doc = app.open(arguments[0]);\
                                              "$.writeln('modified=' + doc.modified);\n"
                                              "doc.save(arguments[1]);\n"
                                              "$.writeln('undo=' + doc.undo());\n";
+
+// A new pagehost opens the document, makes the typing of arguments[2] (a JSON array of {id, at,
+// length, typed}: selects that range of the story of the item whose UID is id, at its end for an
+// `at` below 0, and types the text over it, as a user types it; after the idle task's pass when
+// arguments[3] is "after a pass"), lets the idle task refresh it and saves it as arguments[1]:
+// its output tells the items the passes after the typing added and the undo steps the document
+// then holds.
+inline constexpr const char* kTypeStepsScript =
+    "var doc = app.open(arguments[0], true);\n"
+    "if (arguments[3] == 'after a pass') app.runIdleTasks(20000);\n"
+    "var steps = JSON.parse(arguments[2]), items = doc.allPageItems;\n"
+    "for (var s = 0; s < steps.length; ++s)\n"
+    "    for (var i = 0; i < items.length; ++i)\n"
+    "        if (items[i].id == steps[s].id) {\n"
+    "            var at = steps[s].at < 0 ? items[i].contents.length : steps[s].at;\n"
+    "            app.ui.selectText(items[i], at, at + steps[s].length);\n"
+    "            app.ui.typeText(steps[s].typed);\n"
+    "            app.ui.deselectAll();\n"
+    "        }\n"
+    "var before = doc.allPageItems.length;\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('added=' + (doc.allPageItems.length - before));\n"
+    "doc.save(arguments[1]);\n"
+    "var undone = 0;\n"
+    "while (doc.undo()) ++undone;\n"
+    "$.writeln('undo=' + undone);\n";
+
+// One typing of kTypeStepsScript.
+struct TypeStep
+{
+    UID id;
+    int32 at, length;
+    std::u16string typed;
+};
+
+inline std::string JSONOf(const std::vector<TypeStep>& steps)
+{
+    std::string json = "[";
+    for (const TypeStep& step : steps)
+    {
+        std::string typed;
+        for (const char16_t unit : step.typed)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(unit));
+            typed += escaped;
+        }
+        json += (json.size() > 1 ? ", " : "") + std::string("{\"id\": ") +
+                std::to_string(step.id.Get()) + ", \"at\": " + std::to_string(step.at) +
+                ", \"length\": " + std::to_string(step.length) + ", \"typed\": \"" + typed +
+                "\"}";
+    }
+    return json + "]";
+}
 
 // The folder where a sample catalogue was made: its items' settings name it, and their merge
 // digests cover those settings, so the catalogue is opened there, by one test at a time (the

@@ -208,8 +208,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
         Alerts()[0],
         "No edit was written back; 1 edit was not written back:\rpage 1, record \"A1\", field "
         "\"Picture\": the base holds \"XY999\", changed by someone else since the page showed "
-        "its value: the edit was not written, the record's newer value shows at the next "
-        "refresh (undo brings the edit back)");
+        "its value: the edit was not written; the next refresh shows that value, and the edit made "
+        "again over it is written back");
     EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
     EXPECT_EQ(Digits(edited), "400638133393");
 }
@@ -332,10 +332,11 @@ TEST_F(KXSQLGraphicsWriteBackTest, ACancelledLockWaitIsNamedAsCancelled)
     EXPECT_EQ(Table(), kTable);
     const std::vector<std::string> alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
-    EXPECT_NE(alerts[0].find("record \"A1\", field \"Picture\": the wait for another user's lock "
-                             "on the record was cancelled (The file base " +
-                             base + " was not updated: another update held it locked; the wait "
-                                    "for the lock was cancelled)"),
+    EXPECT_NE(alerts[0].find("record \"A1\", field \"Picture\": the wait for another pagehost's "
+                             "lock on the file base was cancelled (The file base " +
+                             base +
+                             " was not updated: another update held it locked; the wait "
+                             "for the lock was cancelled)"),
               std::string::npos)
         << alerts[0];
     EXPECT_EQ(alerts[0].find("longer than a write waits"), std::string::npos) << alerts[0];

@@ -70,6 +70,8 @@ TEST(KXSQLRecordForm, AnEditIsWrittenWithTheEntrysOwnCodesAndMarkers)
          u"<pstyle:Head>Title <cstyle:Em>one<end> three"},
         {"a kept word made plain by the user is part of the edit", u"Cahier <b>ligné</b>, 96",
          u"Cahier ligné, 96", u"Cahier ligné, 100", u".................", u"Cahier ligné, 100"},
+        {"a character restyled alone: the codes after it stay", u"x<b>z</b><y<b>z</b><b>z</b>",
+         u"xz<yzz", u"xz<yzz", u".**.**", u"x<b>z<</b>y<b>z</b><b>z</b>"},
         {"an empty value typed into", u"", u"", u"New", u"...", u"New"},
         {"a whole value deleted", u"<b>Gone</b> now", u"Gone now", u"", u"", u""},
         {"the whole value retyped in a coded run", u"<b>Old</b>", u"Old", u"New", u"***",

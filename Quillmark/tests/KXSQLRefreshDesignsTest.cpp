@@ -649,60 +649,6 @@ TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUser
     expectAsBuiltAndEdited(false, "the card's name changed");
 }
 
-// A new pagehost opens the document, makes the typing of arguments[2] (a JSON array of {id, at,
-// length, typed}: selects that range of the story of the item whose UID is id, at its end for an
-// `at` below 0, and types the text over it, as a user types it; after the idle task's pass when
-// arguments[3] is "after a pass"), lets the idle task refresh it and saves it as arguments[1]:
-// its output tells the items the passes after the typing added and the undo steps the document
-// then holds.
-constexpr const char* kTypeStepsScript =
-    "var doc = app.open(arguments[0], true);\n"
-    "if (arguments[3] == 'after a pass') app.runIdleTasks(20000);\n"
-    "var steps = JSON.parse(arguments[2]), items = doc.allPageItems;\n"
-    "for (var s = 0; s < steps.length; ++s)\n"
-    "    for (var i = 0; i < items.length; ++i)\n"
-    "        if (items[i].id == steps[s].id) {\n"
-    "            var at = steps[s].at < 0 ? items[i].contents.length : steps[s].at;\n"
-    "            app.ui.selectText(items[i], at, at + steps[s].length);\n"
-    "            app.ui.typeText(steps[s].typed);\n"
-    "            app.ui.deselectAll();\n"
-    "        }\n"
-    "var before = doc.allPageItems.length;\n"
-    "app.runIdleTasks(20000);\n"
-    "$.writeln('added=' + (doc.allPageItems.length - before));\n"
-    "doc.save(arguments[1]);\n"
-    "var undone = 0;\n"
-    "while (doc.undo()) ++undone;\n"
-    "$.writeln('undo=' + undone);\n";
-
-// One typing of kTypeStepsScript.
-struct TypeStep
-{
-    UID id;
-    int32 at, length;
-    std::u16string typed;
-};
-
-std::string JSONOf(const std::vector<TypeStep>& steps)
-{
-    std::string json = "[";
-    for (const TypeStep& step : steps)
-    {
-        std::string typed;
-        for (const char16_t unit : step.typed)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(unit));
-            typed += escaped;
-        }
-        json += (json.size() > 1 ? ", " : "") + std::string("{\"id\": ") +
-                std::to_string(step.id.Get()) + ", \"at\": " + std::to_string(step.at) +
-                ", \"length\": " + std::to_string(step.length) + ", \"typed\": \"" + typed +
-                "\"}";
-    }
-    return json + "]";
-}
-
 // Fixed text of any characters typed before, between and after a card's design blocks (after
 // the user deleted an item of its first design), in a new pagehost as a user types it: nothing
 // is merged (no item back, no undo step but the typing's, no item script run), also once the
@@ -1212,6 +1158,73 @@ TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVers
     const Page changed = PageOf(m_live, m_cards);
     EXPECT_EQ(changed.items.size(), expected.size() + 2) << "the deleted design pictures are back";
     for (const char* each : {"text 5,5 each", "text 7,25 each", "text 9,5 each"})
+        EXPECT_EQ(std::count(changed.items.begin(), changed.items.end(), each), 1) << each;
+}
+
+// The same catalogue of an earlier version, the user's edits made here before any pass: " now"
+// typed at the end of K1's "81,91 each" frame (whose item script wrote its text), K2's "12,5
+// each" frame deleted. The first pass keeps both as the user left them, each card found as merged
+// by its trial merge (the scripts of those frames run there, as that version ran them at each
+// merge, and the merge is taken back): no undo step but the user's; no later pass runs a script,
+// nor a new pagehost that opens the document saved; once the prices change, each card shows its
+// own anew.
+TEST_F(KXSQLRefreshDesignsTest, AnEarlierVersionsFrameWhoseScriptEditsItsTextKeepsTheUsersEdits)
+{
+    constexpr const char* kWhere = "/tmp/kxsql-scripted-8928b6d";
+    const SampleCatalogueFolder lock(kWhere);
+    const fs::path where(kWhere);
+    PutSampleWhereItWasMade("scripted-catalogue", where,
+                            {"items.txt", "designs/priced.idms", "designs/nest.idms",
+                             "scripts/comma.jsx", "catalogue.pgdoc"});
+    TrustScriptsIn({where});
+    OpenLiveCards(where / "catalogue.pgdoc");
+    ASSERT_EQ(m_cards.size(), 3u);
+    const auto eachFrame = [](const UIDRef& card)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        EXPECT_EQ(anchored.size(), 1u);
+        for (const UIDRef& beside :
+             anchored.empty() ? std::vector<UIDRef>() : ItemsPlacedBeside(anchored.front()))
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(beside))
+                return beside;
+        return UIDRef();
+    };
+    const UIDRef k1Each = eachFrame(m_cards[0]), k2Each = eachFrame(m_cards[1]);
+    ASSERT_NE(k1Each.GetDataBase(), nullptr);
+    ASSERT_NE(k2Each.GetDataBase(), nullptr);
+    ASSERT_EQ(Shown(k1Each), "text 81,91 each");
+    ASSERT_EQ(Shown(k2Each), "text 12,5 each");
+    TypeAtTheEnd(k1Each, u" now");
+    ASSERT_EQ(DeletePageItem(k2Each), kSuccess);
+    const int32 edits = UndoSteps();
+    const Page left = PageOf(m_live, m_cards);
+    ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text 81,91 each now"), 1);
+
+    Idle();
+    EXPECT_EQ(UndoSteps(), edits) << "the user's edits alone";
+    const Page first = PageOf(m_live, m_cards);
+    EXPECT_EQ(first.cards, left.cards);
+    EXPECT_EQ(first.items, left.items);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), edits);
+    const fs::path saved = folder.Path("saved.pgdoc"), after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    Utils<IDocumentCommands>()->Close(m_live);
+    m_live = UIDRef();
+    ExpectRefreshedUnchangedByAPagehost(saved, after);
+    OpenLiveCards(after);
+    EXPECT_EQ(PageOf(m_live, m_cards).items, left.items);
+
+    for (const auto& [from, to] : {std::pair{"81.91", "5.5"}, std::pair{"12.5", "7.25"}})
+    {
+        std::string text = ReadFile(where / "items.txt");
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), std::string(from).size(), to);
+        std::ofstream(where / "items.txt", std::ios::binary) << text;
+    }
+    EXPECT_EQ(ScriptsRunByAPass(), (std::set<std::string>{"ran K1", "ran K2"}));
+    const Page changed = PageOf(m_live, m_cards);
+    for (const char* each : {"text 5,5 each", "text 7,25 each", "text 7,5 each"})
         EXPECT_EQ(std::count(changed.items.begin(), changed.items.end(), each), 1) << each;
 }
 

@@ -10,7 +10,8 @@
 // What the user typed is part of what the fresh document must show: typed into a story's fixed
 // text, the fresh document is built from the template with that edit; typed into a merged value,
 // the fresh document gets the same text typed into the same value as long as the value's tag is
-// the one it was typed into (its record's value unchanged), and loses it from then on.
+// the one it was typed into (its record's value unchanged), and loses it from then on. The walks
+// type a lone "[" too, which stays as typed whatever field follows it.
 #pragma once
 
 #include "KXSQLTextMergeFixture.h"
@@ -27,6 +28,7 @@
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLTextItems.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -293,6 +295,11 @@ protected:
             return random() % FrameCount();
         return std::next(m_edits.begin(), std::ptrdiff_t(random() % m_edits.size()))->first;
     }
+    // The text a walk types at a step: a lone "[" among them.
+    static std::string TextTypedAt(int step)
+    {
+        return (step % 2 == 0 ? "[" : "#") + std::to_string(step);
+    }
     // Whether a value of the frame holds typed text.
     bool Typed(std::size_t frame) const { return m_edits.count(frame) > 0; }
 
@@ -485,7 +492,7 @@ protected:
             }
             case 1:
             case 3:
-                TypeAnywhere(FrameToTypeIn(random), random, "#" + std::to_string(step));
+                TypeAnywhere(FrameToTypeIn(random), random, TextTypedAt(step));
                 break;
             case 2:
                 Relink(pick(FrameCount()), m_records[pick(m_records.size())].code);
@@ -540,7 +547,7 @@ protected:
                 ASSERT_TRUE(CmdUtils::UndoLastStep(Live()));
                 break;
             case 5:
-                TypeAnywhere(FrameToTypeIn(random), random, "#" + std::to_string(step));
+                TypeAnywhere(FrameToTypeIn(random), random, TextTypedAt(step));
                 break;
             case 4:
             {
@@ -608,6 +615,27 @@ private:
     static std::u16string U16(const std::string& text)
     {
         return WideString(text.c_str()).GetUTF16String();
+    }
+    // Text typed into the fixed text stays as typed, a "[" too, whatever field comes after it: in
+    // a template, where a build would read it as a field's, it stands as kTypedBracket, which the
+    // fresh document shows as the "[" typed once built.
+    static constexpr char16_t kTypedBracket = u'\uE05B';
+    static std::u16string AsTypedInTemplate(std::u16string typed)
+    {
+        std::replace(typed.begin(), typed.end(), u'[', kTypedBracket);
+        return typed;
+    }
+    static void ShowTypedBrackets(ITextModel* story)
+    {
+        const std::u16string text = StoryUnits(story);
+        InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+        for (std::size_t at = text.find(kTypedBracket); at != std::u16string::npos;
+             at = text.find(kTypedBracket, at + 1))
+        {
+            InterfacePtr<ICommand> replace(commands->ReplaceCmd(
+                int32(at), 1, std::make_shared<WideString>(std::u16string(u"["))));
+            EXPECT_EQ(CmdUtils::ProcessCommand(replace), kSuccess);
+        }
     }
     static bool IsValue(const SeenTag& tag)
     {
@@ -686,7 +714,7 @@ private:
                        std::size_t templateAt, const std::string& typed)
     {
         TypeAt(StoriesOf(m_liveFrames[frame])[storyIndex], liveAt, typed);
-        m_templates[frame][storyIndex].insert(templateAt, U16(typed));
+        m_templates[frame][storyIndex].insert(templateAt, AsTypedInTemplate(U16(typed)));
         if (const auto pending = m_afterMarker.find(frame);
             pending != m_afterMarker.end() && pending->second.story == storyIndex &&
             templateAt <= pending->second.templateAt)
@@ -829,6 +857,9 @@ private:
             }
         }
         m_source.idle();
+        for (const UIDRef& frame : frames)
+            for (const InterfacePtr<ITextModel>& story : StoriesOf(frame))
+                ShowTypedBrackets(story);
         return document;
     }
 

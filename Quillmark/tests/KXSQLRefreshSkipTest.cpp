@@ -10,6 +10,7 @@
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
+#include "ui/AlertCenter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -226,6 +227,70 @@ TEST_F(KXSQLRefreshSkipTest, AKeyThatLeavesTheFileBaseIsNamedEachTimeItLeaves)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(Shown(), "Apple Banana Apple");
     }
+}
+
+// A file base that another program writes anew, met by the passes part written (its first lines,
+// then fewer, then none yet): the keys gone in a pass are told in one line, how many and the
+// first, the keys still gone not again; a file of fewer than 3 bytes is named as the empty base
+// it is, with no alert, which nobody would be there to answer. Each item stays as it was.
+TEST_F(KXSQLRefreshSkipTest, AFileBaseWrittenAnewIsToldOnceAPassNotOnceAKey)
+{
+    std::string file = "Code\tName";
+    for (int n = 1; n <= 40; ++n)
+    {
+        const std::string key = "K" + std::to_string(10 + n);
+        file += "\r" + key + "\tName " + key;
+        linked.push_back(NewFrame(document, PMRect(20, 620 + 12 * n, 420, 630 + 12 * n),
+                                  IPathUtils::kTextFrame));
+        Insert(Story(linked.back()), 0, u"[Name]");
+        SetKXSQLData(linked.back(), "kKXSQLDefaultStringKey", key.c_str(), settings.c_str(), "",
+                     "", "");
+    }
+    folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana" + file.substr(9));
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    const std::string shown = Shown();
+    const std::string base = "the file base \"" + folder.Text("items.txt") + "\" any more";
+    const std::string left = ": the refresh leaves their items as they were.\n";
+    const struct
+    {
+        const char* what;
+        std::size_t records; // the records of K11... written so far
+        std::string told;
+    } passes[] = {
+        {"half written", 20,
+         "Quillmark: 20 keys are held by no record of " + base +
+             " (their lines were removed or lost their keys), the first \"K31\"" + left},
+        {"further", 30, ""},
+        {"begun anew", 5,
+         "Quillmark: 25 keys are held by no record of " + base +
+             " (their lines were removed or lost their keys), the first \"K16\"" + left},
+        {"one line", 1,
+         "Quillmark: 4 keys are held by no record of " + base +
+             " (their lines were removed or lost their keys), the first \"K12\"" + left},
+    };
+    for (const auto& pass : passes)
+    {
+        SCOPED_TRACE(pass.what);
+        std::string written = "Code\tName\rA\tApple\rB\tBanana";
+        for (std::size_t n = 1; n <= pass.records; ++n)
+            written += "\rK" + std::to_string(10 + n) + "\tName K" + std::to_string(10 + n);
+        folder.Write("items.txt", written);
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), pass.told);
+        EXPECT_EQ(Shown(), shown);
+    }
+    kx::ClearRecordedAlerts();
+    folder.Write("items.txt", "C");
+    testing::internal::CaptureStderr();
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmark: the refresh left the items of a base as they were: The file base \"" +
+                  folder.Text("items.txt") + "\" is empty.\n");
+    EXPECT_TRUE(kx::RecordedAlerts().empty()) << kx::RecordedAlerts().front().message;
+    EXPECT_EQ(Shown(), shown);
 }
 
 TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)

@@ -70,24 +70,26 @@ protected:
             << "</Password><Database>kxtest</Database>"
                "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
     }
-    // The same with a second setting, "Shop over ODBC", for the server's ODBC data source.
-    void WriteProjectSettingsWithODBC() const
+    // The same with a second setting, "Shop over ODBC", for the server's ODBC data source, as
+    // user (with password).
+    void WriteProjectSettingsWithODBC(const std::string& user = MariaDBServer::kUser,
+                                      const std::string& password = MariaDBServer::kPassword) const
     {
         WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
         std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml",
                       std::ios::binary | std::ios::app)
-            << "<BaseSettings>\r<BaseSettingName>Shop over ODBC</BaseSettingName><User>"
-            << MariaDBServer::kUser << "</User><Password>" << MariaDBServer::kPassword
+            << "<BaseSettings>\r<BaseSettingName>Shop over ODBC</BaseSettingName><User>" << user
+            << "</User><Password>" << password
             << "</Password><ODBCBase>kxmaria</ODBCBase><SelectedConnection>ODBC"
                "</SelectedConnection></BaseSettings>\r";
     }
-    // The settings of an item built through MariaDB's ODBC driver (the write-back takes the
-    // password of the project setting).
-    static std::string ODBCSettings()
+    // The settings of an item built through MariaDB's ODBC driver as user (the write-back takes
+    // the password of the project setting).
+    static std::string ODBCSettings(const std::string& user = MariaDBServer::kUser)
     {
         SettingsValues s;
-        s[3] = MariaDBServer::kUser;
-        s[4] = MariaDBServer::kPassword;
+        s[3] = user;
+        s[4] = user == MariaDBServer::kUser ? MariaDBServer::kPassword : "";
         s[6] = "qm_wb_items";
         s[7] = "Code";
         s[10] = "ODBC";
@@ -268,11 +270,11 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value: the edit was not written, the record's newer value shows at the "
-            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
-            "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value: the edit was not written, the record's newer value shows at the next "
-            "refresh (undo brings the edit back)"});
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back\rpage 1, record \"W2\", field "
+            "\"EAN\": the base holds \"4006381330497\", changed by someone else since the page "
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back"});
 }
 
 // A colleague's transaction changes a name and an EAN after the pass read them and commits while
@@ -326,11 +328,11 @@ TEST_F(KXSQLServerWriteBackTest, AColleaguesTransactionCommittedDuringTheWriteIs
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value: the edit was not written, the record's newer value shows at the "
-            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
-            "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value: the edit was not written, the record's newer value shows at the next "
-            "refresh (undo brings the edit back)"});
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back\rpage 1, record \"W2\", field "
+            "\"EAN\": the base holds \"4006381330497\", changed by someone else since the page "
+            "showed its value: the edit was not written; the next refresh shows that value, and "
+            "the edit made again over it is written back"});
 }
 
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
@@ -365,7 +367,7 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
     };
     const Case cases[] = {
         {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
-         "the wait for another user's lock on the record was cancelled (Lock wait timeout "
+         "the wait for another connection's lock on the record was cancelled (Lock wait timeout "
          "exceeded"},
         // The pass's read of the record meets it, and the wait is cancelled: told as a cancel.
         {"table lock", "LOCK TABLES qm_wb_items WRITE;",
@@ -446,7 +448,7 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
     EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 2 edits were not written back:"
                                       "\rpage 1, record \"W1\", field \"Name\": "))
         << alerts[0];
-    EXPECT_NE(alerts[0].find("another user held the table locked longer than a read waits ("),
+    EXPECT_NE(alerts[0].find("another connection held the table locked longer than a read waits ("),
               std::string::npos)
         << alerts[0];
     EXPECT_NE(alerts[0].find("Lock wait timeout exceeded"), std::string::npos) << alerts[0];
@@ -456,9 +458,37 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
         << alerts[0];
 }
 
-// SQLite's ODBC driver refuses every update of a table (a trigger that aborts them): told once,
-// the driver's own words in the sentence; the table stays as it was.
+// An account that may only read, through MariaDB's ODBC driver: the server refuses it every
+// update (its error 1142), which is told once, in the driver's words; the table stays as it was.
 TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
+{
+    ASSERT_TRUE(server->Execute("DROP USER IF EXISTS 'kxro'@'%'; CREATE USER 'kxro'@'%' IDENTIFIED "
+                                "BY 'ro-pw'; GRANT SELECT ON kxtest.* TO 'kxro'@'%';"));
+    WriteProjectSettingsWithODBC("kxro", "ro-pw");
+    const std::string settings = ODBCSettings("kxro");
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Type(MergedText(settings, "W2", u"[Name]"), u"X");
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+    EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");
+    const std::vector<std::string> alerts = Alerts();
+    // Told once, in the report.
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with(
+        "No edit was written back; 2 edits were not written back:\r2 edits were not written back "
+        "to the base setting \"Shop over ODBC\": The data source refused the update: the ODBC "
+        "data source \"kxmaria\" did not take it (SQLSTATE 42000: "))
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("UPDATE command denied to user 'kxro'"), std::string::npos)
+        << alerts[0];
+    ASSERT_TRUE(server->Execute("DROP USER 'kxro'@'%';"));
+}
+
+// SQLite's ODBC driver refuses every update of a table by a trigger that aborts them: the driver
+// tells such a refusal as it tells one of the value alone (a CHECK constraint, a generated
+// column), so each value is refused alone, in the driver's words, as a trigger's refusal on the
+// MySQL road is; the table stays as it was.
+TEST_F(KXSQLServerWriteBackTest, AnODBCTriggerThatAbortsUpdatesRefusesEachValue)
 {
     const char* ini = std::getenv("ODBCINI");
     ASSERT_NE(ini, nullptr);
@@ -482,14 +512,13 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
     EXPECT_EQ(FetchRecord(settings, "W1"), "W1\rLamp\r");
     EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk\r");
     const std::vector<std::string> alerts = Alerts();
-    // Told once, in the report.
     ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
-    EXPECT_TRUE(alerts[0].starts_with(
-        "No edit was written back; 2 edits were not written back:\r2 edits were not written back "
-        "to the ODBC data source \"kxsqlite\": The data source refused the update: the ODBC data "
-        "source \"kxsqlite\" did not take it (SQLSTATE "))
-        << alerts[0];
-    EXPECT_NE(alerts[0].find("wb_items takes no updates"), std::string::npos) << alerts[0];
+    const std::string refused = "\", field \"Name\": the base refused the value: The data source "
+                                "refused the update: the ODBC data source \"kxsqlite\" did not "
+                                "take it (SQLSTATE HY000: [SQLite]wb_items takes no updates (19)).";
+    EXPECT_EQ(alerts[0], "No edit was written back; 2 edits were not written back:\rpage 1, "
+                         "record \"W1" +
+                             refused + "\rpage 1, record \"W2" + refused);
 }
 
 } // namespace

@@ -373,7 +373,9 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
         {"a \">\" after it", u"</KXIM>", u" a>b", true},
         {"a \"[\" that no \"]\" closes", u" end", u" [x", true},
         {"a \"]\" alone", u"x an", u"]", true},
-        {"a \"[\" that a field's \"]\" closes", u"x an", u"[", false},
+        // Its "]" is the next field's, which the restore puts back: a stretch of its own.
+        {"a \"[\" that only a field's \"]\" closes", u"x an", u"[", true},
+        {"a \"[\" and a \"]\" typed around fixed text", u"x an", u"[d]", false},
         {"a character code's pair", u" end", u" <b>new</b>", false},
         {"a character code opened alone", u" end", u" <b>new", true},
     };

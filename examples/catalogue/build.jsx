@@ -1,18 +1,42 @@
 // Builds the sample catalogue and writes it as PDF:
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
 //       run examples/catalogue/build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]
+//       [PAGE-SIZE]
 // The base setting comes from "Dorvel Kestrix Prefs.xml" in the preference folder; FILE-BASE,
 // when not empty, is read instead of the setting's file base (a setting of a server or an ODBC
 // data source reads its records there, and the summary says so). The build engine places the
-// item design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
+// item design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd
+// (none when empty). PAGE-SIZE, the last argument when given, is "A4", "Letter" (any letter case)
+// or WIDTH x HEIGHT in points ("595.28 x 841.89"; "x" or the multiplication sign): the
+// document's pages take it through doc.setPageSize before the build, the margins staying (a new
+// document's pages are Letter).
 // doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
 // After the summary come the data problems the build did not stop for (blank records, duplicate
 // keys, merge fields the data lacks, missing pictures, refused barcodes...), as the build engine
 // tells them in its alert after the build.
-if (arguments.length < 4)
-    throw new Error('usage: build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]');
+if (arguments.length < 4 || arguments.length > 6)
+    throw new Error('usage: build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd] ' +
+                    '[PAGE-SIZE]');
 var baseSetting = arguments[0], design = arguments[1], fileBase = arguments[2];
-var pdf = arguments[3], documentFile = arguments.length > 4 ? arguments[4] : '';
+var pdf = arguments[3];
+
+// A page size's width and height in points, or null for a text that names none.
+var kPageSizes = {a4: [595.28, 841.89], letter: [612, 792]};
+function pageSizeOf(text) {
+    var name = String(text).toLowerCase();
+    if (kPageSizes.hasOwnProperty(name))
+        return kPageSizes[name];
+    var sides = /^\s*(\d+(?:\.\d*)?|\.\d+)\s*[x\u00d7]\s*(\d+(?:\.\d*)?|\.\d+)\s*$/.exec(name);
+    return sides ? [Number(sides[1]), Number(sides[2])] : null;
+}
+// A fifth argument that names a page size is one; a sixth must be.
+var last = arguments[arguments.length - 1];
+var pageSize = arguments.length > 4 ? pageSizeOf(last) : null;
+if (arguments.length === 6 && !pageSize)
+    throw 'The page size "' + last + '" is none build.jsx knows: give A4, Letter or WIDTH x ' +
+        'HEIGHT in points, such as 595.28 x 841.89.';
+var documentFile = arguments.length === 6 || (arguments.length === 5 && !pageSize)
+                       ? arguments[4] : '';
 
 var kRows = 4, kColumns = 1;
 
@@ -21,7 +45,7 @@ var kRows = 4, kColumns = 1;
 // build script it runs, the pages of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
 var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
-var kWaits = /^(Connecting to .*|Waiting for .*|Reading the data with its word styling)$/;
+var kWaits = /^(Connecting to .*|Waiting for .*|Ending the statement on .*|Reading the data with its word styling)$/;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
@@ -104,6 +128,8 @@ if (typeof doc.buildCatalogue !== 'function')
     throw 'Error: doc.buildCatalogue and doc.exportCatalogue come from the plug-in ' +
         'CatalogueDriver, which is not loaded: add --plugins ' +
         'build/examples/catalogue/Plug-Ins to the pagehost command line.';
+if (pageSize)
+    causeOnly(function () { doc.setPageSize(pageSize[0], pageSize[1]); });
 var records = causeOnly(function () {
     return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase, pdf);
 });

@@ -16,7 +16,7 @@ var pdf = arguments.length > 1 ? arguments[1] : '';
 // only).
 var kSteps = {'Opening Document': 'opening: object ', 'Updating Linked Items': 'updating: item ',
               'Saving Document': 'saving: object ', 'Exporting PDF': 'exporting: page '};
-var kWaits = /^(Connecting to .*|Waiting for .*|Reading the data with its word styling)$/;
+var kWaits = /^(Connecting to .*|Waiting for .*|Ending the statement on .*|Reading the data with its word styling)$/;
 var shownTitle = '', shown = -1;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))

@@ -3,12 +3,14 @@
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
 //       run examples/catalogue/write-back.jsx CATALOGUE.indd
 // Each edited value is listed by its record key with its field, as written or not written and
-// why (item.kxsqlWrittenBack), then the write-back's own alert line by line, and a line of counts:
-// the edits written and not written and what the menu item answered (false when an edit was not
-// written). Values nobody edited are never written: a catalogue that another user's changes to
-// the records made stale writes nothing over them. The document is saved when the write-back
-// changed it (the edits written are then no edits any more). The exit status is 1 when an edit
-// was not written back (as build.jsx's when the build refused something), else 0.
+// why (item.kxsqlWrittenBack; a value the server stored otherwise than typed, rounded or cut, is
+// written, with what it stored), then the write-back's own alert line by line, and a line of
+// counts: the edits written (those stored otherwise among them) and not written, and what the
+// menu item answered (false when an edit was not written). Values nobody edited are never
+// written: a catalogue that another user's changes to the records made stale writes nothing over
+// them. The document is saved when the write-back changed it (the edits written are then no edits
+// any more). The exit status is 1 when an edit was not written back (as build.jsx's when the
+// build refused something), else 0.
 if (arguments.length < 1)
     throw new Error('usage: write-back.jsx CATALOGUE.indd');
 
@@ -47,7 +49,7 @@ app.ui.setAlertResponder(null);
 
 // What became of each edit: "written FIELD" or "not written FIELD: WHY", one line each, listed
 // by record key.
-var written = 0, notWritten = 0, listed = [];
+var written = 0, storedOtherwise = 0, notWritten = 0, listed = [];
 items = doc.allPageItems;
 for (var k = 0; k < items.length; ++k) {
     var outcome = '';
@@ -64,6 +66,9 @@ for (var k = 0; k < items.length; ++k) {
             ++notWritten;
         else
             ++written;
+        // "written Price, stored as "12.35", not as typed ("12.345"); the server said: ..."
+        if (!notTaken && lines[l].indexOf(', stored as ') > 0)
+            ++storedOtherwise;
         var what = lines[l].substring(notTaken ? 'not written '.length : 'written '.length);
         listed.push({key: recordKey(items[k]),
                      line: (notTaken ? 'not written' : 'written') + ': record ' +
@@ -80,8 +85,9 @@ for (var s = 0; s < said.length; ++s) {
     for (var a = 0; a < alertLines.length; ++a)
         $.writeln('alert: ' + alertLines[a]);
 }
-$.writeln('write-back: ' + written + (written === 1 ? ' edit' : ' edits') + ' written, ' +
-          notWritten + ' not written; the menu item answered ' + answered);
+$.writeln('write-back: ' + written + (written === 1 ? ' edit' : ' edits') + ' written' +
+          (storedOtherwise > 0 ? ' (' + storedOtherwise + ' stored otherwise than typed)' : '') +
+          ', ' + notWritten + ' not written; the menu item answered ' + answered);
 if (doc.modified)
     doc.save();
 if (notWritten > 0 || !answered)

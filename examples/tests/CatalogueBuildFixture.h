@@ -7,7 +7,10 @@
 #include "CatalogueFixture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace catalogue::test
@@ -151,6 +154,60 @@ inline int PageCount(const std::string& pdf)
     RunTool("pdfinfo " + Quoted(pdf), &info, false);
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// A page raster in grey, one byte a pixel.
+struct GreyImage
+{
+    png_uint_32 width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+inline GreyImage ReadGrey(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    GreyImage grey;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    {
+        ADD_FAILURE() << path << ": " << image.message;
+        return grey;
+    }
+    image.format = PNG_FORMAT_GRAY;
+    grey.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.pixels.data(), 0, nullptr))
+    {
+        ADD_FAILURE() << path << ": " << image.message;
+        grey.pixels.clear();
+        return grey;
+    }
+    grey.width = image.width;
+    grey.height = image.height;
+    return grey;
+}
+
+// pdftoppm's grey raster of one page of the PDF, as a PNG file at `png`.
+inline void RenderPage(const std::string& pdf, int page, const std::string& png,
+                       int pixelsPerInch)
+{
+    const std::string number = std::to_string(page);
+    const std::string base = png.substr(0, png.size() - 4);
+    RunTool("pdftoppm -r " + std::to_string(pixelsPerInch) + " -gray -singlefile -png -f " +
+                number + " -l " + number + " " + Quoted(pdf) + " " + Quoted(base),
+            nullptr);
+}
+
+// How many pixels of two rasters of one size differ by more than greyTolerance.
+inline std::size_t PixelsDiffering(const GreyImage& a, const GreyImage& b, int greyTolerance)
+{
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.pixels.size() != b.pixels.size())
+        return std::max(a.pixels.size(), b.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        differing += std::abs(int(a.pixels[i]) - int(b.pixels[i])) > greyTolerance;
+    return differing;
 }
 
 // The EAN-13 codes zbarimg reads on one page of the PDF (rendered by pdftoppm into the folder).

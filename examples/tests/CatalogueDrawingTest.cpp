@@ -4,8 +4,6 @@
 // CatalogueBuildTest.EveryProductIsOnItsPageWithItsBarcodeAndPicture.
 #include "CatalogueBuildFixture.h"
 
-#include <png.h>
-
 using namespace catalogue::test;
 
 namespace
@@ -24,45 +22,6 @@ std::string ReferencePage(int page)
            ".png";
 }
 
-struct GreyImage
-{
-    png_uint_32 width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-};
-
-GreyImage ReadGrey(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    GreyImage grey;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-    {
-        ADD_FAILURE() << path << ": " << image.message;
-        return grey;
-    }
-    image.format = PNG_FORMAT_GRAY;
-    grey.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.pixels.data(), 0, nullptr))
-    {
-        ADD_FAILURE() << path << ": " << image.message;
-        grey.pixels.clear();
-        return grey;
-    }
-    grey.width = image.width;
-    grey.height = image.height;
-    return grey;
-}
-
-// pdftoppm's grey raster of one page of the PDF, as a PNG file at `png`.
-void RenderPage(const std::string& pdf, int page, const std::string& png)
-{
-    const std::string number = std::to_string(page);
-    const std::string base = png.substr(0, png.size() - 4);
-    RunTool("pdftoppm -r " + std::to_string(kPixelsPerInch) + " -gray -singlefile -png -f " +
-                number + " -l " + number + " " + Quoted(pdf) + " " + Quoted(base),
-            nullptr);
-}
-
 } // namespace
 
 TEST(CatalogueDrawingTest, PagesAreDrawnAsTheReferencePages)
@@ -74,15 +33,11 @@ TEST(CatalogueDrawingTest, PagesAreDrawnAsTheReferencePages)
     {
         SCOPED_TRACE("page " + std::to_string(page));
         const std::string drawn = build.folder.Text("page-" + std::to_string(page) + ".png");
-        RenderPage(build.Pdf(), page, drawn);
+        RenderPage(build.Pdf(), page, drawn, kPixelsPerInch);
         const GreyImage expected = ReadGrey(ReferencePage(page));
         const GreyImage actual = ReadGrey(drawn);
         ASSERT_FALSE(expected.pixels.empty());
-        ASSERT_EQ(actual.width, expected.width);
-        ASSERT_EQ(actual.height, expected.height);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < actual.pixels.size(); ++i)
-            differing += std::abs(int(actual.pixels[i]) - int(expected.pixels[i])) > kGreyTolerance;
+        const std::size_t differing = PixelsDiffering(actual, expected, kGreyTolerance);
         EXPECT_LE(double(differing), kDifferingShare * double(actual.pixels.size()))
             << differing << " pixels differ";
     }
@@ -97,5 +52,5 @@ TEST(CatalogueDrawingTest, DISABLED_WriteReferencePages)
     ASSERT_EQ(build.Build(&said), 0) << said;
     std::filesystem::create_directories(std::filesystem::path(ReferencePage(1)).parent_path());
     for (int page = 1; page <= kReferencePages; ++page)
-        RenderPage(build.Pdf(), page, ReferencePage(page));
+        RenderPage(build.Pdf(), page, ReferencePage(page), kPixelsPerInch);
 }

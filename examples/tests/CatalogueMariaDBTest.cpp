@@ -6,6 +6,7 @@
 #include "FaultyLinkProxy.h"
 #include "MariaDBServer.h"
 #include "SQLiteODBC.h"
+#include "StatementRoads.h"
 #include "WriteLockedTable.h"
 
 #include <cstring>
@@ -581,6 +582,35 @@ TEST_F(CatalogueMariaDB, QuittingRightAfterARefreshLeavesNothingAlive)
                   0)
             << errors;
         EXPECT_EQ(errors.find("still alive"), std::string::npos) << errors;
+    }
+}
+
+// A one-shot build whose DataQuery the server does not answer in time (the script's limit ends the
+// wait, as the deadline does, only sooner): pagehost refuses the build and ends right after, and
+// the statement it gave up on no longer runs on the server, on the MySQL road and on MariaDB's ODBC
+// driver. A batch or a scheduled build that met a slow query left it running for as long as it
+// took, one more with each run.
+TEST_F(CatalogueMariaDB, AStatementGivenUpOnEndsBeforeTheBuildDoes)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    std::map<std::string, std::string> odbc = ServerSetting();
+    odbc["SelectedConnection"] = "ODBC";
+    odbc["ODBCBase"] = "kxmaria";
+    for (std::map<std::string, std::string> settings : {ServerSetting(), odbc})
+    {
+        SCOPED_TRACE(settings.at("SelectedConnection"));
+        settings["DataQuery"] = "WHERE SLEEP(30) = 0";
+        CatalogueBuild build(settings);
+        build.hostOptions = "--script-timeout 1";
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 1)
+            << said;
+        // The server has ended a statement it was told to end when it next looks (at once).
+        EXPECT_EQ(kxco::test::StatementsRunningAt(server->Port(), "SLEEP(30)",
+                                                  std::chrono::steady_clock::now() +
+                                                      std::chrono::seconds(5)),
+                  0)
+            << said;
     }
 }
 

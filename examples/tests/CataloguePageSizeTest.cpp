@@ -1,7 +1,10 @@
 // A script sizes a document's pages and margins through the document output (setPageSize): one
 // undo step, the pages a build adds take the size, and the document reopened in a new pagehost
-// keeps it; what cannot be set is refused with its reason and changes nothing.
+// keeps it; what cannot be set is refused with its reason and changes nothing. The example's
+// build.jsx takes a page size as its last argument and sets it so.
 #include "CatalogueBuildFixture.h"
+
+#include <regex>
 
 namespace page_size_test
 {
@@ -109,6 +112,65 @@ TEST(CataloguePageSizeTest, ABuildOnA4PagesIsReopenedOnA4Pages)
               0)
         << said;
     EXPECT_EQ(said, "10 pages: 595.28 x 841.89\n");
+}
+
+// The sizes of a PDF's pages, "W x H" in points, each once.
+std::set<std::string> PageSizes(const std::string& pdf)
+{
+    std::string info;
+    RunTool("pdfinfo -f 1 -l 1000 " + Quoted(pdf), &info, false);
+    std::set<std::string> sizes;
+    std::istringstream lines(info);
+    static const std::regex kPageSize("Page +[0-9]+ size: +([0-9.]+ x [0-9.]+) pts.*");
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch size; std::regex_match(line, size, kPageSize))
+            sizes.insert(size[1]);
+    return sizes;
+}
+
+// build.jsx takes a page size as its last argument, by name or in points, and sets it as
+// setPageSize does before the build: every page of the PDF has it, and the document is saved when
+// named before it; a size it cannot read, or one setPageSize refuses, is told and nothing is built.
+TEST(CataloguePageSizeTest, TheExampleBuildTakesAPageSizeAsItsLastArgument)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> after; // the arguments after OUT.pdf
+        bool built;
+        std::string said; // the pages' size, or the refusal's sentence
+    } cases[] = {
+        {"A4 by name, no document", {"a4"}, true, "595.28 x 841.89"},
+        {"in points, with the document", {"catalogue.indd", "420 \u00d7 595"}, true, "420 x 595"},
+        {"a name it does not know", {"catalogue.indd", "A5"}, false,
+         "The page size \"A5\" is none build.jsx knows: give A4, Letter or WIDTH x HEIGHT in "
+         "points, such as 595.28 x 841.89."},
+        {"a side setPageSize refuses", {"2 x 400"}, false,
+         "The pages were not sized: a page's width and height must be numbers from 3 to 14400 pt "
+         "(2 x 400 pt given)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CatalogueBuild build;
+        std::vector<std::string> arguments{"Catalogue", Design(), build.FileBase(), build.Pdf()};
+        for (const std::string& argument : c.after)
+            arguments.push_back(argument == "catalogue.indd" ? build.Document() : argument);
+        std::string said;
+        const int status = build.Build(&said, arguments);
+        if (!c.built)
+        {
+            EXPECT_EQ(status, 1) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+            EXPECT_FALSE(std::filesystem::exists(build.Document()));
+            continue;
+        }
+        ASSERT_EQ(status, 0) << said;
+        EXPECT_EQ(PageCount(build.Pdf()), 10);
+        EXPECT_EQ(PageSizes(build.Pdf()), std::set<std::string>{c.said});
+        EXPECT_EQ(std::filesystem::exists(build.Document()), c.after.size() == 2);
+    }
 }
 
 } // namespace

@@ -130,9 +130,11 @@ TEST(CatalogueProgressTest, OnATerminalAProgressLineIsShownWhileItsStepRuns)
     EXPECT_GT(*done - *running, std::chrono::milliseconds(1000)) << said;
 }
 
-// On a terminal a line on standard error starts a line of its own: the build's progress line,
-// left open to be rewritten, is ended before the build engine's report of a missing picture.
-TEST(CatalogueProgressTest, OnATerminalAProgressLineEndsBeforeALineOnStandardError)
+// On a terminal a line on standard error stands on a line of its own and leaves no empty line:
+// the build's progress line, left open to be rewritten, is cleared before the build engine's
+// report of a missing picture and drawn again after it, still open, so that the script's end of
+// the step ends it once.
+TEST(CatalogueProgressTest, OnATerminalALineOnStandardErrorStandsAloneBeforeTheProgressLine)
 {
     CatalogueBuild build;
     Rows rows = SampleRows();
@@ -145,7 +147,14 @@ TEST(CatalogueProgressTest, OnATerminalAProgressLineEndsBeforeALineOnStandardErr
                         &said, nullptr, "", true),
               0)
         << said;
+    const std::string progress = "building: record 40 of 40";
     const std::size_t report = said.find("KestrixMain: 1 picture missing");
     ASSERT_NE(report, std::string::npos) << said;
-    EXPECT_EQ(said.substr(report - 28, 28), "\rbuilding: record 40 of 40\r\n") << said;
+    EXPECT_EQ(said.substr(report - progress.size() - 5, progress.size() + 5),
+              "\r" + progress + "\r\x1b[K")
+        << said;
+    const std::size_t reportEnd = said.find("\r\n", report);
+    ASSERT_NE(reportEnd, std::string::npos) << said;
+    EXPECT_EQ(said.substr(reportEnd, progress.size() + 4), "\r\n" + progress + "\r\n") << said;
+    EXPECT_EQ(said.find("\r\n\r\n"), std::string::npos) << said;
 }

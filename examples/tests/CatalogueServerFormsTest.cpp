@@ -5,13 +5,18 @@
 // through the palette menu's "Write Linked Text Back", over MySQL and MariaDB's ODBC driver: the
 // page then shows what the server holds, the refresh leaves it so, a later write-back of another
 // value writes that one and names none, and the document saved and opened again is as current.
-// Where the server changed the value itself (rounded, cut), the user is told what it stored, in
-// its words. A BIT column takes only a whole number it holds.
+// Where the server changed the value itself (rounded, cut, a trigger, a generated column), the
+// user is told what it stored, in its words where it gave any; a value it refuses (its strict
+// sql_mode) is not written, refuses only itself, and the page keeps it as typed. A BIT column
+// takes only a whole number it holds.
 #include "CatalogueMariaDBFixture.h"
 
 #include "FaultyLinkProxy.h"
 
+#include <regex>
+
 using namespace catalogue::test;
+using kxco::test::ServerMode;
 
 namespace
 {
@@ -106,25 +111,20 @@ protected:
     }
 };
 
-// The server's sql_mode while it lives, the server's own again however the test ends.
-class ServerMode
+// said with the driver's and server's versions of an ODBC diagnostic ("[ma-3.1.15][10.11.19-
+// MariaDB-...]") as "[driver]".
+std::string WithoutVersions(const std::string& said)
 {
-public:
-    ServerMode(MariaDBServer& server, const std::string& mode) : m_server(server)
-    {
-        const auto rows = server.Query("SELECT @@GLOBAL.sql_mode");
-        if (!rows.empty() && !rows.front().empty() && rows.front().front())
-            m_before = *rows.front().front();
-        m_set = server.Execute("SET GLOBAL sql_mode = '" + mode + "';");
-    }
-    ~ServerMode() { m_server.Execute("SET GLOBAL sql_mode = '" + m_before + "';"); }
-    bool Set() const { return m_set; }
+    static const std::regex versions(R"(\[ma-[^\]]*\]\[[^\]]*\])");
+    return std::regex_replace(said, versions, "[driver]");
+}
 
-private:
-    MariaDBServer& m_server;
-    std::string m_before;
-    bool m_set = false;
-};
+// The statements that make the Name column an ENUM of the names the table holds.
+const char* const kEnumName =
+    "USE kxtest; SET SESSION group_concat_max_len = 65536; "
+    "SET @names = (SELECT CONCAT('ALTER TABLE products MODIFY Name ENUM(', "
+    "GROUP_CONCAT(DISTINCT QUOTE(Name)), ')') FROM products); "
+    "PREPARE alter_name FROM @names; EXECUTE alter_name; DEALLOCATE PREPARE alter_name;";
 
 } // namespace
 
@@ -180,8 +180,8 @@ TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritte
 
 // The server changes what it was given (a DECIMAL rounds a third place; with sql_mode '' a comma
 // cuts a number at it): the value is written, the page shows what the server stored, and the user
-// is told that value and the server's words (the menu item answers false). A later write-back of
-// another value of the record names none.
+// is told that value and the server's words (the menu item answers true: the edit was written). A
+// later write-back of another value of the record names none.
 TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
 {
     const struct
@@ -217,7 +217,7 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
                             "alert: page 1, record \"KX003\", field \"Price\": stored as \"" +
                                 c.stored + "\", not as typed (\"" + c.typed +
                                 "\"); the server said: Data truncated for column 'Price' at row 1\n"
-                                "writeback: false\n" +
+                                "writeback: true\n" +
                                 Shows("Desk Lamp", c.stored) + Shows("Desk Lamp", c.stored) +
                                 kWritten);
             EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
@@ -231,18 +231,12 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
 // later write-back of another value of the record names none.
 TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
 {
-    // The column's members: the names the table holds.
-    const std::string enumName =
-        "USE kxtest; SET SESSION group_concat_max_len = 65536; "
-        "SET @names = (SELECT CONCAT('ALTER TABLE products MODIFY Name ENUM(', "
-        "GROUP_CONCAT(DISTINCT QUOTE(Name)), ')') FROM products); "
-        "PREPARE alter_name FROM @names; EXECUTE alter_name; DEALLOCATE PREPARE alter_name;";
     for (const auto& setting : {ServerSetting(), ODBCSetting()})
     {
         SCOPED_TRACE(setting.at("SelectedConnection"));
         std::string said;
         ASSERT_EQ(Load("--table products", &said), 0) << said;
-        ASSERT_TRUE(server->Execute(enumName)) << server->Problem();
+        ASSERT_TRUE(server->Execute(kEnumName)) << server->Problem();
         const ServerMode mode(*server, "");
         ASSERT_TRUE(mode.Set()) << server->Problem();
         CatalogueBuild build(setting);
@@ -255,7 +249,7 @@ TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
                         "alert: page 1, record \"KX003\", field \"Name\": stored as \"\", not "
                         "as typed (\"Desk Light\"); the server said: Data truncated for column "
                         "'Name' at row 1\n"
-                        "writeback: false\n" +
+                        "writeback: true\n" +
                             Shows("", "23.39") + kWritten);
         EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
                   std::vector<std::string>{"|23.40"});
@@ -263,44 +257,92 @@ TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
+// write-back.jsx on a strict server, a third decimal typed into a DECIMAL(10,2) price: the server
+// stores it rounded, and the script tells the edit written as the alert does, with what was
+// stored, counts it written and exits with 0 (the menu item answers true: nothing was left
+// unwritten).
+TEST_F(CatalogueServerForms, WriteBackJsxCountsAValueStoredOtherwiseAsWritten)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_TRUE(server->Execute("USE kxtest; ALTER TABLE products MODIFY Price DECIMAL(10,2);"))
+        << server->Problem();
+    const ServerMode mode(*server, "STRICT_TRANS_TABLES");
+    ASSERT_TRUE(mode.Set()) << server->Problem();
+    CatalogueBuild build(ServerSetting());
+    Build(build);
+    EXPECT_EQ(Steps(build, Typed("23.39 EUR", 0, 5, "12.345")), "");
+    std::string errors;
+    EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()}, &said,
+                        &errors),
+              0)
+        << said << errors;
+    const std::string stored = "stored as \"12.35\", not as typed (\"12.345\"); the server said: "
+                               "Data truncated for column 'Price' at row 1";
+    EXPECT_EQ(said.substr(said.find('\n') + 1),
+              "written: record KX003: Price, " + stored +
+                  "\nalert: 1 edit was written back to the base setting \"Catalogue\"; 1 stored "
+                  "otherwise than typed:\nalert: page 1, record \"KX003\", field \"Price\": " +
+                  stored +
+                  "\nwrite-back: 1 edit written (1 stored otherwise than typed), 0 not written; "
+                  "the menu item answered true\n")
+        << errors;
+    EXPECT_EQ(Rows("SELECT Price FROM products WHERE ID = 'KX003'"),
+              std::vector<std::string>{"12.35"});
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
 // The link drops in the first byte of the update's answer: the server made the write, in its own
 // form, which the read again finds and tells written; the page shows the server's value and a
-// later write-back names nothing.
+// later write-back names nothing. So too for an account that may only read and update the table.
 TEST_F(CatalogueServerForms, AWriteWhoseAnswerWasLostIsReadAgainInTheServersForm)
 {
     kx::test::FaultyLinkProxy link(server->Port());
     ASSERT_NE(link.Port(), 0);
-    for (const char* type : {"mySQL", "ODBC"})
-        for (const Form& form : {kForms[0], kForms[1], kForms[4]})
-        {
-            SCOPED_TRACE(std::string(type) + ", " + form.name);
-            std::string said;
-            ASSERT_EQ(Load("--table products", &said), 0) << said;
-            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + form.alter + ";"))
-                << server->Problem();
-            std::map<std::string, std::string> setting = ServerSetting();
-            setting["PortNumber"] = std::to_string(link.Port());
-            if (std::string(type) == "ODBC")
+    for (const bool leastRights : {false, true})
+        for (const char* type : {"mySQL", "ODBC"})
+            for (const Form& form : {kForms[0], kForms[1], kForms[4]})
             {
-                setting = ODBCSetting();
-                setting["ODBCBase"] = MariaDBDataSourceAt(link.Port());
+                if (leastRights && std::string(form.name) != "DECIMAL")
+                    continue;
+                SCOPED_TRACE(std::string(type) + ", " + form.name +
+                             (leastRights ? ", SELECT and UPDATE only" : ""));
+                std::string said;
+                ASSERT_EQ(Load("--table products", &said), 0) << said;
+                ASSERT_TRUE(server->Execute(
+                    std::string("USE kxtest; ") + form.alter +
+                    "; DROP USER IF EXISTS 'kxsu'@'%'; CREATE USER 'kxsu'@'%' IDENTIFIED BY"
+                    " 'su-pw'; GRANT SELECT, UPDATE ON kxtest.products TO 'kxsu'@'%';"))
+                    << server->Problem();
+                std::map<std::string, std::string> setting = ServerSetting();
+                setting["PortNumber"] = std::to_string(link.Port());
+                if (std::string(type) == "ODBC")
+                {
+                    setting = ODBCSetting();
+                    setting["ODBCBase"] = MariaDBDataSourceAt(link.Port());
+                }
+                if (leastRights)
+                {
+                    setting["User"] = "kxsu";
+                    setting["Password"] = "su-pw";
+                }
+                CatalogueBuild build(setting);
+                Build(build);
+                // The update names the typed value.
+                link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
+                const std::string shownBefore =
+                    form.price ? form.before + " EUR" : std::string(form.before);
+                said =
+                    Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
+                                     R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                           {"writeBack": true})");
+                EXPECT_EQ(link.Triggered(), 1);
+                const std::string name = form.price ? "Desk Lamp" : form.stored;
+                const std::string price = form.price ? form.stored : "23.39";
+                EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
+                link.Set(kx::test::LinkFault::Pass());
             }
-            CatalogueBuild build(setting);
-            Build(build);
-            // The update names the typed value.
-            link.SetOnRequest(form.typed, kx::test::LinkFault::DropAfter(1), 1);
-            const std::string shownBefore =
-                form.price ? form.before + " EUR" : std::string(form.before);
-            said = Steps(build, Typed(shownBefore, form.start, form.end, form.typed) +
-                                    R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
-                                       {"writeBack": true})");
-            EXPECT_EQ(link.Triggered(), 1);
-            const std::string name = form.price ? "Desk Lamp" : form.stored;
-            const std::string price = form.price ? form.stored : "23.39";
-            EXPECT_EQ(said, kWritten + Shows(name, price) + kNothingEdited);
-            link.Set(kx::test::LinkFault::Pass());
-        }
-    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products; DROP USER 'kxsu'@'%';"));
 }
 
 // A typed value a BIT(8) price cannot hold is refused alone, named with what the column takes,
@@ -328,5 +370,140 @@ TEST_F(CatalogueServerForms, ABitColumnTakesOnlyAWholeNumberItHolds)
         EXPECT_EQ(Rows("SELECT HEX(Price), Price + 0 FROM products WHERE ID = 'KX003'"),
                   std::vector<std::string>{"7|7"});
     }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// The server's strict sql_mode refuses a decimal comma typed over a DECIMAL price and a name the
+// ENUM name column does not list: on both roads neither is told written, each is named with the
+// server's words (the ODBC driver's), the page keeps both as typed, also after the refresh, and
+// the cells hold every byte they held.
+TEST_F(CatalogueServerForms, AValueTheServerRefusesIsNotWrittenAndThePageKeepsIt)
+{
+    const std::string cells = "SELECT HEX(Name), HEX(CAST(Price AS CHAR)) FROM products";
+    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    {
+        const bool odbc = setting.at("SelectedConnection") == "ODBC";
+        SCOPED_TRACE(setting.at("SelectedConnection"));
+        std::string said;
+        ASSERT_EQ(Load("--table products", &said), 0) << said;
+        ASSERT_TRUE(server->Execute(std::string(kEnumName) +
+                                    "ALTER TABLE products MODIFY Price DECIMAL(10,2);"))
+            << server->Problem();
+        const ServerMode mode(*server, "STRICT_TRANS_TABLES");
+        ASSERT_TRUE(mode.Set()) << server->Problem();
+        const std::vector<std::string> before = Rows(cells.c_str());
+        CatalogueBuild build(setting);
+        Build(build);
+        said = Steps(build, Typed("23.39 EUR", 0, 5, "22,50") + ", " +
+                                Typed("Desk Lamp", 5, 9, "Light") +
+                                R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                   {"shows": "KX003"})");
+        // The server's words, as each road tells them.
+        const auto refused = [&](const std::string& field)
+        {
+            const std::string words = "Data truncated for column '" + field + "' at row 1";
+            return "alert: page 1, record \"KX003\", field \"" + field +
+                   "\": the base refused the value: " +
+                   (odbc ? "The data source refused the update: the ODBC data source "
+                           "\"kxmaria\" did not take it (SQLSTATE 01000: [driver]" +
+                               words + ")."
+                         : words) +
+                   "\n";
+        };
+        EXPECT_EQ(WithoutVersions(said),
+                  "alert: No edit was written back; 2 edits were not written back:\n" +
+                      refused("Name") + refused("Price") + "writeback: false\n" +
+                      Shows("Desk Light", "22,50") + Shows("Desk Light", "22,50"));
+        EXPECT_EQ(Rows(cells.c_str()), before);
+    }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// A BEFORE UPDATE trigger upper-cases the name: on both roads the user is told what the server
+// stored, without words the server did not give, the page shows it, and a later write-back of
+// another value of the record names none.
+TEST_F(CatalogueServerForms, AValueATriggerChangedIsToldStoredOtherwise)
+{
+    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    {
+        SCOPED_TRACE(setting.at("SelectedConnection"));
+        std::string said;
+        ASSERT_EQ(Load("--table products", &said), 0) << said;
+        ASSERT_TRUE(server->Execute("USE kxtest; CREATE TRIGGER products_upper BEFORE UPDATE ON"
+                                    " products FOR EACH ROW SET NEW.Name = UPPER(NEW.Name);"))
+            << server->Problem();
+        CatalogueBuild build(setting);
+        Build(build);
+        said = Steps(build, Typed("Desk Lamp", 5, 9, "Light") +
+                                R"(, {"writeBack": true}, {"shows": "KX003"}, {"idle": true},
+                                   {"shows": "KX003"}, )" +
+                                Typed("23.39 EUR", 0, 5, "23.40") + R"(, {"writeBack": true})");
+        EXPECT_EQ(said, "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
+                        "stored otherwise than typed:\n"
+                        "alert: page 1, record \"KX003\", field \"Name\": stored as \"DESK "
+                        "LIGHT\", not as typed (\"Desk Light\")\n"
+                        "writeback: true\n" +
+                            Shows("DESK LIGHT", "23.39") + Shows("DESK LIGHT", "23.39") + kWritten);
+        EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
+                  std::vector<std::string>{"DESK LIGHT|23.40"});
+    }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// A text typed into a STORED generated column beside two later records' names, one write-back: in
+// the strict sql_mode the server refuses that value alone and the names are written, on both
+// roads; in a lenient one it keeps the column's own value, which the user is told with its words
+// (never plain "written").
+TEST_F(CatalogueServerForms, OneValueTheServerRefusesRefusesOnlyItself)
+{
+    const std::string description = "Cahier ligné, 96 pages, papier recyclé";
+    const std::string typed = "Cahier ligné, 100 pages, papier recyclé";
+    const std::string ignored = "The value specified for generated column 'Description' in "
+                                "table 'products' has been ignored";
+    for (const char* sqlMode : {"STRICT_TRANS_TABLES", ""})
+        for (const auto& setting : {ServerSetting(), ODBCSetting()})
+        {
+            const bool odbc = setting.at("SelectedConnection") == "ODBC";
+            const bool strict = *sqlMode != '\0';
+            SCOPED_TRACE(setting.at("SelectedConnection") + ", sql_mode '" + sqlMode + "'");
+            std::string said;
+            ASSERT_EQ(Load("--table products", &said), 0) << said;
+            ASSERT_TRUE(server->Execute(
+                "USE kxtest; ALTER TABLE products RENAME COLUMN Description TO Blurb, ADD COLUMN"
+                " Description VARCHAR(200) AS (Blurb) STORED;"))
+                << server->Problem();
+            const ServerMode mode(*server, sqlMode);
+            ASSERT_TRUE(mode.Set()) << server->Problem();
+            CatalogueBuild build(setting);
+            Build(build);
+            said = Steps(build, Typed(description, 14, 16, "100") + ", " +
+                                    Typed("Fountain Pen", 0, 8, "Ink") + ", " +
+                                    Typed("Desk Lamp", 5, 9, "Light") +
+                                    R"(, {"writeBack": true}, {"shows": "KX001"})");
+            const std::string named = "alert: page 1, record \"KX001\", field \"Description\": ";
+            EXPECT_EQ(WithoutVersions(said),
+                      strict ? "alert: 2 edits were written back to the base setting "
+                               "\"Catalogue\"; 1 edit was not written back:\n" +
+                                   named + "the base refused the value: " +
+                                   (odbc ? "The data source refused the update: the ODBC data "
+                                           "source \"kxmaria\" did not take it (SQLSTATE HY000: "
+                                           "[driver]" +
+                                               ignored + ")."
+                                         : ignored) +
+                                   "\nwriteback: false\nshows KX001: Notebook A5 | " + typed +
+                                   " | 39.13 EUR\n"
+                             : "alert: 3 edits were written back to the base setting "
+                               "\"Catalogue\"; 1 stored otherwise than typed:\n" +
+                                   named + "stored as \"" + description + "\", not as typed (\"" +
+                                   typed + "\"); the server said: " + ignored +
+                                   "\nwriteback: true\nshows KX001: Notebook A5 | " + description +
+                                   " | 39.13 EUR\n");
+            EXPECT_EQ(Rows("SELECT ID, Name, Description FROM products WHERE ID IN ('KX001', "
+                           "'KX002', 'KX003') ORDER BY ID"),
+                      (std::vector<std::string>{
+                          "KX001|Notebook A5|" + description,
+                          "KX002|Ink Pen|Füllfederhalter mit Stahlfeder; Schreibgefühl wie früher",
+                          "KX003|Desk Light|" + kLampDescription}));
+        }
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }

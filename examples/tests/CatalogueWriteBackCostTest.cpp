@@ -70,9 +70,11 @@ TEST_F(CatalogueMariaDB, OneEditCostsTheServerAFewCommands)
         const std::vector<std::string> sent = commands.Commands();
         // The check of the base, the record read once to compare it with the page, and the
         // update with its read back, each over a connection of its own: each statement prepared,
-        // run and closed; MariaDB's ODBC driver sets up each connection with eight commands of
-        // its own. Not one read per item of the document (40 records on the pages, 200 items).
-        const std::size_t most = setting.at("SelectedConnection") == "mySQL" ? 25 : 55;
+        // run and closed; each connection reads once how the server lists it (so that a KILL
+        // reaches its own session only), and MariaDB's ODBC driver sets up each connection with
+        // eight commands of its own. Not one read per item of the document (40 records on the
+        // pages, 200 items).
+        const std::size_t most = setting.at("SelectedConnection") == "mySQL" ? 28 : 55;
         EXPECT_LE(sent.size(), most) << testing::PrintToString(sent);
         const auto reads =
             std::count_if(sent.begin(), sent.end(),

@@ -94,6 +94,59 @@ TEST(CatalogueWriteBack, DialogAndPlacedEditsSurviveTheRefreshAndAreWrittenBack)
         << said;
 }
 
+// The first page of two PDFs drawn alike: pdftoppm's rasters, within the tolerance of
+// CatalogueDrawingTest for the edges of outlines.
+void ExpectFirstPagesAlike(const kxco::test::TempFolder& folder, const std::string& pdf,
+                           const std::string& expectedPdf)
+{
+    RenderPage(pdf, 1, folder.Text("drawn.png"), 50);
+    RenderPage(expectedPdf, 1, folder.Text("expected.png"), 50);
+    const GreyImage drawn = ReadGrey(folder.Text("drawn.png"));
+    const GreyImage expected = ReadGrey(folder.Text("expected.png"));
+    ASSERT_FALSE(expected.pixels.empty());
+    const std::size_t differing = PixelsDiffering(drawn, expected, 32);
+    EXPECT_LE(differing, expected.pixels.size() / 5000) << differing << " pixels differ";
+}
+
+// A picture placed into a card's frame, whose items the build moved from where the design puts
+// them, lands at the frame's top left as in a frame of the page: the PDF written after the
+// refresh shows it, and once the write-back wrote its name the page is drawn as one built from
+// that record. When the record names another picture, the refresh shows that one.
+TEST(CatalogueWriteBack, APicturePlacedIntoACardIsDrawnInItsFrameUntilItsRecordChanges)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string built = build.folder.Text("built.pdf");
+    std::filesystem::copy_file(build.Pdf(), built);
+    const std::string placed = build.folder.Text("placed.pdf");
+    ASSERT_EQ(RunScript(build.folder,
+                        std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/place-picture.jsx",
+                        {build.Document(), "KX003",
+                         std::string(KX_CATALOGUE_IMAGES) + "/p005.png", placed},
+                        &said),
+              0)
+        << said;
+    const std::size_t frame = said.find("frame: "), picture = said.find("picture: ");
+    ASSERT_NE(picture, std::string::npos) << said;
+    // The pictures are as large as the design's frame.
+    EXPECT_EQ(said.substr(picture + 9), said.substr(frame + 7, picture - frame - 7)) << said;
+
+    EXPECT_NE(WriteBack(build).find("written: record KX003: Image\n"), std::string::npos);
+    CatalogueBuild written;
+    written.folder.Write("products.txt", build.folder.Read("products.txt"));
+    ASSERT_EQ(written.Build(&said), 0) << said;
+    ExpectFirstPagesAlike(build.folder, placed, written.Pdf());
+
+    // The record names the picture of the build again: the refresh shows it.
+    build.folder.Write("products.txt",
+                       WithValue(build.folder.Read("products.txt"), "KX003", 5, "p003.png"));
+    const std::string refreshed = build.folder.Text("refreshed.pdf");
+    ASSERT_EQ(build.Refresh(&said, refreshed), 0) << said;
+    EXPECT_NE(said.find("refresh: 1 item changed"), std::string::npos) << said;
+    ExpectFirstPagesAlike(build.folder, refreshed, built);
+}
+
 // A value edited as a user edits it (typed, a barcode made through the dialog, a picture
 // placed) and written back is what a merge of its record now gives: the refresh after the
 // write-back makes no undo step and leaves the saved document unmodified, as it does after a

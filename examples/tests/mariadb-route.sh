@@ -7,9 +7,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${KX_BUILD_DIR:?KX_BUILD_DIR names the build under test}"
 work=$(mktemp -d)
 export KX_MARIADB_DIR=$work/mariadb
+# A file of the file-base route's folder, which the demo on the server's settings keeps.
+fileRoute=$KX_BUILD_DIR/demo
+[[ -d $fileRoute ]] && madeFileRoute= || madeFileRoute=1
+kept=$fileRoute/kept-by-the-mariadb-route-test
 cleanup() {
     "$root/examples/mariadb.sh" stop >/dev/null 2>&1 || true
     rm -rf "$work"
+    rm -f "$kept"
+    [[ -z $madeFileRoute ]] || rmdir "$fileRoute" 2>/dev/null || true
 }
 trap cleanup EXIT
 fail() {
@@ -38,6 +44,8 @@ password=$(<"$KX_MARIADB_DIR/password")
 loaded=$(MYSQL_PWD=$password examples/load-mariadb.sh --port "$port")
 expect_in "$loaded" "40 records"
 
+mkdir -p "$fileRoute"
+echo "the file base's run" >"$kept"
 demo=$(MYSQL_PWD=$password KX_DEMO_SETTINGS="$KX_MARIADB_DIR/Dorvel Kestrix Prefs.xml" scripts/demo.sh 2>&1) ||
     fail "the demo failed:
 $demo"
@@ -47,13 +55,17 @@ expect_in "$demo" 'reads its records through its mySQL connection, not from'
 # The demo gives the build no file base to read for it, so none is said not to be read.
 expect_not_in "$demo" 'given is not read'
 expect_in "$demo" "refresh: 0 items changed"
-[[ -s $KX_BUILD_DIR/demo/catalogue.pdf ]] || fail "no catalogue.pdf"
+# This route's files go into a folder of its own, said first; the file base's run keeps its own.
+out=$KX_BUILD_DIR/demo-mysql
+expect_in "$demo" "demo: writing into $out/"
+[[ -s $out/catalogue.pdf ]] || fail "no catalogue.pdf in $out"
+[[ $(<"$kept") == "the file base's run" ]] || fail "the demo removed the file base's run in $fileRoute"
 # The demo's settings came from the server's file, with the password only in its own copy.
-grep -q '<SelectedConnection>mySQL</SelectedConnection>' "$KX_BUILD_DIR/demo/user/Dorvel/Dorvel Kestrix Prefs.xml" ||
+grep -q '<SelectedConnection>mySQL</SelectedConnection>' "$out/user/Dorvel/Dorvel Kestrix Prefs.xml" ||
     fail "the demo did not use the server's settings"
 grep -q "$password" "$KX_MARIADB_DIR/Dorvel Kestrix Prefs.xml" && fail "the server's settings file holds the password"
 # The copy that holds the password is readable by its owner alone.
-mode=$(stat -c %a "$KX_BUILD_DIR/demo/user/Dorvel/Dorvel Kestrix Prefs.xml")
+mode=$(stat -c %a "$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
 [[ $mode == 600 ]] || fail "the demo's settings file with the password has mode $mode"
 
 # Another file base: UTF-16 with byte-order mark, CR line ends, the key field "Code" second,

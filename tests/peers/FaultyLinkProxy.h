@@ -1,8 +1,11 @@
 // A proxy on 127.0.0.1 in front of a server at 127.0.0.1:port whose link the test spoils at will.
 // It passes bytes both ways; the server's answer (server to client) can be
 //   held:       not passed on (nor read from the server) until the test lets it pass again,
+//   frozen:     held, and the client's side kept open even when the server goes (a link that
+//               stalls: the client waits on, whatever becomes of the server),
 //   delayed:    passed on N ms after the server sent it (a link of that latency),
 //   throttled:  passed at N bytes a second,
+//   stalled:    passed N bytes at a time, T ms apart (a link that stalls between bursts),
 //   dropped:    passed for N more bytes, then both sockets are closed (the client sees the
 //               connection lost in the middle of the answer; N = 0 drops it at once).
 // What the client sends always passes (until the connection is dropped).
@@ -17,6 +20,7 @@
 //   FaultyLinkProxy proxy(server->Port());
 //   proxy.Set(LinkFault::Throttle(150'000));                  // every answer at 150 KB/s
 //   proxy.Set(LinkFault::Delay(5));                           // every answer 5 ms late
+//   proxy.Set(LinkFault::Stalls(300, 1600));                  // 300 bytes every 1.6 s
 //   proxy.SetOnRequest("FROM `products`", LinkFault::DropAfter(100)); // 100 bytes into its answer
 //   proxy.SetOnRequest("SELECT", LinkFault::Hold(), 1);       // the next statement's, once
 //   proxy.Set(LinkFault::Pass());                             // everything flows again
@@ -53,19 +57,29 @@ struct LinkFault
     {
         Pass,
         Hold,
+        Freeze,
         Delay,
         Throttle,
+        Stalls,
         DropAfter
     };
     Kind kind = Kind::Pass;
-    std::size_t amount = 0; // bytes a second (Throttle), bytes still passed (DropAfter), ms (Delay)
+    // Bytes a second (Throttle), a burst (Stalls) or still passed (DropAfter); ms (Delay).
+    std::size_t amount = 0;
+    std::size_t period = 0; // ms between bursts (Stalls)
 
     static LinkFault Pass() { return {}; }
     static LinkFault Hold() { return {Kind::Hold, 0}; }
+    static LinkFault Freeze() { return {Kind::Freeze, 0}; }
     static LinkFault Delay(std::size_t milliseconds) { return {Kind::Delay, milliseconds}; }
     static LinkFault Throttle(std::size_t bytesPerSecond)
     {
         return {Kind::Throttle, bytesPerSecond};
+    }
+    // The first burst at once.
+    static LinkFault Stalls(std::size_t bytes, std::size_t milliseconds)
+    {
+        return {Kind::Stalls, bytes, milliseconds};
     }
     static LinkFault DropAfter(std::size_t bytes) { return {Kind::DropAfter, bytes}; }
 };
@@ -171,11 +185,21 @@ private:
         case LinkFault::Kind::Delay:
             return kChunk;
         case LinkFault::Kind::Hold:
+        case LinkFault::Kind::Freeze:
             return 0;
         case LinkFault::Kind::Throttle:
         {
             const double seconds = std::chrono::duration<double>(now - link.since).count();
             const auto due = std::size_t(seconds * double(link.fault.amount));
+            return due > link.passed ? std::min(kChunk, due - link.passed) : 0;
+        }
+        case LinkFault::Kind::Stalls:
+        {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - link.since).count();
+            const auto bursts =
+                std::size_t(elapsed) / std::max<std::size_t>(link.fault.period, 1) + 1;
+            const std::size_t due = bursts * link.fault.amount;
             return due > link.passed ? std::min(kChunk, due - link.passed) : 0;
         }
         case LinkFault::Kind::DropAfter:
@@ -254,7 +278,12 @@ private:
             return false;
         const std::size_t allowed = Allowance(link, now);
         if (allowed == 0 && (server.revents & (POLLHUP | POLLERR)))
-            return false; // the server is gone while its answer is held
+        {
+            if (link.fault.kind != LinkFault::Kind::Freeze)
+                return false;     // the server is gone while its answer is held
+            ::close(link.server); // no more to come from it; the client waits on
+            link.server = -1;
+        }
         if (!link.ending && allowed > 0 && (server.revents & ready))
         {
             if (link.fault.kind == LinkFault::Kind::Delay)

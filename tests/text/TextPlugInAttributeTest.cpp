@@ -77,6 +77,35 @@ std::string TagAt(const ITextModel* story, TextIndex at)
     return tag != nullptr ? std::string(tag->GetTag().GrabCString()) : "-";
 }
 
+// A text frame of the document holding "stop Price 12.50 each", its "stop" tagged "stop" and its
+// "12.50" tagged "price"; its story, nil when a step failed.
+InterfacePtr<ITextModel> TaggedStory(const UIDRef& document)
+{
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
+        FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    if (story == nullptr || ApplyTag(story, 0, 4, "stop") != kSuccess ||
+        ApplyTag(story, 11, 5, "price") != kSuccess)
+        return InterfacePtr<ITextModel>();
+    return story;
+}
+
+std::string StoryText(const ITextModel* story)
+{
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return PMString(text).GetUTF8String();
+}
+
+// The tags of `length` characters from `at`, one word each ("-" for none).
+std::string TagsOf(const ITextModel* story, TextIndex at, int32 length)
+{
+    std::string tags;
+    for (TextIndex n = at; n < at + length; ++n)
+        tags += (tags.empty() ? "" : " ") + TagAt(story, n);
+    return tags;
+}
+
 class TextPlugInAttributeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,23 +238,15 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
         UIDRef document;
         ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
-        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-            FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
-        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
-        ASSERT_EQ(ApplyTag(story, 0, 4, "stop"), kSuccess);
-        ASSERT_EQ(ApplyTag(story, 11, 5, "price"), kSuccess);
+        InterfacePtr<ITextModel> story = TaggedStory(document);
+        ASSERT_NE(story, nullptr);
         const int32 steps = CmdUtils::UndoStepCount(doc);
         ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
         selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
-        WideString text;
-        story->CopyRange(0, story->TotalLength() - 1, text);
-        EXPECT_EQ(PMString(text).GetUTF8String(), c.text);
-        std::string tags;
+        EXPECT_EQ(StoryText(story), c.text);
         const int32 typed = int32(std::string(c.typed).size());
-        for (TextIndex at = c.start; at < c.start + typed; ++at)
-            tags += (tags.empty() ? "" : " ") + TagAt(story, at);
-        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(TagsOf(story, c.start, typed), c.tags);
         InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
         InterfacePtr<ITextTarget> target(concrete, UseDefaultIID());
         ASSERT_NE(target, nullptr);
@@ -236,9 +257,7 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
         {
             EXPECT_EQ(CmdUtils::UndoStepName(doc), PMString("Typing"));
             ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
-            text = WideString();
-            story->CopyRange(0, story->TotalLength() - 1, text);
-            EXPECT_EQ(PMString(text).GetUTF8String(), "stop Price 12.50 each");
+            EXPECT_EQ(StoryText(story), "stop Price 12.50 each");
             EXPECT_EQ(TagAt(story, 11), "price");
         }
         selection->DeselectAll();
@@ -247,6 +266,54 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
     }
     // Without a text selection nothing is typed.
     EXPECT_FALSE(ui::TypeIntoTextSelection(PMString("x")));
+}
+
+// Deleting the selected characters and typing at the insertion point left (two steps, "Typing"
+// each) types over them as typing over the selection does: the typed text takes every attribute
+// of the first character deleted, a tag that a run's end does not continue too. A new text focus
+// in between forgets them: typed there, the text takes those of the character before it.
+TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttributes)
+{
+    Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
+    ASSERT_TRUE(host.Loader().Problems().empty());
+    struct Case
+    {
+        TextIndex start, end; // the selection deleted in "stop Price 12.50 each"
+        bool focusedAgain;    // the insertion point selected anew before typing
+        const char* typed;
+        const char* text; // the story after typing
+        const char* tags; // the tag of each typed character
+    };
+    const Case cases[] = {
+        {11, 16, false, "9.99", "stop Price 9.99 each", "price price price price"},
+        {0, 21, false, "go", "go", "stop stop"},     // the whole story
+        // At a run's end: the deleted text's, not the run's continued.
+        {16, 21, false, " per", "stop Price 12.50 per", "- - - -"},
+        {11, 16, true, "9.99", "stop Price 9.99 each", "- - - -"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\" where [" + std::to_string(c.start) +
+                     ", " + std::to_string(c.end) + ") was deleted");
+        UIDRef document;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        InterfacePtr<ITextModel> story = TaggedStory(document);
+        ASSERT_NE(story, nullptr);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+        ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
+        selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
+        EXPECT_TRUE(ui::TypeIntoTextSelection(PMString()));
+        if (c.focusedAgain)
+            selection->SelectTextRange(::GetUIDRef(story), c.start, c.start);
+        EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
+        EXPECT_EQ(StoryText(story), c.text);
+        EXPECT_EQ(TagsOf(story, c.start, int32(std::string(c.typed).size())), c.tags);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 2);
+        selection->DeselectAll();
+        story.reset();
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    }
 }
 
 // The plug-in's adornment draws its green box behind "12.50" on the screen raster, where the

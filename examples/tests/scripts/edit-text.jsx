@@ -1,13 +1,14 @@
 // A linked text of a built catalogue edited as a user edits it, then the idle refresh and the
 // palette menu's "Write Linked Text Back" (0xAFE1F):
-//   edit-text.jsx DOC.indd SHOWN START END TEXT [contents]
+//   edit-text.jsx DOC.indd SHOWN START END TEXT [contents|deleted]
 // opens DOC in a layout window, selects characters [START, END) of the text frame that shows
-// SHOWN and types TEXT (with "contents": sets the frame's contents to TEXT instead), saves the
+// SHOWN and types TEXT (with "contents": sets the frame's contents to TEXT instead; with
+// "deleted": deletes the selected characters, then types TEXT where they were), saves the
 // document, lets the host be idle for the refresh, writes the linked text back and lets the
 // refresh run again. After each step it writes the frame's text, the document's undo steps and
 // whether it is modified; each alert as "alert:" and its lines.
 if (arguments.length < 5)
-    throw new Error('usage: edit-text.jsx DOC.indd SHOWN START END TEXT [contents]');
+    throw new Error('usage: edit-text.jsx DOC.indd SHOWN START END TEXT [contents|deleted]');
 var doc = app.open(arguments[0], true);
 app.ui.setAlertResponder(function (message) {
     $.writeln('alert:\n' + message.split('\r').join('\n'));
@@ -28,6 +29,8 @@ if (arguments[5] === 'contents') {
     frame.contents = arguments[4];
 } else {
     app.ui.selectText(frame, Number(arguments[2]), Number(arguments[3]));
+    if (arguments[5] === 'deleted')
+        $.writeln('deleted: ' + app.ui.typeText('') + ' "' + frame.contents + '"');
     $.writeln('typed: ' + app.ui.typeText(arguments[4]));
     app.ui.deselectAll();
 }

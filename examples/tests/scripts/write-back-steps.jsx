@@ -7,6 +7,11 @@
 //   {"picture": KEY, "path": PATH}                        places PATH into KEY's picture frame
 //   {"writeBack": true, "cancelAt": N}                    the menu item, cancelled (when N is
 //                                                        given) once its bar reaches item N
+//   {"writeBack": true, "cancelWait": true}               the menu item, its wait for a lock
+//                                                        cancelled at once
+//   {"window": N}                                         the steps after it work in window N:
+//                                                        1 the document's first window; 2 the
+//                                                        same file opened again in a second
 //   {"undo": true}                                        undoes the last step
 //   {"saveAs": PATH}                                      saves the document as PATH (its name
 //                                                        and file from then on)
@@ -16,10 +21,11 @@
 //   {"shows": KEY}                                        writes "shows KEY: TEXTS", the texts of
 //                                                        KEY's text frames joined by " | "
 // A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
-// document is saved at the end.
+// document of the first window is saved at the end.
 if (arguments.length < 2)
     throw new Error('usage: write-back-steps.jsx DOC.indd STEPS');
 var doc = app.open(arguments[0], true);
+var windows = [doc];
 var steps = JSON.parse(arguments[1]);
 var kEndOfField = '***DelPart***';
 
@@ -63,13 +69,21 @@ for (var s = 0; s < steps.length; ++s) {
     } else if (step.picture !== undefined) {
         pictureFrameOf(step.picture).place(step.path);
     } else if (step.writeBack) {
-        var cancelAt = step.cancelAt;
+        var cancelAt = step.cancelAt, cancelWait = step.cancelWait;
         app.ui.setProgressResponder(function (progress) {
+            if (cancelWait && progress.title.indexOf('Waiting for ') === 0)
+                return true;
             return cancelAt !== undefined && progress.title === 'Writing Linked Values Back' &&
                 progress.position >= cancelAt;
         });
         $.writeln('writeback: ' + app.ui.runAction(0xAFE1F));
         app.ui.setProgressResponder(null);
+    } else if (step.window !== undefined) {
+        if (windows[step.window - 1] === undefined)
+            windows[step.window - 1] = app.open(arguments[0], true);
+        doc = windows[step.window - 1];
+        app.ui.openLayoutWindow(doc);
+        $.writeln('window ' + step.window + ': ' + app.documents.length + ' documents open');
     } else if (step.undo) {
         $.writeln('undo: ' + doc.undo());
     } else if (step.saveAs !== undefined) {
@@ -85,4 +99,4 @@ for (var s = 0; s < steps.length; ++s) {
         $.writeln('built: ' + doc.buildCatalogue('Catalogue', step.build, 4, 1, step.fileBase));
     }
 }
-doc.save();
+windows[0].save();

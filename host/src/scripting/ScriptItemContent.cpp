@@ -9,6 +9,7 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IHierarchyCmdData.h"
+#include "IPageItems.h"
 #include "IPageItemTypeUtils.h"
 #include "IPlacedImages.h"
 #include "ISnippetExport.h"
@@ -53,6 +54,30 @@ InterfacePtr<ITextModel> StoryOf(const UIDRef& item)
     return story;
 }
 
+// A picture moved into a frame keeps its matrix to its parent, which put it at the top left of
+// the frame it was placed in; it goes to the top left of this frame's own box, as there. The
+// two frames' boxes differ in their own coordinates where this one was transformed (a moved,
+// grouped or anchored card's frame keeps its design's box and a matrix to where it stands).
+bool PutAtTopLeftOfFrame(const UIDRef& image, const UIDRef& frame)
+{
+    InterfacePtr<IGeometry> frameGeometry(frame, UseDefaultIID());
+    InterfacePtr<ITransform> transform(image, UseDefaultIID());
+    if (frameGeometry == nullptr || transform == nullptr)
+        return false;
+    const PMRect box = frameGeometry->GetPathBoundingBox();
+    const PMMatrix toFrame = transform->GetInnerToParentMatrix();
+    const PMReal dx = box.Left() - toFrame.Tx(), dy = box.Top() - toFrame.Ty();
+    if (dx == 0 && dy == 0)
+        return true;
+    InterfacePtr<ICommand> move(CmdUtils::CreateCommand(kTransformPageItemsCmdBoss));
+    InterfacePtr<ITransformCmdData> data(move, UseDefaultIID());
+    if (move == nullptr || data == nullptr)
+        return false;
+    data->SetTransformData(PMMatrix(1, 0, 0, 1, dx, dy), PMPoint(0, 0), kParentCoordinates);
+    move->SetItemList(UIDList(image));
+    return CmdUtils::ProcessCommand(move) == kSuccess;
+}
+
 } // namespace
 
 duk_ret_t ItemContents(duk_context* ctx)
@@ -86,7 +111,8 @@ duk_ret_t SetItemContents(duk_context* ctx)
 }
 
 // item.place(path): the picture file in the graphic frame, in place of what it held, as a person
-// places one into a selected frame: one undo step, at the picture's own size, linked to the file
+// places one into a selected frame: one undo step, at the top left of the frame's own box (in its
+// own coordinates, wherever the frame was moved) at the picture's own size, linked to the file
 // by its path with links followed. The frame keeps its data (a linked frame its link); nothing
 // changes when the file cannot be placed.
 duk_ret_t ItemPlace(duk_context* ctx)
@@ -158,7 +184,7 @@ duk_ret_t ItemPlace(duk_context* ctx)
     moveData->SetParentList(UIDList(frame));
     moveData->SetIndexList(K2Vector<int32>{0});
     move->SetItemList(UIDList(image));
-    if (CmdUtils::ProcessCommand(move) != kSuccess)
+    if (CmdUtils::ProcessCommand(move) != kSuccess || !PutAtTopLeftOfFrame(image, frame))
         return fail();
     InterfacePtr<ICommand> removeWrapper(CmdUtils::CreateCommand(kDeleteCmdBoss));
     if (removeWrapper == nullptr)

@@ -1,8 +1,9 @@
 #pragma once
 // Standard output as scripts write it ($.write, $.writeln). On a terminal a script may leave a
 // line open (a progress line rewritten in place with "\r"); anything written to standard error
-// then starts on a line of its own: the open line is ended first, so that a plug-in's message
-// ("KestrixMain: 1 picture missing ...") is never glued to the progress line.
+// then stands on a line of its own: the open line is cleared first and drawn again below the
+// message, still open, so that a plug-in's message ("KestrixMain: 1 picture missing ...") is
+// never glued to the progress line and the script's own end of that line leaves no empty line.
 
 #include <string_view>
 

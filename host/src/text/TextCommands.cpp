@@ -29,6 +29,15 @@ bool ReportSays(const AttrImage& image, bool16 (IAttrReport::*question)() const)
 
 } // namespace
 
+std::shared_ptr<const CharRun> AttributesTypedOver(const ITextModel* story, TextIndex at)
+{
+    const TextStory* text = StoryOf(story);
+    if (text == nullptr || at < 0 || at >= text->TotalLength())
+        return nullptr;
+    const CharRun& first = text->Data().CharRuns()[text->Data().CharRunIndex(at)];
+    return std::make_shared<const CharRun>(CharRun{0, first.style, first.overrides});
+}
+
 ICommand* MakeTextCommand(ClassID commandClass, const ITextModel* story, const TextEdit& edit)
 {
     if (story == nullptr)
@@ -162,6 +171,8 @@ protected:
             for (const AttrImage& image : first.overrides)
                 if (edit.typed || ReportSays(image, &IAttrReport::SurvivesReplace))
                     attributes.overrides.push_back(image);
+        } else if (edit.typed && edit.deletedAttributes != nullptr) {
+            attributes = *edit.deletedAttributes;
         } else {
             attributes = InheritedAttributes(story->Data(), edit.position);
         }

@@ -4,7 +4,11 @@
 #include "CPMUnknown.h"
 #include "ITextModelCmds.h"
 
+#include <memory>
+
 namespace kx {
+
+struct CharRun;
 
 struct TextEdit {
     TextIndex position = 0;
@@ -22,6 +26,10 @@ struct TextEdit {
     // first selected character, as the user sees it there (a program's replace keeps only those
     // whose report survives a replace).
     bool typed = false;
+    // Typed at an insertion point (replace of nothing) that the user's deletion of the selected
+    // characters left: the attributes of the first character deleted, which the typed text takes
+    // there as it would have typed over them (nil: those of the character before it).
+    std::shared_ptr<const CharRun> deletedAttributes;
 };
 
 class ITextEditCmdData : public IPMUnknown {
@@ -38,6 +46,10 @@ public:
 private:
     TextEdit m_edit;
 };
+
+// The attributes that text typed over the story's characters from `at` takes: every attribute of
+// the character at `at`; nil for a story that is no story of this host or an index outside it.
+std::shared_ptr<const CharRun> AttributesTypedOver(const ITextModel* story, TextIndex at);
 
 // A new command of `commandClass` aimed at the story (item list) with `edit`; one reference for
 // the caller, nil when the class is not installed or the story is nil.

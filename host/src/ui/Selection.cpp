@@ -69,13 +69,23 @@ private:
 };
 
 // The text target of a text selection.
-class SelectionTextTarget : public CPMUnknown<ITextTarget> {
+class SelectionTextTarget : public CPMUnknown<ITextTarget>, public InsertionPointAttributes {
 public:
     using CPMUnknown::CPMUnknown;
     void SetTextFocus(const UIDRef& story, const RangeData& range, int32) override
     {
         m_story = story;
         m_range = range;
+        m_deleted.reset();
+    }
+    void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes, int32 storyLength) override
+    {
+        m_deleted = std::move(attributes);
+        m_lengthAfterDeletion = storyLength;
+    }
+    std::shared_ptr<const CharRun> DeletedAttributes(int32 storyLength) const override
+    {
+        return storyLength == m_lengthAfterDeletion ? m_deleted : nullptr;
     }
     void ClearTextFocus() override { SetTextFocus(UIDRef(), RangeData(), 1); }
     bool16 HasTextFocus() const override { return Exists(m_story.GetDataBase(), m_story.GetUID()); }
@@ -100,6 +110,8 @@ public:
 private:
     UIDRef m_story;
     RangeData m_range;
+    std::shared_ptr<const CharRun> m_deleted;
+    int32 m_lengthAfterDeletion = 0;
 };
 
 // The front layout window's document; nil when no document has a window.

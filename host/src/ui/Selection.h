@@ -3,13 +3,30 @@
 
 #include "UIDRef.h"
 
+#include <memory>
+
 namespace kx {
+
+struct CharRun;
 
 // Sets the items of the layout selection object (kLayoutSelectionBoss) without a notification.
 class LayoutSelectionData {
 public:
     virtual ~LayoutSelectionData() = default;
     virtual void SetItems(const UIDList& items) = 0;
+};
+
+// The text selection's insertion point after the person deleted the selected characters: it
+// keeps their attributes, and text typed there takes them, as typed over those characters (a
+// value's link too). A new text focus (a selection made, the window changed) forgets them.
+class InsertionPointAttributes {
+public:
+    virtual ~InsertionPointAttributes() = default;
+    // storyLength: the story's length after the deletion.
+    virtual void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes,
+                                       int32 storyLength) = 0;
+    // Those kept while the story has the length it had after the deletion; nil otherwise.
+    virtual std::shared_ptr<const CharRun> DeletedAttributes(int32 storyLength) const = 0;
 };
 
 // The active selection follows the front layout window (ISelectionManager has it).

@@ -27,6 +27,7 @@
 #include "Utils.h"
 #include "text/TextCommands.h"
 #include "ui/DragDrop.h"
+#include "ui/Selection.h"
 
 #include <cstdio>
 #include <memory>
@@ -322,10 +323,19 @@ bool TypeIntoTextSelection(const PMString& text)
     const int32 typed = int32(edit.text->GetUTF16String().size());
     if (typed == 0 && edit.length == 0)
         return true;
+    // A deletion leaves the insertion point with the attributes of what it deleted, and typing
+    // there takes them: select, Delete, type is typing over in two steps.
+    auto* insertionPoint = dynamic_cast<InsertionPointAttributes*>(target.get());
+    const std::shared_ptr<const CharRun> deleted =
+        typed == 0 ? AttributesTypedOver(story, edit.position) : nullptr;
+    if (edit.length == 0 && insertionPoint != nullptr)
+        edit.deletedAttributes = insertionPoint->DeletedAttributes(story->TotalLength());
     InterfacePtr<ICommand> typing(MakeTextCommand(kReplaceTextCmdBoss, story, edit));
     if (CmdUtils::ProcessCommand(typing) != kSuccess)
         return false;
     selection->SelectTextRange(::GetUIDRef(story), range.Start() + typed, range.Start() + typed);
+    if (deleted != nullptr && insertionPoint != nullptr)
+        insertionPoint->KeepDeletedAttributes(deleted, story->TotalLength());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Documents, spreads, pages and page items in the script object model.
 
 #include "ScriptTestHost.h"
+#include "SnippetTestSupport.h"
 
 #include "HostIDs.h"
 #include "IDocument.h"
@@ -361,6 +362,49 @@ TEST_F(ScriptDocumentsTest, GraphicFramesTakeAPlacedPictureAsOneUndoStep)
                   "try { f.place('" +
                   images + "README.txt'); } catch (e) { e.message + '|' + f.children.length }"),
               "place: The file \"" + images + "README.txt\" is not a PNG or JPEG image.|0");
+}
+
+// A frame whose own coordinates are not those of the place it stands in takes a placed picture at
+// the top left of its box as a frame of the page does: one moved by a transform (as the build
+// moves a placed card's items) and a group's member whose group was moved so. The picture keeps
+// its own size.
+TEST_F(ScriptDocumentsTest, APlacedPictureGoesToTheTopLeftOfItsFrameWhereverTheFrameStands)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const std::string picture =
+        std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png";
+    kx::test::SnippetDocument document;
+    const UIDRef layer = document.Layer(0);
+    Utils<IPathUtils> paths;
+    const auto frame = [&](const PMRect& box)
+    { return paths->CreateRectangleSpline(layer, box, IPathUtils::kGraphicFrame); };
+    const auto move = [](const UIDRef& item, PMReal dx, PMReal dy)
+    {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kTransformPageItemsCmdBoss));
+        InterfacePtr<ITransformCmdData> data(command, UseDefaultIID());
+        data->SetTransformData(PMMatrix(1, 0, 0, 1, dx, dy));
+        command->SetItemList(UIDList(item));
+        return CmdUtils::ProcessCommand(command);
+    };
+    frame(PMRect(0, 0, 200, 100));
+    ASSERT_EQ(move(frame(PMRect(-250, -300, -50, -200)), 150, 420), kSuccess);
+    const UIDRef grouped = frame(PMRect(0, 200, 200, 300));
+    const UIDRef group = document.Group(
+        {grouped, paths->CreateRectangleSpline(layer, PMRect(0, 320, 50, 340), IPathUtils::kUnassigned)});
+    ASSERT_EQ(move(group, -80, 60), kSuccess);
+
+    EXPECT_EQ(Run("var seen = [], items = app.documents[0].allPageItems;\n"
+                  "for (var i = 0; i < items.length; ++i) {\n"
+                  "    if (items[i].kind !== 'GraphicFrame' || items[i].children.length > 0)\n"
+                  "        continue;\n"
+                  "    items[i].place('" + picture + "');\n"
+                  "    var f = items[i].geometricBounds, p = items[i].children[0].geometricBounds;\n"
+                  "    var near = function (a, b) { return Math.abs(a - b) < 1e-6; };\n"
+                  "    seen.push((near(p[0], f[0]) && near(p[1], f[1]) ? 'top left' : f + ' ' + p) +\n"
+                  "              ' ' + (p[2] - p[0]) + 'x' + (p[3] - p[1]));\n"
+                  "}\n"
+                  "seen.join('|')"),
+              "top left 30x40|top left 30x40|top left 30x40");
 }
 
 TEST_F(ScriptDocumentsTest, SnippetsGoOutAndComeBackThroughScripts)

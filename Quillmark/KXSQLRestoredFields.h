@@ -1,0 +1,51 @@
+// The fields that the restore before a merge put back into a story (each tagged run as its Field,
+// an inline design's anchor as nothing). Between them stands the story's fixed text, as its last
+// merge left it and the user typed it: a "[" there is read as a field only with a "]" in the same
+// stretch of fixed text, so that a bracket the user typed before a value, a design block or
+// another field is not closed by that field's "]" (which would take the text between, the value
+// and the field into one name). A template never merged (a design a build places) has no such
+// places: its brackets are read as they stand.
+#pragma once
+
+#include "BaseTypes.h"
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+class ITextModel;
+
+class KXSQLRestoredFields
+{
+public:
+    // While the instance lives, the restore of the story notes where it put its fields back.
+    explicit KXSQLRestoredFields(ITextModel* story);
+    ~KXSQLRestoredFields();
+    KXSQLRestoredFields(const KXSQLRestoredFields&) = delete;
+    KXSQLRestoredFields& operator=(const KXSQLRestoredFields&) = delete;
+
+    // A field put back at [start, start + length) of the story, over `removed` characters of it,
+    // told by the restore from the story's last tagged run to its first (so each is told in the
+    // positions of the story before the ones after it changed).
+    static void NoteField(ITextModel* story, int32 start, int32 length, int32 removed);
+    // The instance living for the story; nil when none (no restore was asked to note its fields).
+    static KXSQLRestoredFields* Of(ITextModel* story);
+
+    // The end of the stretch that holds position `at` of the story as the restore left it: the
+    // next place after it where a field put back begins or ends; the largest int32 when none.
+    int32 StretchEnd(int32 at) const;
+
+private:
+    // Each field's start and end in the story as the restore left it, sorted.
+    const std::vector<int32>& Bounds() const;
+
+    ITextModel* m_story;
+    KXSQLRestoredFields* m_outer;
+    struct Noted
+    {
+        int32 start, length, removed;
+    };
+    std::vector<Noted> m_noted; // in the order told: from the story's end to its start
+    mutable std::vector<int32> m_bounds;
+    mutable bool m_boundsMade = false;
+};
