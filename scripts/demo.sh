@@ -3,7 +3,8 @@
 # catalogue (examples/catalogue/) into build/demo/catalogue.pdf with previews of its first pages,
 # then changes one product in the copy of the file base, lets the idle refresh bring the
 # document up to date and writes it again as build/demo/catalogue-refreshed.pdf. A run with
-# another settings file (KX_DEMO_SETTINGS) writes into build/demo-<its connection>/ instead.
+# another settings file (KX_DEMO_SETTINGS) writes into build/demo-<the connection of its
+# "Catalogue">/ instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -25,10 +26,16 @@ example=examples/catalogue
 # KX_DEMO_SETTINGS names another settings file, such as the one examples/mariadb.sh writes for
 # its server.
 settingsFile=${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}
+setting=Catalogue
 # A base setting on a database server reads its records there: the build is given the copy of
-# the file base only when the setting reads a file base.
-connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' "$settingsFile" |
-    head -n 1)
+# the file base only when the setting reads a file base. The connection is that of the record of
+# the setting built, among any others, each element taken to a line of its own (the settings
+# dialog ends them with CR). awk reads to the end: a reader that stopped early would end tr and
+# sed with SIGPIPE, which pipefail makes the demo's end.
+connection=$(tr '\r' '\n' <"$settingsFile" | sed 's/</\n</g' | awk -v setting="$setting" '
+    /^<BaseSettingName>/ { name = substr($0, length("<BaseSettingName>") + 1) }
+    /^<SelectedConnection>/ && name == setting && !found {
+        print substr($0, length("<SelectedConnection>") + 1); found = 1 }')
 # Each route writes into a folder of its own, so that a run keeps the other routes' files: the
 # example's settings into demo/, another settings file into demo-<its connection>/ ("demo-mysql").
 out=$build/demo
@@ -66,7 +73,7 @@ if [[ $connection == File ]]; then
 fi
 
 "${pagehost[@]}" run "$example/make-design.jsx" "$design"
-"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$fileBase" \
+"${pagehost[@]}" run "$example/build.jsx" "$setting" "$design" "$fileBase" \
     "$out/catalogue.pdf" "$out/catalogue.indd"
 pdftoppm -png -r 60 -f 1 -l 2 "$out/catalogue.pdf" "$out/catalogue-page"
 echo "previews: $(ls "$out"/catalogue-page-*.png | tr '\n' ' ')"
@@ -78,7 +85,7 @@ awk 'BEGIN { FS = OFS = "\t" } $1 == "KX007" { $2 = "Ink Bottle XL"; $5 = "40063
     "$example/products.txt" > "$out/products.txt"
 # A base setting on a database server (KX_DEMO_SETTINGS) does not read that file.
 if [[ $connection != File ]]; then
-    echo "demo: the base setting \"Catalogue\" reads its records through its $connection connection," \
+    echo "demo: the base setting \"$setting\" reads its records through its $connection connection," \
          "not from $out/products.txt: the refresh finds nothing changed (change KX007 in the" \
          "server's table to see it refreshed)"
 fi
