@@ -27,7 +27,8 @@ constexpr std::array<std::u16string_view, 13> kCodes = {
 constexpr std::array<std::u16string_view, 2> kStyleCodes = {{u"<pstyle:", u"<cstyle:"}};
 
 // Myers' greedy algorithm ("An O(ND) Difference Algorithm and Its Variations", 1986) gives up
-// past this many units typed and deleted: such an edit is taken as typed whole.
+// past this many units typed and deleted: such an edit is compared by its marks alone
+// (SharedMarks), and past as many of those taken as typed whole.
 constexpr int kMostDifferences = 512;
 
 std::u16string_view MarkerOf(char16_t c, bool lf)
@@ -122,12 +123,14 @@ std::vector<Span> Units(std::u16string_view text)
     return units;
 }
 
+using Places = std::vector<std::pair<std::size_t, std::size_t>>;
+
 // The places of the units a and b share in order, by the fewest units deleted and typed; nullopt
 // past kMostDifferences.
-std::optional<std::vector<std::pair<std::size_t, std::size_t>>>
-Shared(const std::vector<std::u16string_view>& a, const std::vector<std::u16string_view>& b)
+template <typename Unit>
+std::optional<Places> Shared(const std::vector<Unit>& a, const std::vector<Unit>& b)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> shared;
+    Places shared;
     const int n = int(a.size()), m = int(b.size());
     if (n == 0 || m == 0)
         return shared;
@@ -172,6 +175,39 @@ Shared(const std::vector<std::u16string_view>& a, const std::vector<std::u16stri
         }
     }
     return std::nullopt;
+}
+
+// A unit that is written otherwise than it reads where it is typed (a marker, a code, an entity,
+// a line end, a TAB), with the units beside it: what an edit of many differences is compared by.
+using Mark = std::array<std::u16string_view, 3>;
+
+std::vector<Mark> MarksOf(const std::vector<std::u16string_view>& units,
+                          std::vector<std::size_t>& places)
+{
+    std::vector<Mark> marks;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i].size() > 1 || units[i][0] < u' ')
+        {
+            marks.push_back({i > 0 ? units[i - 1] : std::u16string_view(), units[i],
+                             i + 1 < units.size() ? units[i + 1] : std::u16string_view()});
+            places.push_back(i);
+        }
+    return marks;
+}
+
+// The places of the marks a and b share, beside the same units, in order: for an edit of more
+// differences than Shared follows, so that the line ends and markers between its parts keep their
+// bytes (the text between them is taken as typed); nullopt past kMostDifferences of those too.
+std::optional<Places> SharedMarks(const std::vector<std::u16string_view>& a,
+                                  const std::vector<std::u16string_view>& b)
+{
+    std::vector<std::size_t> placesA, placesB;
+    const std::vector<Mark> marksA = MarksOf(a, placesA), marksB = MarksOf(b, placesB);
+    std::optional<Places> shared = Shared(marksA, marksB);
+    if (shared)
+        for (auto& [i, j] : *shared)
+            i = placesA[i], j = placesB[j];
+    return shared;
 }
 
 // Line breaks typed between a CR and the LF after it (a CR LF pair, one line end) are typed
@@ -254,7 +290,10 @@ std::vector<EditPart> EditPartsOf(std::u16string_view text, const std::vector<Pi
                                                    a.end() - std::ptrdiff_t(end));
     const std::vector<std::u16string_view> middleB(b.begin() + std::ptrdiff_t(start),
                                                    b.end() - std::ptrdiff_t(end));
-    if (const auto middle = Shared(middleA, middleB))
+    std::optional<Places> middle = Shared(middleA, middleB);
+    if (!middle)
+        middle = SharedMarks(middleA, middleB);
+    if (middle)
         for (const auto& [i, j] : *middle)
             shared.emplace_back(start + i, start + j);
     for (std::size_t k = 0; k < end; ++k)

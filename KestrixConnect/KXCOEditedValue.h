@@ -39,7 +39,9 @@ struct EditPart
 // of the raw value). The two are compared unit by unit, as the merge reads them: a value marker,
 // an inline or style code and an entity are each one unit, so that a typed "<br>" never lines up
 // with a "<" or an "r>" beside it; the units both share in order (the fewest typed and deleted)
-// are kept, each as whole pieces. A CR LF pair is one line end: line breaks typed between its CR
+// are kept, each as whole pieces (past 512 units typed and deleted, only the markers, codes,
+// entities, line ends and TABs are compared, each with the units beside it, and the text between
+// those both share is typed). A CR LF pair is one line end: line breaks typed between its CR
 // and its LF are typed before it (text typed there, or one of the two deleted, keeps the other).
 std::vector<EditPart> EditPartsOf(std::u16string_view text, const std::vector<PieceEnd>& pieces,
                                   std::u16string_view edited);

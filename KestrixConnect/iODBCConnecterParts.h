@@ -1,5 +1,6 @@
 // Internal: what the files of the ODBC operations (iODBCConnecter.h) share: the record fetch
-// that the operations and a refresh pass's session make, and the reading of a refusal.
+// that the operations and a refresh pass's session make, the reading of a refusal, and what the
+// writes share (their sentences, a written field read back, a write whose answer was lost).
 #pragma once
 
 #include "iODBCConnection.h"

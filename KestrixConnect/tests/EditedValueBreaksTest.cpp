@@ -200,3 +200,21 @@ TEST_F(EditedValueBreaksInFiles, ABreakTypedIsTheFieldsOwnLineEnd)
         }
     }
 }
+
+// A field's edit that differs in more units than the comparison follows (a long paragraph
+// deleted at its start, a word retyped near its end) keeps the bytes of the line ends between
+// its parts: a quoted field's CR LF among LF ends stays CR LF.
+TEST_F(EditedValueBreaksInFiles, AnEditOfManyDifferencesKeepsTheLineEndsItDidNotTouch)
+{
+    const NoteFile& file = kNoteFiles[1];
+    const std::string rest = "First\r\nSecond\nLast word";
+    folder.Write("notes.txt", file.Text({std::string(600, 'A') + "\n" + rest}));
+    const std::vector<std::u16string> held = NotesOf(Remote(), folder.Text("notes.txt"), 1);
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_EQ(held.front(), std::u16string(600, u'A') + u"<br>First<br>Second<br>Last word");
+    std::vector<KXCOFieldEdit> edits{{PMString("1"), PMString("Note"), WideString(held.front()),
+                                      WideString(u"First<br>Second<br>Last words")}};
+    UpdateFieldsFile("ID", folder.Path("notes.txt").c_str(), edits);
+    EXPECT_EQ(edits.front().outcome, kKXCOWritten) << edits.front().reason.GetUTF8String();
+    EXPECT_EQ(file.Note(folder.Read("notes.txt"), "1"), rest + "s");
+}

@@ -121,3 +121,27 @@ TEST(EditedValue, AnEditOfManyDifferencesKeepsItsSharedStartAndEnd)
     written += u"\r\nb";
     EXPECT_EQ(KXCOEditedValue::RawValueOfEdit(raw, edited, false), written);
 }
+
+// An edit that differs in more units than the comparison follows, with lines it did not touch
+// between its parts (a long paragraph deleted at the start, a word retyped near the end): the
+// line ends and markers between them keep their bytes, a CR LF pair staying one line end.
+TEST(EditedValue, AnEditOfManyDifferencesKeepsTheLineEndsItDidNotTouch)
+{
+    const std::u16string paragraph = std::u16string(600, u'A') + u"\r\n";
+    const struct
+    {
+        const char* what;
+        std::u16string raw, edited;
+        bool lf;
+        std::u16string written;
+    } edits[] = {
+        {"MySQL", paragraph + u"First\r\nSecond\nThird\tfour\rLast word",
+         u"First<br>\nSecond\nThird<tb>four<br>Last words", false,
+         u"First\r\nSecond\nThird\tfour\rLast words"},
+        {"ODBC", paragraph + u"First\r\nSecond\nThird\tfour\rLast word",
+         u"First<br><sr>Second<sr>Third<tb>four<br>Last words", true,
+         u"First\r\nSecond\nThird\tfour\rLast words"},
+    };
+    for (const auto& e : edits)
+        EXPECT_EQ(KXCOEditedValue::RawValueOfEdit(e.raw, e.edited, e.lf), e.written) << e.what;
+}
