@@ -337,12 +337,41 @@ void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story)
     }
 }
 
-// The story back to its template: every table made from a "<KXTB" block back into its text, each
-// tagged run back to its Field (noted for the merge that follows: KXSQLRestoredFields.h), no tag
-// left.
+// Each table's closing marker goes before the text typed right after the table
+// (IsTextTypedAfterTable), keeping its tag; the typed text keeps its own attributes.
+void PutTableEndsBeforeTypedText(IKXSQLFacade& facade, ITextModel* story)
+{
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    const std::u16string text = StoryUnits(story);
+    for (std::size_t r = ranges.size(); r-- > 1;)
+    {
+        const int32 anchor = ranges[r - 1].End(), marker = ranges[r].Start();
+        if (ranges[r].Length() != 1 || anchor >= marker || marker >= int32(text.size()))
+            continue;
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> opening(
+            facade.QueryKXSQLDataTag(story, ranges[r - 1].Start(), whole));
+        InterfacePtr<IKXSQLDataTagTextAttr> closing(facade.QueryKXSQLDataTag(story, marker, whole));
+        if (opening == nullptr || closing == nullptr ||
+            !IsTextTypedAfterTable(std::u16string_view(text).substr(std::size_t(anchor),
+                                                                    std::size_t(marker - anchor)),
+                                   WideString(opening->GetField()).GetUTF16String(),
+                                   WideString(closing->GetField()).GetUTF16String()))
+            continue;
+        KXSQLFacadeUtils::DeleteText(story, marker, 1);
+        KXSQLFacadeUtils::InsertText(story, anchor + 1,
+                                     WideString(std::u16string(1, text[std::size_t(marker)])));
+        KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, anchor + 1, 1, closing);
+    }
+}
+
+// The story back to its template: every table made from a "<KXTB" block back into its text (its
+// closing code before text typed right after it), each tagged run back to its Field (noted for
+// the merge that follows: KXSQLRestoredFields.h), no tag left.
 void RestoreTemplateOf(IKXSQLFacade& facade, ITextModel* story)
 {
     KXSQLOwnEdit own;
+    PutTableEndsBeforeTypedText(facade, story);
     ReverseConvertedTableOf(facade, story);
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)

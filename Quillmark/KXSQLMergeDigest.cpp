@@ -17,6 +17,7 @@
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemScript.h"
 #include "KXSQLMergeDigestReads.h"
+#include "KXSQLRestoredFields.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -315,20 +316,35 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
     std::u16string templ;
     std::vector<std::size_t> at(text.size(), 0); // where each untagged character stands in it
     std::vector<std::size_t> fieldBounds;
-    for (const StoryRun& run : runs)
-        if (!run.tagged)
+    const auto putText = [&](int32 from, int32 to)
+    {
+        for (int32 p = from; p < to; ++p)
+            at[std::size_t(p)] = templ.size() + std::size_t(p - from);
+        templ.append(text, std::size_t(from), std::size_t(to - from));
+    };
+    const auto putField = [&](const StoryRun& run)
+    {
+        fieldBounds.push_back(templ.size());
+        if (!run.designAnchor)
+            templ += run.field;
+        fieldBounds.push_back(templ.size());
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].tagged)
+            putField(runs[r]);
+        // Text typed right after a table follows its closing code (KXSQLRestoredFields.h).
+        else if (r > 0 && r + 1 < runs.size() && runs[r - 1].tagged && runs[r + 1].tagged &&
+                 IsTextTypedAfterTable(std::u16string_view(text).substr(
+                                           std::size_t(runs[r].start),
+                                           std::size_t(runs[r].end - runs[r].start)),
+                                       runs[r - 1].field, runs[r + 1].field))
         {
-            for (int32 p = run.start; p < run.end; ++p)
-                at[std::size_t(p)] = templ.size() + std::size_t(p - run.start);
-            templ.append(text, std::size_t(run.start), std::size_t(run.end - run.start));
+            putText(runs[r].start, runs[r].start + 1);
+            putField(runs[++r]);
+            putText(runs[r - 1].start + 1, runs[r - 1].end);
         }
         else
-        {
-            fieldBounds.push_back(templ.size());
-            if (!run.designAnchor)
-                templ += run.field;
-            fieldBounds.push_back(templ.size());
-        }
+            putText(runs[r].start, runs[r].end);
     const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ, fieldBounds);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)

@@ -65,3 +65,10 @@ int32 KXSQLRestoredFields::StretchEnd(int32 at) const
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
     return after != bounds.end() ? *after : std::numeric_limits<int32>::max();
 }
+
+bool IsTextTypedAfterTable(std::u16string_view between, std::u16string_view opening,
+                           std::u16string_view closing)
+{
+    return between.size() > 1 && between.front() == u'\u0016' && opening.starts_with(u"<KXTB") &&
+           closing == u"</KXTB>";
+}

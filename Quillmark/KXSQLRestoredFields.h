@@ -10,6 +10,8 @@
 #include "BaseTypes.h"
 
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,3 +51,13 @@ private:
     mutable std::vector<int32> m_bounds;
     mutable bool m_boundsMade = false;
 };
+
+// A table made from a "<KXTB" block stands in its story as its anchor (U+0016) between two tagged
+// characters, the markers of its opening code and of its closing code "</KXTB>", which show
+// nothing. Text typed right after the table (past its anchor, before that marker) is fixed text
+// after it: the restore puts the closing code before it, as the digest reads it (the table's text,
+// which takes the anchor's place, took it in as its last cell's at the next merge). Whether the
+// untagged text `between` a tagged run of Field `opening` and one of Field `closing` is such a
+// table's anchor with text typed after it.
+bool IsTextTypedAfterTable(std::u16string_view between, std::u16string_view opening,
+                           std::u16string_view closing);

@@ -7,6 +7,7 @@
 
 #include "IKXSQLMergeDigest.h"
 #include "ISelectionManager.h"
+#include "ITableModel.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSnippetHandler.h"
@@ -137,17 +138,27 @@ protected:
     UIDRef Build(std::vector<UIDRef>& frames) const
     {
         const UIDRef document = NewDocument();
-        frames.clear();
+        std::vector<const char*> stories;
         for (const Case& c : Cases())
+            stories.push_back(c.story);
+        frames = LinkedFrames(document, stories);
+        return document;
+    }
+    // A frame of each story in the document, linked to K1 and merged by one refresh.
+    std::vector<UIDRef> LinkedFrames(const UIDRef& document,
+                                     const std::vector<const char*>& stories) const
+    {
+        std::vector<UIDRef> frames;
+        for (const char* story : stories)
         {
             const PMReal top = 200 + 60 * PMReal(int32(frames.size()));
             frames.push_back(NewFrame(document, PMRect(20, top, 420, top + 50),
-                                      IPathUtils::kTextFrame, 0, c.story));
+                                      IPathUtils::kTextFrame, 0, story));
             SetKXSQLData(frames.back(), "kKXSQLDefaultStringKey", "K1", settings.c_str(), "", "",
                          "");
         }
         Idle();
-        return document;
+        return frames;
     }
     // Each case's typings as steps of kTypeStepsScript: their places found in the frames as
     // they stand, each later one moved by the text typed before it.
@@ -292,6 +303,54 @@ TEST_F(KXSQLRefreshTypedBracketsTest, TheDigestKeptForEarlierVersionsReadsTheTyp
     for (UIDRef& frame : m_frames)
         frame = UIDRef(m_live.GetDataBase(), frame.GetUID());
     expectEveryCharacterAsItStands("saved and opened again");
+}
+
+// Text typed right after a table (the caret past its anchor, before the closing code's marker,
+// which shows nothing) is fixed text after the table, a "[" in it too: the refresh merges nothing
+// for it, and once the price changes the table holds the record's values alone and the typed text
+// still follows it.
+TEST_F(KXSQLRefreshTypedBracketsTest, TextTypedRightAfterATableStaysAfterIt)
+{
+    m_live = NewDocument();
+    const char* kTableStory = "T [Name] <KXTB TableStyle=\"\" HeaderRow=\"false\" "
+                              "FooterRow=\"false\">[Name]\t[Price]</KXTB> at [Price] EUR";
+    const std::vector<std::u16string> typings = {u"[was ", u"was ", u"x] "};
+    m_frames = LinkedFrames(m_live, std::vector<const char*>(typings.size(), kTableStory));
+    std::vector<TypeStep> steps;
+    for (std::size_t f = 0; f < typings.size(); ++f)
+    {
+        const std::u16string text = StoryUnits(GetTextModelFromFrame(m_frames[f]));
+        ASSERT_NE(text.find(u'\u0016'), std::u16string::npos) << "a table";
+        steps.push_back(
+            TypeStep{m_frames[f].GetUID(), int32(text.find(u'\u0016')) + 1, 0, typings[f]});
+    }
+    TypeInProcess(m_live, steps);
+    const int32 typed = UndoSteps();
+    // The story as it shows (the table's markers show nothing) and the table's cells.
+    const auto shown = [&](const UIDRef& frame)
+    {
+        ITextModel* story = GetTextModelFromFrame(frame);
+        std::u16string text = StoryUnits(story);
+        InterfacePtr<ITableModel> table(
+            Utils<ITableUtils>()->GetTableModel(story, TextIndex(text.find(u'\u0016'))),
+            UseDefaultIID());
+        std::erase(text, u'\uFEFF');
+        text.erase(text.find_last_not_of(u'\r') + 1);
+        std::string cells;
+        for (int32 column = 0; table != nullptr && column < 2; ++column)
+            cells += " |" + table->GetCellText(0, column).GetUTF8String();
+        return PMString(text).GetUTF8String() + cells;
+    };
+    Idle();
+    EXPECT_EQ(UndoSteps(), typed) << "the typing alone";
+    SetPrice("5.25");
+    Idle();
+    for (std::size_t f = 0; f < typings.size(); ++f)
+        EXPECT_EQ(shown(m_frames[f]), "T Chair \u0016" + PMString(typings[f]).GetUTF8String() +
+                                          " at 5.25 EUR |Chair |5.25");
+    const int32 merged = UndoSteps();
+    Idle();
+    EXPECT_EQ(UndoSteps(), merged) << "settled as merged";
 }
 
 } // namespace
