@@ -9,6 +9,8 @@
 
 #include "PMString.h"
 
+#include <cstddef>
+
 // The value of field (a tag's field, "[Name]") of the record key of the base table (settings),
 // shown with its tag's Value before, was written back and reads as written now.
 void NoteOwnWrite(const PMString& table, const PMString& key, const PMString& field,
@@ -19,3 +21,7 @@ void NoteOwnWrite(const PMString& table, const PMString& key, const PMString& fi
 // showing before holds no change by someone else.
 bool IsOwnWrite(const PMString& table, const PMString& key, const PMString& field,
                 const PMString& before, const PMString& now);
+
+// How many values the session keeps (each field's last write and the values its writes went
+// over), which stays within a bound however many the session writes.
+std::size_t OwnWriteValuesKept();
