@@ -63,7 +63,7 @@ public:
     const std::vector<std::pair<PMString, PMString>>& GoneKeys() const { return m_goneKeys; }
     static void NoteGone(const PMString& key, const PMString& fileBase);
     // A key that a record of the file base holds: a key gone before is taken out of the gone
-    // keys given, and its gone line (as GoneLines words it) is among BackLines, so that the
+    // keys given, and its gone line (as GoneLine words it) is among BackLines, so that the
     // refresh names it again when it leaves again.
     static void NoteFound(const PMString& key, const PMString& fileBase);
     const std::vector<std::string>& BackLines() const { return m_backLines; }

@@ -19,7 +19,7 @@
 
 class ITextModel;
 
-// Runs restoreAndMerge (the restore of the story's template, IKXSQLFacade::GetBoxTags, and the
+// Runs restoreAndMerge (the restore of the story's template, RestoreStoryTemplate, and the
 // merge of a record into it) so that the user's typed edits survive it, as above. While it runs,
 // each kept value stands between two marks (U+FDD0, U+FDD1) that neither the restore nor the
 // merge reads; a story or a record (the one restoreAndMerge merges) that holds either character
