@@ -55,11 +55,11 @@ PMString WhyRefused(Connection& connection, const PMString& dataSource, const PM
         return PMString();
     connection.ForgetDiagnostic();
     // The statement of the grouped loop, as the driver reads it.
-    const std::u16string sql = kind == KXCOSearch::SearchKind::Statement
-                                   ? query.GetUTF16String()
-                                   : u"SELECT * FROM " +
-                                         connection.QuoteTable(table.GetUTF16String()) + u" " +
-                                         query.GetUTF16String();
+    const std::u16string users = connection.UsersSQL(query.GetUTF16String());
+    const std::u16string sql =
+        kind == KXCOSearch::SearchKind::Statement
+            ? users
+            : u"SELECT * FROM " + connection.QuoteTable(table.GetUTF16String()) + u" " + users;
     if (connection.Prepare(sql) || !connection.IsOpen())
         return PMString();
     std::vector<std::string> fields;

@@ -775,10 +775,12 @@ TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
         {"Office", "1 3 | 1 3 | 1 3"}, // looked for in every column
         {"wherever", " |  | "},
         {"WHERE \"Group\" = 'Office'", " |  | 1 3"},
-        // Comments before the first word, as SQL reads them; "#" is MySQL's and MariaDB's only.
+        // Comments before the first word, as SQL reads them; "#", MySQL's and MariaDB's, is a
+        // note on every base: it is taken out before the text reaches SQLite's driver.
         {"-- the office\nWHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
         {"/* the office */ select * from shelf where ID = 2", "2 | 2 | 2"},
-        {"# the office\nWHERE ID = 2", "2 | 2 | "},
+        {"# the office\nWHERE ID = 2", "2 | 2 | 2"},
+        {"# the office\nselect * from shelf where ID = 2", "2 | 2 | 2"},
         // Only a condition or a statement has comments: a text of only a note is looked for.
         {"-- nothing but a note", " |  | "},
         {"#1", " |  | "},
