@@ -62,12 +62,17 @@ PMString WhyRefused(Connection& connection, const PMString& dataSource, const PM
             : u"SELECT * FROM " + connection.QuoteTable(table.GetUTF16String()) + u" " + users;
     if (connection.Prepare(sql) || !connection.IsOpen())
         return PMString();
+    const std::string refusal = connection.LastDiagnostic(), told = Diagnostic(connection);
     std::vector<std::string> fields;
     for (const std::u16string& column : columns)
         fields.push_back(KXCOODBC::UTF8(column));
-    return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
-                    Diagnostic(connection) +
-                    KXCOSearch::RefusalEnding(connection.LastDiagnostic(), fields));
+    const auto reserved = [&connection](const std::string& word)
+    {
+        return !connection.Prepare(WideString(KXCOSearch::WordOfSQLProbe(word)).GetUTF16String()) &&
+               connection.IsOpen();
+    };
+    return PMString("is refused by the ODBC data source " + Quoted(dataSource) + told +
+                    KXCOSearch::RefusalEnding(refusal, fields, reserved));
 }
 
 } // namespace

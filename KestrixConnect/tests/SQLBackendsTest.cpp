@@ -704,7 +704,8 @@ private:
 
 // A field named by a word of SQL written without back quotes: the server's or driver's syntax error
 // stops at it, and the refusal says how to write it, as the base check tells a field a file base
-// lacks ("did you mean ...?"). A syntax error elsewhere gets no such hint.
+// lacks ("did you mean ...?"). A syntax error elsewhere, or at a field whose name SQL does not
+// reserve, gets no such hint.
 TEST_F(SQLBase, AFieldNamedByAWordOfSQLIsToldToBeWrittenInBackQuotes)
 {
     const Shelf shelf(*server);
@@ -733,6 +734,13 @@ TEST_F(SQLBase, AFieldNamedByAWordOfSQLIsToldToBeWrittenInBackQuotes)
          "near 'Group = 'A'' at line 1)."},
         {MySQL("shelf", "ID", "", "", "Name", "WHERE Name = = 'Pen'"), "(error 1064,",
          "near '= 'Pen'' at line 1)."},
+        // A field whose name is no word of SQL where the syntax breaks: no back quotes help.
+        {MySQL("shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"), "(error 1064,",
+         "near 'Name = 'Pen'' at line 1)."},
+        {ODBC("kxmaria", "shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"),
+         "(SQLSTATE 42000: [ma-", "near 'Name = 'Pen'' at line 1)."},
+        {ODBC("kxsqlite", "shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"),
+         "(SQLSTATE HY000: [SQLite]near \"Name\": syntax error (1)).", "(1))."},
     };
     for (const auto& c : cases)
     {
