@@ -244,6 +244,20 @@ std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect)
     return out;
 }
 
+std::u16string WithoutHashNotes(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    Scan(text, Dialect::SQLite, false,
+         [&](Piece piece, std::size_t from, std::size_t to)
+         {
+             if (piece != Piece::LineComment || text[from] != u'#')
+                 out.append(text.substr(from, to - from));
+             return true;
+         });
+    return out;
+}
+
 std::u16string CommentsAsBlanks(std::u16string_view text, Dialect dialect)
 {
     std::u16string out;

@@ -54,6 +54,11 @@ QueryKind KindOf(std::u16string_view text, Dialect dialect);
 // blanks must send so that a comment still ends at its line.
 std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect);
 
+// The text with each "#" note outside quoted texts and names taken out up to its line feed,
+// which is kept, as SQLite reads the rest (Dialect::SQLite): what SQLite's driver, which refuses
+// MySQL's "#", is given of a condition or statement the suite reads such notes out of.
+std::u16string WithoutHashNotes(std::u16string_view text);
+
 // The text with each comment (and each "/*! ... */" marker) outside quoted texts read as one
 // blank and each line comment taken out up to its line end, as a reader of its own must read the
 // words of a condition (the file bases).

@@ -91,8 +91,13 @@ PMString WhyRefused(Connection& connection, const PMString& host, int32 port, co
     std::string refusal;
     if (connection.Prepared(sql, refusal))
         return PMString();
+    const auto reserved = [&connection](const std::string& word)
+    {
+        std::string refused;
+        return !connection.Prepared(KXCOSearch::WordOfSQLProbe(word), refused) && !refused.empty();
+    };
     return PMString("is refused by " + ServerText(host, port) + " (" + refusal + ")" +
-                    KXCOSearch::RefusalEnding(refusal, fields));
+                    KXCOSearch::RefusalEnding(refusal, fields, reserved));
 }
 
 } // namespace

@@ -87,7 +87,13 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields)
+std::string WordOfSQLProbe(const std::string& word)
+{
+    return "SELECT 1 AS " + word;
+}
+
+std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields,
+                          const IsWordOfSQL& reserved)
 {
     // Where the parser stopped, as MariaDB's server and SQLite name it.
     for (const char* near : {"near '", "near \""})
@@ -103,7 +109,8 @@ std::string RefusalEnding(const std::string& error, const std::vector<std::strin
         const auto field = std::find_if(fields.begin(), fields.end(),
                                         [&](const std::string& name)
                                         { return !word.empty() && SameIgnoringCase(name, word); });
-        if (field == fields.end())
+        // A field SQL does not reserve is where the syntax broke for another reason.
+        if (field == fields.end() || !reserved(word))
             continue;
         std::string reserved = word;
         std::transform(reserved.begin(), reserved.end(), reserved.begin(),

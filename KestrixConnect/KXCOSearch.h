@@ -5,6 +5,7 @@
 #include "DorvelSQLText.h"
 #include "PMString.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,19 @@ struct Condition
 Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
                           char quote, Dialect dialect = Dialect::MySQL);
 
+// Whether the database reserves word (letters, digits, "_", "$" and bytes of UTF-8 only): a
+// name it reads only in quotes.
+using IsWordOfSQL = std::function<bool(const std::string& word)>;
+
+// What a connection's database is asked to tell whether it reserves a word: "SELECT 1 AS word",
+// prepared, which it refuses for a word of SQL.
+std::string WordOfSQLProbe(const std::string& word);
+
 // The end of the sentence that tells a server's or driver's refusal of a data query (error: its
 // words): where the refusal is a syntax error at a field of the table written without quotes
-// (MySQL's "... near 'Group = 'A'' at line 1", SQLite's "near "Group": syntax error": a word SQL
-// reserves), ": did you mean "`Group`"? ..." with why, else ".".
-std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields);
+// that is a word the database reserves (MySQL's "... near 'Group = 'A'' at line 1", SQLite's
+// "near "Group": syntax error"), ": did you mean "`Group`"? ..." with why, else ".".
+std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields,
+                          const IsWordOfSQL& reserved);
 
 } // namespace KXCOSearch

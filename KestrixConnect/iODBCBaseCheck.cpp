@@ -55,19 +55,24 @@ PMString WhyRefused(Connection& connection, const PMString& dataSource, const PM
         return PMString();
     connection.ForgetDiagnostic();
     // The statement of the grouped loop, as the driver reads it.
-    const std::u16string sql = kind == KXCOSearch::SearchKind::Statement
-                                   ? query.GetUTF16String()
-                                   : u"SELECT * FROM " +
-                                         connection.QuoteTable(table.GetUTF16String()) + u" " +
-                                         query.GetUTF16String();
+    const std::u16string users = connection.UsersSQL(query.GetUTF16String());
+    const std::u16string sql =
+        kind == KXCOSearch::SearchKind::Statement
+            ? users
+            : u"SELECT * FROM " + connection.QuoteTable(table.GetUTF16String()) + u" " + users;
     if (connection.Prepare(sql) || !connection.IsOpen())
         return PMString();
+    const std::string refusal = connection.LastDiagnostic(), told = Diagnostic(connection);
     std::vector<std::string> fields;
     for (const std::u16string& column : columns)
         fields.push_back(KXCOODBC::UTF8(column));
-    return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
-                    Diagnostic(connection) +
-                    KXCOSearch::RefusalEnding(connection.LastDiagnostic(), fields));
+    const auto reserved = [&connection](const std::string& word)
+    {
+        return !connection.Prepare(WideString(KXCOSearch::WordOfSQLProbe(word)).GetUTF16String()) &&
+               connection.IsOpen();
+    };
+    return PMString("is refused by the ODBC data source " + Quoted(dataSource) + told +
+                    KXCOSearch::RefusalEnding(refusal, fields, reserved));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ Condition SearchOver(Connection& connection, const PMString& search,
     case SearchKind::Statement:
         return condition;
     case SearchKind::Clause:
-        condition.sql = " " + text;
+        condition.sql = " " + UTF8(connection.UsersSQL(search.GetUTF16String()));
         return condition;
     case SearchKind::Term:
         break;
@@ -285,8 +285,8 @@ int32 fetchRecordListODBC(const PMString& user, const PMString& password,
     const std::string searchText = search.GetUTF8String();
     if (KindOf(searchText, connection.SQLDialect()) == SearchKind::Statement)
     {
-        // The user's own statement, run unchanged.
-        if (!connection.Run(search.GetUTF16String(), {}, &rows))
+        // The user's own statement, run as written.
+        if (!connection.Run(connection.UsersSQL(search.GetUTF16String()), {}, &rows))
             return 1;
     }
     else
@@ -350,7 +350,7 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
     const std::vector<std::u16string> names = columns.value_or(std::vector<std::u16string>());
     Rows rows;
     const Condition condition = SearchOver(connection, search, names);
-    const std::u16string sql = ownStatement ? search.GetUTF16String()
+    const std::u16string sql = ownStatement ? connection.UsersSQL(search.GetUTF16String())
                                             : u"SELECT * FROM " +
                                                   connection.QuoteTable(table.GetUTF16String()) +
                                                   Text(condition.sql);

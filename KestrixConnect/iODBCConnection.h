@@ -169,6 +169,14 @@ public:
         return m_driver == DriverKind::kSQLite ? DorvelSQLText::Dialect::SQLite
                                                : DorvelSQLText::Dialect::MySQL;
     }
+    // A condition or statement of the user's as the driver's database is given it: through
+    // SQLite's driver without its "#" notes (MySQL's, which the suite reads as notes on every base
+    // and SQLite refuses), else as written.
+    std::u16string UsersSQL(std::u16string_view text) const
+    {
+        return m_driver == DriverKind::kSQLite ? DorvelSQLText::WithoutHashNotes(text)
+                                               : std::u16string(text);
+    }
     // The quoted column's value in a form the connection reads as text and the database
     // compares byte for byte, where the driver's database can say so (its bytes in hexadecimal
     // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text

@@ -7,6 +7,7 @@
 #include "iODBCConnectionHandles.h"
 
 #include <string>
+#include <vector>
 
 namespace KXCOODBC
 {
@@ -17,14 +18,12 @@ namespace
 // The first diagnostic record of handle, "SQLSTATE ...: message".
 std::string FirstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, const std::string& otherwise)
 {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[512] = {};
-    SQLINTEGER native = 0;
-    if (handle == SQL_NULL_HANDLE ||
-        !Succeeded(SQLGetDiagRecW(type, handle, 1, state, &native, message, 512, nullptr)))
+    if (handle == SQL_NULL_HANDLE)
         return otherwise;
-    return "SQLSTATE " + UTF8(reinterpret_cast<char16_t*>(state)) + ": " +
-           UTF8(reinterpret_cast<char16_t*>(message));
+    const std::vector<DiagnosticRecord> records = DiagnosticRecordsOf(type, handle);
+    if (records.empty())
+        return otherwise;
+    return "SQLSTATE " + records.front().state + ": " + records.front().message;
 }
 
 // rows' values as UTF-8 text, after those of into.

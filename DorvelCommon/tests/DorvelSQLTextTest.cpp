@@ -136,4 +136,28 @@ TEST(DorvelSQLText, EachDialectReadsCommentsAsItsDataSourceDoes)
     }
 }
 
+// SQLite's driver is given a condition without the "#" notes the suite reads there: each up to
+// its line feed, as SQLite ends the notes it reads itself, which it is left to read.
+TEST(DorvelSQLText, HashNotesGoForSQLiteWhichReadsTheRest)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string sent;
+    } cases[] = {
+        {u"--note\n# who? me\nWHERE ID = '4'", u"--note\n\nWHERE ID = '4'"},
+        {u"WHERE Name <> 'C:\\' # not the root\nAND ID = '6'",
+         u"WHERE Name <> 'C:\\' \nAND ID = '6'"},
+        {u"# a note\rWHERE ID = 2\nAND 1", u"\nAND 1"}, // SQLite reads on to the line feed
+        {u"WHERE Name = '#2' AND [a#b] = \"#\" -- # kept",
+         u"WHERE Name = '#2' AND [a#b] = \"#\" -- # kept"},
+        {u"/* # kept */ WHERE ID = 2#", u"/* # kept */ WHERE ID = 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        EXPECT_EQ(DorvelSQLText::WithoutHashNotes(c.text), c.sent);
+    }
+}
+
 } // namespace

@@ -704,7 +704,8 @@ private:
 
 // A field named by a word of SQL written without back quotes: the server's or driver's syntax error
 // stops at it, and the refusal says how to write it, as the base check tells a field a file base
-// lacks ("did you mean ...?"). A syntax error elsewhere gets no such hint.
+// lacks ("did you mean ...?"). A syntax error elsewhere, or at a field whose name SQL does not
+// reserve, gets no such hint.
 TEST_F(SQLBase, AFieldNamedByAWordOfSQLIsToldToBeWrittenInBackQuotes)
 {
     const Shelf shelf(*server);
@@ -733,6 +734,13 @@ TEST_F(SQLBase, AFieldNamedByAWordOfSQLIsToldToBeWrittenInBackQuotes)
          "near 'Group = 'A'' at line 1)."},
         {MySQL("shelf", "ID", "", "", "Name", "WHERE Name = = 'Pen'"), "(error 1064,",
          "near '= 'Pen'' at line 1)."},
+        // A field whose name is no word of SQL where the syntax breaks: no back quotes help.
+        {MySQL("shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"), "(error 1064,",
+         "near 'Name = 'Pen'' at line 1)."},
+        {ODBC("kxmaria", "shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"),
+         "(SQLSTATE 42000: [ma-", "near 'Name = 'Pen'' at line 1)."},
+        {ODBC("kxsqlite", "shelf", "ID", "", "", "Name", "WHERE ID = 1 Name = 'Pen'"),
+         "(SQLSTATE HY000: [SQLite]near \"Name\": syntax error (1)).", "(1))."},
     };
     for (const auto& c : cases)
     {
@@ -775,10 +783,12 @@ TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
         {"Office", "1 3 | 1 3 | 1 3"}, // looked for in every column
         {"wherever", " |  | "},
         {"WHERE \"Group\" = 'Office'", " |  | 1 3"},
-        // Comments before the first word, as SQL reads them; "#" is MySQL's and MariaDB's only.
+        // Comments before the first word, as SQL reads them; "#", MySQL's and MariaDB's, is a
+        // note on every base: it is taken out before the text reaches SQLite's driver.
         {"-- the office\nWHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
         {"/* the office */ select * from shelf where ID = 2", "2 | 2 | 2"},
-        {"# the office\nWHERE ID = 2", "2 | 2 | "},
+        {"# the office\nWHERE ID = 2", "2 | 2 | 2"},
+        {"# the office\nselect * from shelf where ID = 2", "2 | 2 | 2"},
         // Only a condition or a statement has comments: a text of only a note is looked for.
         {"-- nothing but a note", " |  | "},
         {"#1", " |  | "},

@@ -78,6 +78,10 @@ const Form kForms[] = {
     // Notes alone as SQLite reads them, and SQLite has no "#" note: a text looked for (neither a
     // condition the driver refuses nor every record).
     {"--1{LE}# who? me", {"", "", "", ""}},
+    // Where MariaDB's reading and SQLite's differ, SQLite's driver still reads "#" as a note, as
+    // every base does.
+    {"--note{LE}# who? me{LE}WHERE ID = '4'", {"4", "", "", "4"}},
+    {"WHERE Name <> 'C:\\' # not the root{LE}AND ID = '6'", {kRefused, kRefused, kRefused, "6"}},
     // MySQL runs what "/*! ... */" holds: a note in it ends at its line's end, before the "*/".
     // To SQLite it is a comment, which leaves a WHERE without a condition.
     {"WHERE /*! ID = '4' -- the pad{LE}*/", {kRefused, "4", "4", kRefused}},
