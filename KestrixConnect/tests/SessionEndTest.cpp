@@ -253,7 +253,8 @@ TEST_F(SessionEnd, AStatementThatCouldNotBeEndedIsToldAsStillRunning)
         link.Set(LinkFault::Pass());
         WaitForLeftConnections();
         for (const auto& row : server->Query("SELECT ID FROM information_schema.PROCESSLIST WHERE"
-                                             " INFO LIKE '%SLEEP(30)%' AND ID <> CONNECTION_ID()"))
+                                             " INFO LIKE '%SLEEP(30)%' AND ID <> CONNECTION_ID()"
+                                             " AND INFO NOT LIKE '%PROCESSLIST%'"))
             server->Execute("KILL QUERY " + row.front().value_or("0"));
         EXPECT_EQ(
             StatementsRunningAt(server->Port(), "SLEEP(30)", std::chrono::steady_clock::now() + 5s),

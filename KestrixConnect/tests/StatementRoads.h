@@ -24,14 +24,17 @@ inline std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point s
                                                                  start);
 }
 
-// How many statements of the server's sessions hold text now.
+// How many statements of the server's sessions hold text now. Looks at the process list (this
+// count's own and another count's that has just answered hold text too) are not counted.
 inline int RunningStatements(int port, const std::string& text)
 {
     MYSQL* db = mysql_init(nullptr);
     int count = -1;
     const std::string sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
                             "'%" +
-                            text + "%' AND ID <> CONNECTION_ID()";
+                            text +
+                            "%' AND INFO NOT LIKE '%information_schema.PROCESSLIST%'"
+                            " AND ID <> CONNECTION_ID()";
     if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
                            MariaDBServer::kDatabase, unsigned(port), nullptr, 0) != nullptr &&
         mysql_query(db, sql.c_str()) == 0)
