@@ -29,13 +29,16 @@ settingsFile=${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}
 setting=Catalogue
 # A base setting on a database server reads its records there: the build is given the copy of
 # the file base only when the setting reads a file base. The connection is that of the record of
-# the setting built, among any others, each element taken to a line of its own (the settings
-# dialog ends them with CR). awk reads to the end: a reader that stopped early would end tr and
-# sed with SIGPIPE, which pipefail makes the demo's end.
+# the setting built, among any others (of two of its name the last, as the build reads them),
+# each element taken to a line of its own (the settings dialog ends them with CR). awk reads to
+# the end: a reader that stopped early would end tr and sed with SIGPIPE, which pipefail makes
+# the demo's end.
 connection=$(tr '\r' '\n' <"$settingsFile" | sed 's/</\n</g' | awk -v setting="$setting" '
+    /^<BaseSettings>/ { name = "" }
     /^<BaseSettingName>/ { name = substr($0, length("<BaseSettingName>") + 1) }
-    /^<SelectedConnection>/ && name == setting && !found {
-        print substr($0, length("<SelectedConnection>") + 1); found = 1 }')
+    /^<SelectedConnection>/ && name == setting {
+        connection = substr($0, length("<SelectedConnection>") + 1) }
+    END { print connection }')
 # Each route writes into a folder of its own, so that a run keeps the other routes' files: the
 # example's settings into demo/, another settings file into demo-<its connection>/ ("demo-mysql").
 out=$build/demo

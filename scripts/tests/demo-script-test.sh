@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/demo.sh with a settings file of several base settings (KX_DEMO_SETTINGS), against a
 # pagehost and a pdftoppm of the test's own: the route is that of the base setting "Catalogue"
-# the demo builds, whichever record comes first or last and whatever the file's line ends, so it
-# writes into that connection's folder and gives the copy of the file base only to a setting
-# that reads a file base.
+# the demo builds, whichever record comes first or last (of two records of its name the last, as
+# the build reads it) and whatever the file's line ends, so it writes into that connection's
+# folder and gives the copy of the file base only to a setting that reads a file base.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
@@ -40,6 +40,8 @@ cases=(
   "Catalogue first|CR|Catalogue:ODBC Other:mySQL|demo-odbc|ODBC"
   "Catalogue last|LF|Other:File Catalogue:mySQL|demo-mysql|mySQL"
   "Catalogue between|CRLF|Other:mySQL Catalogue:File Last:ODBC|demo-file|File"
+  # The build reads the last record of a name the file holds twice.
+  "Catalogue twice|LF|Catalogue:File Other:ODBC Catalogue:mySQL|demo-mysql|mySQL"
 )
 declare -A ends=([CR]=$'\r' [LF]=$'\n' [CRLF]=$'\r\n')
 for c in "${cases[@]}"; do
