@@ -64,8 +64,8 @@ std::size_t LineEnd(std::basic_string_view<Char> text, std::size_t at, bool crEn
     return text.size();
 }
 
-// The end of a "/* ... */" comment opened at `at` (after its "*/"), with `nested` comments inside
-// it allowed; npos when it is never closed.
+// The end (after its "*/") of a "/* ... */" comment whose inside starts at `from`, with `nested`
+// comments inside it allowed; npos when it is never closed.
 template <class Char>
 std::size_t BlockCommentEnd(std::basic_string_view<Char> text, std::size_t from, int nested)
 {

@@ -42,7 +42,8 @@ enum class Dialect
 };
 
 // Where the first word begins, after blanks and comments read as the dialect reads them (a line
-// comment ends at a line feed, as the servers read it); text.size() when none follows.
+// comment ends at a line feed, as the servers read it, and in a file base at a CR too);
+// text.size() when none follows.
 std::size_t FirstWordAt(std::string_view text, Dialect dialect);
 std::size_t FirstWordAt(std::u16string_view text, Dialect dialect);
 
