@@ -1,6 +1,7 @@
 #include "QMSESetPrefToUI.h"
 
 #include "CreateObject.h"
+#include "DorvelProjectPassword.h"
 #include "DorvelUniCode.h"
 #include "IControlView.h"
 #include "IKXCOBaseCheck.h"
@@ -143,7 +144,9 @@ PMString FileBaseProblem()
 }
 
 // The base check's sentence for a setting of a server, data source or data script once it names
-// its table (its script); empty before, and for a file base (FileBaseProblem).
+// its table (its script); empty before, and for a file base (FileBaseProblem). A login refused
+// for a password that another setting lent the one shown (it has none of its own) names that
+// setting, as the palette does.
 static PMString SourceProblem(Kind kind, const PMString& settings)
 {
     const bool named = kind == Kind::MySQL    ? !BaseName.empty() && !BaseTable.empty()
@@ -153,7 +156,7 @@ static PMString SourceProblem(Kind kind, const PMString& settings)
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (!named || check == nullptr)
         return PMString();
-    return check->WhyUnreadable(settings);
+    return WithPasswordLender(check->WhyUnreadable(settings), settings);
 }
 
 void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync, SourceLists lists)

@@ -116,6 +116,32 @@ steps.join('|');
     EXPECT_EQ(outcome.value.GetUTF8String(), "MariaDB: |WrongPw: access denied|MariaDB: ");
 }
 
+// A setting shown without a password of its own connects with the one another setting of its
+// connection lends it: a refusal of that password names the setting it is, as the palette does.
+TEST_F(QMSEPasswordTest, TheDialogNamesTheSettingWhosePasswordItWasLent)
+{
+    auto setting = [&](const std::string& name, const std::string& password)
+    {
+        return FreshRecord(name, {{"User", MariaDBServer::kUser},
+                                  {"Password", password},
+                                  {"Datatable", "qmse_cards"},
+                                  {"DataID", "Code"},
+                                  {"SelectedConnection", "ODBC"},
+                                  {"ODBCBase", "kxmaria"}});
+    };
+    WritePrefs(kSuiteFile,
+               Header("Unset", "kFalse") + setting("Lender", "wrong") + setting("Unset", ""));
+    kx::ClearRecordedAlerts();
+    ShowDialog("Kestrix Suite", [](IDialog& dialog) { kx::ui::PressCancel(dialog); });
+    std::string refused; // the refusal of the password
+    for (const std::string& alert : Alerts())
+        if (alert.find("(SQLSTATE 28000: ") != std::string::npos)
+            refused = alert;
+    ASSERT_FALSE(refused.empty()) << testing::PrintToString(Alerts());
+    EXPECT_TRUE(refused.ends_with(" The password is that of the base setting \"Lender\"."))
+        << refused;
+}
+
 // The palette builds with the password of the setting chosen; the refresh of the document
 // built from "MariaDB" takes that setting's password while "WrongPw" is chosen, and says so.
 TEST_F(QMSEPasswordTest, ThePaletteAndTheRefreshUseThePasswordOfTheirSetting)
