@@ -38,14 +38,16 @@ bool Holds(const Value& value, const WideString& edited)
 
 // The value to write for an edit made in the record text's form over the value now: the
 // characters it keeps as the row holds them (a raw CR stays a CR, a "<br>" typed as text stays
-// text). A value that is no UTF-8 (a binary column) takes the edit as it is.
+// text); a NULL reads as nothing, as an empty value does, and takes the edit as that (a "<br>"
+// typed there is a line break). A value that is no UTF-8 (a binary column) takes the edit as it
+// is.
 std::string ValueOfEdit(const Value& now, const WideString& edited)
 {
-    if (!now)
-        return StringUtils::ConvertWideStringToUTF8(edited);
+    static const std::string nothing;
+    const std::string& held = now ? *now : nothing;
     WideString raw;
-    StringUtils::ConvertUTF8RangeToWideString(*now, raw);
-    if (StringUtils::ConvertWideStringToUTF8(raw) != *now)
+    StringUtils::ConvertUTF8RangeToWideString(held, raw);
+    if (StringUtils::ConvertWideStringToUTF8(raw) != held)
         return StringUtils::ConvertWideStringToUTF8(edited);
     return StringUtils::ConvertWideStringToUTF8(WideString(
         KXCOEditedValue::RawValueOfEdit(raw.GetUTF16String(), edited.GetUTF16String(), false)));

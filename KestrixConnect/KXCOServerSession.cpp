@@ -1,6 +1,7 @@
 #include "KXCOServerSession.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace
 {
@@ -18,6 +19,18 @@ std::optional<unsigned long long> UptimeOf(const KXCOSessionRows& rows)
     return seconds;
 }
 
+// Whether the process list's text of a statement (info) is statement. The server shows it as it
+// was sent, cut where it is long; a prepared one with its "?", or, where the server logs its
+// statements (the general or the slow query log), with the values in their places: up to its
+// first "?" it is the text sent.
+bool ListsStatement(std::string_view info, std::string_view statement)
+{
+    const std::string_view sent = statement.substr(0, statement.find('?'));
+    if (sent.size() == statement.size() || info.size() <= sent.size())
+        return statement.starts_with(info);
+    return info.starts_with(sent);
+}
+
 // Whether the session's row of the process list (USER, HOST, INFO) is the suite's session, and
 // for a statement, running it.
 bool IsOwn(const std::vector<std::optional<std::string>>& row, const KXCOServerSession& session,
@@ -27,10 +40,8 @@ bool IsOwn(const std::vector<std::optional<std::string>>& row, const KXCOServerS
         return false;
     if (end == KXCOSessionEnd::kConnection)
         return true;
-    // The server shows a statement's text as it was sent (a prepared one with its "?"), cut
-    // where it is long.
     const std::optional<std::string>& info = row[2];
-    return info && !info->empty() && (statement.empty() || statement.starts_with(*info));
+    return info && !info->empty() && (statement.empty() || ListsStatement(*info, statement));
 }
 
 bool IsUnknownThread(const std::string& why)

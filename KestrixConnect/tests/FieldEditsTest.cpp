@@ -87,6 +87,41 @@ protected:
             told.push_back({edit.outcome, WideString(edit.now).GetUTF8String()});
         return told;
     }
+    // The Note of the record of key in table as the road's base holds it, byte for byte.
+    std::string RawOf(const std::string& road, const std::string& table,
+                      const std::string& key) const
+    {
+        std::string raw;
+        if (road == "kxsqlite")
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(SQLitePath().c_str(), &db);
+            sqlite3_stmt* read = nullptr;
+            const std::string sql = "SELECT Note FROM " + table + " WHERE Code = ?";
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &read, nullptr);
+            sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(read) == SQLITE_ROW)
+                raw.assign(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
+                           std::size_t(sqlite3_column_bytes(read, 0)));
+            sqlite3_finalize(read);
+            sqlite3_close(db);
+            return raw;
+        }
+        MYSQL* db = mysql_init(nullptr);
+        if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                               MariaDBServer::kDatabase, unsigned(server->Port()), nullptr, 0) &&
+            mysql_set_character_set(db, "utf8mb4") == 0 &&
+            mysql_query(db,
+                        ("SELECT Note FROM " + table + " WHERE Code = '" + key + "'").c_str()) == 0)
+            if (MYSQL_RES* result = mysql_store_result(db))
+            {
+                if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr)
+                    raw.assign(row[0], mysql_fetch_lengths(result)[0]);
+                mysql_free_result(result);
+            }
+        mysql_close(db);
+        return raw;
+    }
     std::string Record(const std::string& settings, const std::string& key) const
     {
         WideString record;
@@ -224,38 +259,6 @@ TEST_F(FieldEdits, AnEditKeepsTheRowsOwnLineEndsAndTabs)
         }
         ASSERT_TRUE(server->Execute(sql));
     };
-    // The value as the base holds it, byte for byte.
-    const auto rawOf = [&](const std::string& road, const std::string& key)
-    {
-        std::string raw;
-        if (road == "kxsqlite")
-        {
-            sqlite3* db = nullptr;
-            sqlite3_open(SQLitePath().c_str(), &db);
-            sqlite3_stmt* read = nullptr;
-            sqlite3_prepare_v2(db, "SELECT Note FROM fe_raw WHERE Code = ?", -1, &read, nullptr);
-            sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(read) == SQLITE_ROW)
-                raw.assign(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
-                           std::size_t(sqlite3_column_bytes(read, 0)));
-            sqlite3_finalize(read);
-            sqlite3_close(db);
-            return raw;
-        }
-        MYSQL* db = mysql_init(nullptr);
-        if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
-                               MariaDBServer::kDatabase, unsigned(server->Port()), nullptr, 0) &&
-            mysql_set_character_set(db, "utf8mb4") == 0 &&
-            mysql_query(db, ("SELECT Note FROM fe_raw WHERE Code = '" + key + "'").c_str()) == 0)
-            if (MYSQL_RES* result = mysql_store_result(db))
-            {
-                if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr)
-                    raw.assign(row[0], mysql_fetch_lengths(result)[0]);
-                mysql_free_result(result);
-            }
-        mysql_close(db);
-        return raw;
-    };
     for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
              {"MySQL", MySQL("fe_raw", "Code")},
              {"kxmaria", ODBC("kxmaria", "fe_raw", "Code")},
@@ -279,8 +282,26 @@ TEST_F(FieldEdits, AnEditKeepsTheRowsOwnLineEndsAndTabs)
             const auto& [key, raw] = values[i];
             EXPECT_EQ(edits[i].outcome, kKXCOWritten)
                 << key << ": " << edits[i].reason.GetUTF8String();
-            EXPECT_EQ(rawOf(road, key), raw.substr(0, raw.size() - 5) + "four") << key;
+            EXPECT_EQ(RawOf(road, "fe_raw", key), raw.substr(0, raw.size() - 5) + "four") << key;
         }
+    }
+}
+
+// A line break typed into a field that holds nothing (NULL) is stored as a line break (a CR, what
+// the record text's "<br>" stands for) on every road, as it is into an empty field; a "<tb>"
+// typed there, where the field holds no TAB, as typed.
+TEST_F(FieldEdits, ALineBreakTypedIntoANullFieldIsStoredAsALineBreak)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        std::vector<KXCOFieldEdit> edits;
+        edits.emplace_back(PMString("W2"), PMString("Note"), WideString(""),
+                           WideString("one<br>two<tb>three"));
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(edits.front().outcome, kKXCOWritten) << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(RawOf(road, "fe_items", "W2"), "one\rtwo<tb>three");
     }
 }
 
