@@ -1,6 +1,7 @@
 #include "KXCOServerSession.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace
 {
@@ -28,9 +29,14 @@ bool IsOwn(const std::vector<std::optional<std::string>>& row, const KXCOServerS
     if (end == KXCOSessionEnd::kConnection)
         return true;
     // The server shows a statement's text as it was sent (a prepared one with its "?"), cut
-    // where it is long.
+    // where it is long; one that logs its statements (a slow query log, a general or binary log)
+    // shows a prepared one with its values in place of its "?": the text before the first holds.
     const std::optional<std::string>& info = row[2];
-    return info && !info->empty() && (statement.empty() || statement.starts_with(*info));
+    if (!info || info->empty())
+        return false;
+    const std::string_view head = std::string_view(statement).substr(0, statement.find('?'));
+    return statement.empty() || statement.starts_with(*info) ||
+           (head.size() < statement.size() && info->starts_with(head));
 }
 
 bool IsUnknownThread(const std::string& why)

@@ -66,6 +66,14 @@ const struct
      KXCOSessionEnd::kStatement, "", ""},
     {"its statement, cut where long", Answers(Row{"kx", "10.0.0.5:51234", kSent.substr(0, 20)}),
      KXCOSessionEnd::kStatement, "KILL QUERY 13", ""},
+    // A server that logs its statements (a slow query log, a general log, a binary log) lists a
+    // prepared one with its values in place of its "?".
+    {"its statement, listed with its values",
+     Answers(Row{"kx", "10.0.0.5:51234", "SELECT * FROM `products` WHERE `ID` = '42'"}),
+     KXCOSessionEnd::kStatement, "KILL QUERY 13", ""},
+    {"another statement of the same start",
+     Answers(Row{"kx", "10.0.0.5:51234", "SELECT * FROM `products` WHERE `Name` = 'Pen'"}),
+     KXCOSessionEnd::kStatement, "", ""},
     {"the process list cannot be read",
      Answers(Row{"kx", "10.0.0.5:51234", kSent}, "3600", "Lost connection to server during query"),
      KXCOSessionEnd::kStatement, "", "Lost connection to server during query"},
