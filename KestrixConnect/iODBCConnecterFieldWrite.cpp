@@ -266,12 +266,20 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     // server's error of the warning class, which MariaDB's driver answers as information).
     if (changed <= 0 && !connection.LastInformation().empty())
         return {kKXCOValueRefused, RefusedSentence(source, connection.LastInformation())};
-    Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
-    if (changed <= 0 &&
-        (!connection.Run(u"SELECT 1 FROM " + connection.QuoteTable(table.GetUTF16String()) + match,
-                         keys, &found) ||
-         found.rows.empty()))
+    if (changed > 0)
+        return {};
+    Rows found;
+    if (!connection.Run(u"SELECT 1 FROM " + quotedTable + match, keys, &found))
+    {
+        // A read that failed tells its own cause, not a record the table lacks.
+        if (connection.AnswerLost())
+            return {kKXCOConnectionLost, AnswerLostSentence(source, connection)};
+        return {RefusalOf(connection.LastDiagnostic(), connection.Driver(),
+                          connection.LastNativeError()),
+                RefusedSentence(source, connection.LastDiagnostic())};
+    }
+    if (found.rows.empty())
         return {kKXCONoSuchRecord, PMString("No record with the key ") + key};
     return {};
 }

@@ -585,6 +585,28 @@ TEST_F(FieldEdits, AConnectionLostUnderTheColumnsReadIsToldInItsWords)
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
+// One field's write of the value its record already holds, through MariaDB's ODBC driver, which
+// counts changed rows only: the update changes no row, and the read that tells whether the record
+// is there loses its connection (the link drops at once in its answer). Told lost in the driver's
+// words, never as a record the base does not have.
+TEST_F(FieldEdits, OneFieldsWriteWhoseRecordCheckIsLostIsToldLostNotNoRecord)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    Seed();
+    link.SetOnRequest("SELECT 1 FROM", kx::test::LinkFault::DropAfter(0), 1);
+    const KXCOWriteResult written =
+        WriteFieldODBC(WideString("Lamp"), "Name", "W1", MariaDBServer::kUser,
+                       MariaDBServer::kPassword, MariaDBDataSourceAt(link.Port()), "fe_items",
+                       "Code", false);
+    EXPECT_EQ(link.Triggered(), 1);
+    const std::string reason = written.reason.GetUTF8String();
+    EXPECT_EQ(written.outcome, kKXCOConnectionLost) << reason;
+    EXPECT_NE(reason.find("Lost connection"), std::string::npos) << reason;
+    link.Set(kx::test::LinkFault::Pass());
+    EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
+}
+
 // One field's write whose read of the table's columns meets another session's table lock past the
 // wait (here 1 s): told as a lock in the server's or driver's words on both roads, not as a table
 // or field the base does not have.

@@ -168,3 +168,50 @@ TEST_F(StatementDeadline, SmallRowsALittleInsideTheAnswerTimeAreReadOnEveryRoad)
     // The tables other tests list are the seed's.
     EXPECT_TRUE(server->Execute("DROP TABLE kxtest.small_rows")) << server->Problem();
 }
+
+// A statement with parameters (a search term's) that never answers in time is ended on the
+// server on both roads where the server lists it with its parameters' values in place of its
+// "?" (its slow query log on, as many servers run): it is still the statement sent.
+TEST_F(StatementDeadline, AStatementListedWithItsValuesIsEndedOnTheServer)
+{
+    ASSERT_TRUE(server->Execute("CREATE OR REPLACE VIEW kxtest.sleepy AS SELECT ID, Name,"
+                                " SLEEP(30) AS Pause FROM kxtest.products;"
+                                "SET GLOBAL slow_query_log = ON;"))
+        << server->Problem();
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"ODBC, MariaDB's driver",
+         [](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             "kxmaria", "sleepy", answer, PMString("zzz"), "", "",
+                                             WideString(), failure);
+         }},
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", server->Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "sleepy", answer, PMString("zzz"), "", "",
+                                            WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 1);
+        EXPECT_EQ(failure.GetUTF8String().find("may still run"), std::string::npos)
+            << failure.GetUTF8String();
+        EXPECT_EQ(StatementsRunningAt(server->Port(), "`sleepy`",
+                                      std::chrono::steady_clock::now() + 5s),
+                  0);
+        WaitForLeftConnections();
+    }
+    EXPECT_TRUE(server->Execute("SET GLOBAL slow_query_log = OFF; DROP VIEW kxtest.sleepy;"))
+        << server->Problem();
+}
