@@ -62,6 +62,13 @@ struct KXSQLStoredMergeDigest
     // merged (nullopt: not known).
     std::optional<KXSQLRecordDigest> everyCharacter;
 
+    // Whether the digest is of this version's form (saved in two parts, the form every untagged
+    // character gives kept beside it).
+    bool OfThisForm() const
+    {
+        return !wholeRecord && designItemsApart && fixedText == KXSQLFixedText::kAsTheMergeReads;
+    }
+
     bool operator==(const KXSQLStoredMergeDigest&) const = default;
 };
 

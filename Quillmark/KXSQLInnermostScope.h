@@ -16,6 +16,8 @@ protected:
         Collector::Innermost() = static_cast<Collector*>(this);
     }
     ~KXSQLInnermostScope() { Collector::Innermost() = m_outer; }
+    // The one this instance hid (nil for the outermost), for a collector that looks past it.
+    Collector* Outer() const { return m_outer; }
 
 private:
     Collector* m_outer;

@@ -205,8 +205,7 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     {
         bool anchors = false;
         // Only a digest of this version's form keeps the other apart (IKXSQLMergeDigest.h).
-        const bool ofThisForm = !remembered->wholeRecord && remembered->designItemsApart &&
-                                remembered->fixedText == KXSQLFixedText::kAsTheMergeReads;
+        const bool ofThisForm = remembered->OfThisForm();
         const bool current =
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,

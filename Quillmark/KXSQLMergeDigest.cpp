@@ -452,21 +452,8 @@ void AppendWholeRecord(std::u16string& out, const WideString& header, const Wide
     }
 }
 
-// Calls named(name) for each field in brackets in the text, in order: the merge takes any text
-// between "[" and the next "]" as a field name.
-template <class Named> void ForEachBracketedName(const std::u16string& text, Named named)
-{
-    for (std::size_t open = text.find(u'['); open != std::u16string::npos;
-         open = text.find(u'[', open + 1))
-    {
-        const std::size_t close = text.find(u']', open + 1);
-        if (close == std::u16string::npos)
-            break;
-        named(text.substr(open + 1, close - open - 1));
-    }
-}
-
-// The names ForEachBracketedName gives, in order, as views of the text.
+// The fields in brackets in the text, in order, as views of it: the merge takes any text between
+// "[" and the next "]" as a field name.
 std::vector<std::u16string_view> BracketedNames(const std::u16string& text)
 {
     std::vector<std::u16string_view> names;
@@ -482,6 +469,13 @@ std::vector<std::u16string_view> BracketedNames(const std::u16string& text)
         names.push_back(units.substr(open + 1, close - open - 1));
     }
     return names;
+}
+
+// Calls named(name) for each of the BracketedNames of the text, in order.
+template <class Named> void ForEachBracketedName(const std::u16string& text, Named named)
+{
+    for (const std::u16string_view name : BracketedNames(text))
+        named(std::u16string(name));
 }
 
 // Whether a digest reads every field of the record: one stored before the tables' fields were

@@ -27,13 +27,6 @@ void XferDigest(IPMStream* stream, KXSQLRecordDigest& digest)
     XferDigest(stream, digest.second);
 }
 
-// Whether the digest is of this version's form, which is saved in two parts.
-bool OfThisForm(const KXSQLStoredMergeDigest& digest)
-{
-    return !digest.wholeRecord && digest.designItemsApart &&
-           digest.fixedText == KXSQLFixedText::kAsTheMergeReads;
-}
-
 } // namespace
 
 class KXSQLMergeDigestPersist : public CPMUnknown<IKXSQLMergeDigest>
@@ -147,7 +140,7 @@ private:
     void Keep(const std::optional<KXSQLStoredMergeDigest>& digest)
     {
         InterfacePtr<IKXSQLMergeDigestOfThisForm> thisForm(this, UseDefaultIID());
-        if (!digest || !OfThisForm(*digest) || thisForm == nullptr)
+        if (!digest || !digest->OfThisForm() || thisForm == nullptr)
         {
             m_digest = digest;
             if (thisForm != nullptr)

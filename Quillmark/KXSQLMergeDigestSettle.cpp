@@ -96,9 +96,7 @@ void SettleEveryCharacterForm(const UIDRef& item, const KXSQLRecordDigest& every
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
     std::optional<KXSQLStoredMergeDigest> digest =
         stored != nullptr ? stored->Get() : std::nullopt;
-    if (!digest || digest->wholeRecord || !digest->designItemsApart ||
-        digest->fixedText != KXSQLFixedText::kAsTheMergeReads ||
-        digest->everyCharacter == everyCharacter)
+    if (!digest || !digest->OfThisForm() || digest->everyCharacter == everyCharacter)
         return;
     digest->everyCharacter = everyCharacter;
     stored->Settle(*digest);

@@ -2,30 +2,15 @@
 
 #include <algorithm>
 
-namespace
-{
-
-KXSQLRestoredFields*& Innermost()
+KXSQLRestoredFields*& KXSQLRestoredFields::Innermost()
 {
     static KXSQLRestoredFields* innermost = nullptr;
     return innermost;
 }
 
-} // namespace
-
-KXSQLRestoredFields::KXSQLRestoredFields(ITextModel* story) : m_story(story), m_outer(Innermost())
-{
-    Innermost() = this;
-}
-
-KXSQLRestoredFields::~KXSQLRestoredFields()
-{
-    Innermost() = m_outer;
-}
-
 KXSQLRestoredFields* KXSQLRestoredFields::Of(ITextModel* story)
 {
-    for (KXSQLRestoredFields* fields = Innermost(); fields != nullptr; fields = fields->m_outer)
+    for (KXSQLRestoredFields* fields = Innermost(); fields != nullptr; fields = fields->Outer())
         if (story != nullptr && fields->m_story == story)
             return fields;
     return nullptr;

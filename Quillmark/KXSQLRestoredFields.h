@@ -8,6 +8,7 @@
 #pragma once
 
 #include "BaseTypes.h"
+#include "KXSQLInnermostScope.h"
 
 #include <limits>
 #include <string>
@@ -17,14 +18,11 @@
 
 class ITextModel;
 
-class KXSQLRestoredFields
+class KXSQLRestoredFields : public KXSQLInnermostScope<KXSQLRestoredFields>
 {
 public:
     // While the instance lives, the restore of the story notes where it put its fields back.
-    explicit KXSQLRestoredFields(ITextModel* story);
-    ~KXSQLRestoredFields();
-    KXSQLRestoredFields(const KXSQLRestoredFields&) = delete;
-    KXSQLRestoredFields& operator=(const KXSQLRestoredFields&) = delete;
+    explicit KXSQLRestoredFields(ITextModel* story) : m_story(story) {}
 
     // A field put back at [start, start + length) of the story, over `removed` characters of it,
     // told by the restore from the story's last tagged run to its first (so each is told in the
@@ -38,11 +36,13 @@ public:
     int32 StretchEnd(int32 at) const;
 
 private:
+    friend KXSQLInnermostScope<KXSQLRestoredFields>;
+    static KXSQLRestoredFields*& Innermost();
+
     // Each field's start and end in the story as the restore left it, sorted.
     const std::vector<int32>& Bounds() const;
 
     ITextModel* m_story;
-    KXSQLRestoredFields* m_outer;
     struct Noted
     {
         int32 start, length, removed;
