@@ -292,6 +292,47 @@ TEST_F(CatalogueServerForms, WriteBackJsxCountsAValueStoredOtherwiseAsWritten)
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
+// A line break typed into a name the server then cuts (a lenient server, a VARCHAR(12)): the
+// outcome names the value stored and the value typed, each on the one line of its edit, with its
+// line break as "↵"; write-back.jsx counts one edit, and the table holds the cut value with
+// its line break, on both roads.
+TEST_F(CatalogueServerForms, AValueWithALineBreakStoredOtherwiseIsToldOnOneLine)
+{
+    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    {
+        SCOPED_TRACE(setting.at("SelectedConnection"));
+        std::string said;
+        ASSERT_EQ(Load("--table products", &said), 0) << said;
+        // Lenient first: the longer names of the table are cut too.
+        const ServerMode mode(*server, "");
+        ASSERT_TRUE(mode.Set()) << server->Problem();
+        ASSERT_TRUE(server->Execute("USE kxtest; ALTER TABLE products MODIFY Name VARCHAR(12);"))
+            << server->Problem();
+        CatalogueBuild build(setting);
+        Build(build);
+        EXPECT_EQ(Steps(build, Typed("Desk Lamp", 4, 9, "\\rLamp Large")), "");
+        std::string errors;
+        EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()},
+                            &said, &errors),
+                  0)
+            << said << errors;
+        const std::string stored = "stored as \"Desk↵Lamp La\", not as typed "
+                                   "(\"Desk↵Lamp Large\"); the server said: ";
+        EXPECT_NE(said.find("\nwritten: record KX003: Name, " + stored), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("\nalert: page 1, record \"KX003\", field \"Name\": " + stored),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("\nwrite-back: 1 edit written (1 stored otherwise than typed), 0 not "
+                            "written; the menu item answered true\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(Rows("SELECT HEX(Name) FROM products WHERE ID = 'KX003'"),
+                  std::vector<std::string>{"4465736B0D4C616D70204C61"});
+    }
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
 // The link drops in the first byte of the update's answer: the server made the write, in its own
 // form, which the read again finds and tells written; the page shows the server's value and a
 // later write-back names nothing. So too for an account that may only read and update the table.
