@@ -16,7 +16,8 @@ TEST_F(GlobaleStatusTest, LinesGoToTheTextAreaWithLfAndToTheLogWithCrLf)
     window.InfoFLD.Text("");
     Globale::Status("first");
     Globale::Status("aborted.\r\n\r\nInstallation aborted.");
-    EXPECT_EQ(window.InfoFLD.Text(), "first\naborted.\r\n\r\nInstallation aborted.\n");
+    // The text area shows each line end as a line break; the log keeps the bytes.
+    EXPECT_EQ(window.InfoFLD.Text(), "first\naborted.\n\nInstallation aborted.\n");
     EXPECT_EQ(Globale::StatusLog, "first\r\naborted.\r\n\r\nInstallation aborted.\r\n");
 }
 

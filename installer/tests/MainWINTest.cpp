@@ -192,6 +192,21 @@ TEST_F(MainWINTest, StoppedRunStaysOnTheInstallPage)
     EXPECT_EQ(w.Progress, 4);
 }
 
+TEST_F(MainWINTest, PageTextsWithCrLineEndsShowALineBreakAtEach)
+{
+    MakePackage();
+    WriteFile(files / "Read Me" / "Introduction.txt",
+              "Welcome to the Dorvel suite.\rThis is the introduction page.\r");
+    WriteFile(files / "Read Me" / "Read Me.txt", "One.\r\nTwo.\r\nThree.\r\n");
+    ReopenWindow();
+    MainWIN& w = MainWIN::Get();
+    EXPECT_EQ(w.InfoFLD.Text(), "Welcome to the Dorvel suite.\nThis is the introduction page.\n");
+    w.ContinueBTN.Push();
+    EXPECT_EQ(w.InfoFLD.Text(), "One.\nTwo.\nThree.\n");
+    // The scroll bar reaches the end line of the text as shown.
+    EXPECT_EQ(w.ScrollBar1.Maximum(), 3);
+}
+
 TEST_F(MainWINTest, MissingReadMeChangesThePageButNotTheText)
 {
     MakePackage();

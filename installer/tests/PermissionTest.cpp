@@ -96,10 +96,12 @@ TEST_F(PermissionTest, DocsFolderThatCannotBeCreatedAbortsWithoutLog)
     EXPECT_EQ(errors[0].message,
               "Insufficient privileges to create the Dorvel Docs folder at that location.");
     EXPECT_TRUE(Globale::stop);
-    EXPECT_EQ(
-        MainWIN::Get().InfoFLD.Text(),
-        "Installation started at 12/14/26\n"
-        "Not enough privileges to create the Dorvel Docs folder.\r\n\r\nInstallation aborted.\n");
+    EXPECT_EQ(MainWIN::Get().InfoFLD.Text(),
+              "Installation started at 12/14/26\n"
+              "Not enough privileges to create the Dorvel Docs folder.\n\nInstallation aborted.\n");
+    EXPECT_NE(Globale::StatusLog.find("Not enough privileges to create the Dorvel Docs folder.\r\n"
+                                      "\r\nInstallation aborted.\r\n"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(LogFile(program)));
 }
 

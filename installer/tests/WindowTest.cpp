@@ -14,10 +14,14 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
+// Xlib's "Status" macro would stand for Globale::Status.
+#undef Status
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/prctl.h>
@@ -152,6 +156,30 @@ protected:
         return colours.size();
     }
 
+    static Fl_Text_Display* Display(gui::TextArea& area)
+    {
+        return static_cast<Fl_Text_Display*>(area.Widget());
+    }
+
+    // The text the area's widget draws.
+    static std::string ShownText(gui::TextArea& area)
+    {
+        Fl_Text_Display* display = Display(area);
+        if (!display || !display->buffer())
+            return "<not on screen>";
+        char* text = display->buffer()->text();
+        std::string shown(text);
+        std::free(text);
+        return shown;
+    }
+
+    // The area's lines as drawn at its width (wrapped lines count apart).
+    static int ShownLines(gui::TextArea& area)
+    {
+        Fl_Text_Display* display = Display(area);
+        return display->count_lines(0, display->buffer()->length(), true) + 1;
+    }
+
     static void Click(gui::PushButton& button)
     {
         ASSERT_NE(button.Widget(), nullptr) << button.Name();
@@ -262,6 +290,36 @@ TEST_F(WindowTest, SmallWindowsAreDrawn)
                          "A newer copy of \"R&D@2.pdf\" already exists at this location.\n\n"
                          "Do you want to replace or keep the existing file?");
     EXPECT_FALSE(Globale::erstat);
+}
+
+TEST_F(WindowTest, TextAreaDrawsCrAndCrLfAsOneLineBreakEach)
+{
+    MakePackage();
+    WriteFile(files / "Read Me" / "Introduction.txt",
+              "Welcome to the Dorvel suite.\rThis is the introduction page.\r");
+    WriteFile(files / "Read Me" / "Read Me.txt", "One.\r\nTwo.\r\n\r\nFour.\r\n");
+    ReopenWindow();
+    MainWIN& w = MainWIN::Get();
+    w.Show();
+    Settle();
+    EXPECT_EQ(ShownText(w.InfoFLD),
+              "Welcome to the Dorvel suite.\nThis is the introduction page.\n");
+    EXPECT_EQ(ShownLines(w.InfoFLD), 3);
+    EXPECT_GT(Screenshot(w, "1-introduction-cr"), 20u);
+
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    EXPECT_EQ(ShownText(w.InfoFLD), "One.\nTwo.\n\nFour.\n");
+    EXPECT_EQ(w.ScrollBar1.Maximum(), 4);
+
+    // An abort line as the run writes it: CR LF in the text area's lines, the log keeps them.
+    w.InfoFLD.Text("");
+    Globale::Status("Not enough privileges to create the Dorvel Docs folder.\r\n\r\n"
+                    "Installation aborted.");
+    EXPECT_EQ(ShownText(w.InfoFLD),
+              "Not enough privileges to create the Dorvel Docs folder.\n\nInstallation aborted.\n");
+    EXPECT_EQ(Globale::StatusLog, "Not enough privileges to create the Dorvel Docs folder.\r\n"
+                                  "\r\nInstallation aborted.\r\n");
+    EXPECT_GT(Screenshot(w, "4c-install-aborted"), 20u);
 }
 
 } // namespace

@@ -343,18 +343,38 @@ TextArea::~TextArea()
         WidgetDestroyed();
 }
 
+std::string TextArea::WithLineFeeds(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\n' && i == 0 && _endedWithCR)
+            continue;
+        shown += c == '\r' ? '\n' : c;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!text.empty())
+        _endedWithCR = text.back() == '\r';
+    return shown;
+}
+
 void TextArea::Text(std::string text)
 {
-    _text = std::move(text);
+    _endedWithCR = false;
+    _text = WithLineFeeds(text);
     if (_buffer)
         _buffer->text(_text.c_str());
 }
 
 void TextArea::AppendText(const std::string& text)
 {
-    _text += text;
+    const std::string shown = WithLineFeeds(text);
+    _text += shown;
     if (_buffer)
-        _buffer->append(text.c_str());
+        _buffer->append(shown.c_str());
 }
 
 void TextArea::TextSize(int size)

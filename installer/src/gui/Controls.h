@@ -187,6 +187,8 @@ public:
     TextArea(Window& owner, std::string name, Bounds bounds, unsigned anchors);
     ~TextArea() override;
 
+    // The text as the area shows it: CR, LF and CR LF given to it are each one LF (a CR LF
+    // split between two appends too).
     const std::string& Text() const { return _text; }
     void Text(std::string text);
     void AppendText(const std::string& text);
@@ -211,10 +213,14 @@ protected:
 
 private:
     void Apply();
+    // text with its line ends as LF, continuing what the area holds.
+    std::string WithLineFeeds(const std::string& text);
     std::string _text;
     int _textSize = 0;
     int _scrollPosition = 0;
     bool _scrollbarVertical = true;
+    // The text given last ended with a CR: an LF that comes first in the next is its end.
+    bool _endedWithCR = false;
     std::unique_ptr<Fl_Text_Buffer> _buffer;
 };
 

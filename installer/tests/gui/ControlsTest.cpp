@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -11,6 +14,45 @@ TEST(ControlsTest, LabelTextShowsTextsLiterally)
 {
     EXPECT_EQ(gui::LabelText("a\rb\r\nc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(gui::LabelText("R&D @home"), "R&D @@home");
+}
+
+// Texts given to a text area in pieces (Text, then AppendText), and what it shows.
+struct LineEndCase
+{
+    std::vector<std::string> pieces;
+    std::string shown;
+    int lines; // line of the text's end
+};
+
+TEST(ControlsTest, TextAreaShowsEachLineEndAsOneLineFeed)
+{
+    const LineEndCase cases[] = {
+        {{"Welcome.\rThis is the introduction page.\r"},
+         "Welcome.\nThis is the introduction page.\n",
+         2},
+        {{"folder.\r\n\r\nInstallation aborted.\n"}, "folder.\n\nInstallation aborted.\n", 3},
+        {{"a\nb\n"}, "a\nb\n", 2},
+        {{"a\r\r\nb"}, "a\n\nb", 2},
+        {{"a\n\rb"}, "a\n\nb", 2},
+        {{"", "first\r", "\nsecond\r", "\r\n"}, "first\nsecond\n\n", 3},
+        {{"a\r", "", "\nb"}, "a\nb", 1},
+        {{"a\n", "\nb"}, "a\n\nb", 2},
+    };
+    gui::Window window("w", 100, 100, gui::WindowKind::Document);
+    gui::TextArea area(window, "area", {0, 0, 100, 100}, 0);
+    for (const LineEndCase& c : cases)
+    {
+        area.Text(c.pieces[0]);
+        for (std::size_t i = 1; i < c.pieces.size(); ++i)
+            area.AppendText(c.pieces[i]);
+        EXPECT_EQ(area.Text(), c.shown) << ::testing::PrintToString(c.pieces);
+        EXPECT_EQ(area.LineNumAtCharPos(static_cast<int>(area.Text().size())), c.lines)
+            << ::testing::PrintToString(c.pieces);
+    }
+    // A new text does not continue the one before: its LF is a line end of its own.
+    area.Text("a\r");
+    area.Text("\nb");
+    EXPECT_EQ(area.Text(), "\nb");
 }
 
 TEST(ControlsTest, ScrollBarKeepsItsValueInItsRange)
