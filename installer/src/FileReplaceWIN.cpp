@@ -3,16 +3,17 @@
 #include "Globale.h"
 
 FileReplaceWIN::FileReplaceWIN()
-    : gui::Window("File Already Exists", 499, 170, gui::WindowKind::MovableModal),
+    : gui::Window("File Already Exists", 499, 234, gui::WindowKind::MovableModal),
       Canvas1(*this, "Canvas1", {20, 14, 32, 32}, 0),
       MsgTXT(*this, "MsgTXT", {64, 14, 415, 20}, 0, ""),
-      ExpTXT(*this, "ExpTXT", {64, 46, 415, 72}, 0, "", true),
-      PushButton2(*this, "PushButton2", {20, 130, 80, 20}, 0, "Stop"),
-      CheckBox1(*this, "CheckBox1", {194, 130, 101, 20}, 0, "Apply to All"),
-      PushButton3(*this, "PushButton3", {307, 130, 80, 20}, 0, "Keep"),
-      PushButton1(*this, "PushButton1", {399, 130, 80, 20}, 0, "Replace")
+      ExpTXT(*this, "ExpTXT", {64, 46, 415, 136}, 0),
+      PushButton2(*this, "PushButton2", {20, 194, 80, 20}, 0, "Stop"),
+      CheckBox1(*this, "CheckBox1", {194, 194, 101, 20}, 0, "Apply to All"),
+      PushButton3(*this, "PushButton3", {307, 194, 80, 20}, 0, "Keep"),
+      PushButton1(*this, "PushButton1", {399, 194, 80, 20}, 0, "Replace")
 {
     Resizable(false);
+    ExpTXT.OnWindowColor(true);
     PushButton2.Cancel(true);
     PushButton3.Cancel(true);
     PushButton1.Default(true);

@@ -1,5 +1,6 @@
 // The replace question "File Already Exists": Replace, Keep or Stop, with "Apply to All".
-// A new window is made for every question.
+// A new window is made for every question. The explanation's box holds the longest one, the
+// preference file's, whole; a longer one (a long file name) scrolls.
 #pragma once
 
 #include "gui/Controls.h"
@@ -12,7 +13,7 @@ public:
 
     gui::Canvas Canvas1;
     gui::StaticText MsgTXT;
-    gui::StaticText ExpTXT;
+    gui::TextArea ExpTXT;
     gui::PushButton PushButton2; // "Stop"
     gui::CheckBox CheckBox1;     // "Apply to All"
     gui::PushButton PushButton3; // "Keep"

@@ -14,8 +14,10 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 // Xlib's "Status" macro would stand for Globale::Status.
 #undef Status
 
@@ -180,6 +182,27 @@ protected:
         return display->count_lines(0, display->buffer()->length(), true) + 1;
     }
 
+    // Whether the end of the text is drawn inside the area, its line whole.
+    static bool EndIsInView(gui::TextArea& area)
+    {
+        Fl_Text_Display* display = Display(area);
+        int x = 0, y = 0;
+        if (!display->position_to_xy(display->buffer()->length(), &x, &y))
+            return false;
+        fl_font(display->textfont(), display->textsize());
+        return y + fl_height() <= display->y() + display->h();
+    }
+
+    static bool ScrollBarShown(gui::TextArea& area)
+    {
+        Fl_Text_Display* display = Display(area);
+        for (int i = 0; i < display->children(); ++i)
+            if (auto* bar = dynamic_cast<Fl_Scrollbar*>(display->child(i));
+                bar && bar->type() == FL_VERTICAL && bar->visible())
+                return true;
+        return false;
+    }
+
     static void Click(gui::PushButton& button)
     {
         ASSERT_NE(button.Widget(), nullptr) << button.Name();
@@ -320,6 +343,63 @@ TEST_F(WindowTest, TextAreaDrawsCrAndCrLfAsOneLineBreakEach)
     EXPECT_EQ(Globale::StatusLog, "Not enough privileges to create the Dorvel Docs folder.\r\n"
                                   "\r\nInstallation aborted.\r\n");
     EXPECT_GT(Screenshot(w, "4c-install-aborted"), 20u);
+}
+
+TEST_F(WindowTest, ReplaceQuestionShowsItsWholeExplanation)
+{
+    MakePackage();
+    Globale::PreferenceFolder = gui::FolderItem(config / "Dorvel");
+    fs::create_directories(config / "Dorvel");
+    const std::string longName = std::string(200, 'n') + ".xml";
+    WriteFile(files / "Preferences" / longName, "<new/>");
+    for (const auto& entry : fs::directory_iterator(files / "Preferences"))
+        if (entry.is_regular_file())
+            WriteFile(config / "Dorvel" / entry.path().filename(), "mine");
+
+    struct Shown
+    {
+        std::string explanation;
+        bool endInView, scrollBar, endInViewScrolled;
+    };
+    std::vector<Shown> questions;
+    gui::ModalResponder responder = gui::CurrentModalResponder();
+    responder.window = [&](gui::Window& window)
+    {
+        auto& question = dynamic_cast<FileReplaceWIN&>(window);
+        Settle();
+        Shown shown{ShownText(question.ExpTXT), EndIsInView(question.ExpTXT),
+                    ScrollBarShown(question.ExpTXT), false};
+        Screenshot(question, "file-already-exists-" + std::to_string(questions.size() + 1));
+        // The area's own scroll bar reaches the end.
+        Display(question.ExpTXT)->scroll(ShownLines(question.ExpTXT), 0);
+        Settle();
+        shown.endInViewScrolled = EndIsInView(question.ExpTXT);
+        questions.push_back(shown);
+        question.PushButton3.Widget()->do_callback(); // Keep
+    };
+    gui::SetModalResponder(responder);
+
+    MainWIN::Get().Show();
+    Globale::ProcessPreferences(gui::FolderItem(files / "Preferences"));
+
+    ASSERT_EQ(questions.size(), 3u);
+    // "Dorvel Kestrix Prefs.xml" and "Dorvel Upload Prefs.xml": whole, without scrolling.
+    for (std::size_t i : {0, 1})
+    {
+        SCOPED_TRACE(questions[i].explanation);
+        EXPECT_NE(questions[i].explanation.find("reapply your existing Projects.\n\nThe new "
+                                                "Preference file contains the Demo Projects "
+                                                "for the Tutorial.\nDo you want to keep the old "
+                                                "or replace it?"),
+                  std::string::npos);
+        EXPECT_TRUE(questions[i].endInView);
+        EXPECT_FALSE(questions[i].scrollBar);
+    }
+    // A name of 204 bytes makes it longer than the box (the name sorts last): it scrolls to its end.
+    EXPECT_NE(questions[2].explanation.find("named \"" + longName + "\"."), std::string::npos);
+    EXPECT_FALSE(questions[2].endInView);
+    EXPECT_TRUE(questions[2].scrollBar);
+    EXPECT_TRUE(questions[2].endInViewScrolled);
 }
 
 } // namespace

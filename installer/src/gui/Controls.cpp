@@ -63,11 +63,11 @@ public:
     void Detach() { _owner = nullptr; }
     int handle(int event) override
     {
-        if (event == FL_MOUSEWHEEL)
+        // The owner's handler takes the wheel; without one the area's own scroll bar does.
+        if (event == FL_MOUSEWHEEL && _owner && _owner->MouseWheel)
         {
-            if (_owner && _owner->MouseWheel)
-                _owner->MouseWheel(Fl::event_x() - x(), Fl::event_y() - y(), Fl::event_dx(),
-                                   Fl::event_dy());
+            _owner->MouseWheel(Fl::event_x() - x(), Fl::event_y() - y(), Fl::event_dx(),
+                               Fl::event_dy());
             return 1;
         }
         return Fl_Text_Display::handle(event);
@@ -377,6 +377,18 @@ void TextArea::AppendText(const std::string& text)
         _buffer->append(shown.c_str());
 }
 
+void TextArea::ScrollbarVertical(bool on)
+{
+    _scrollbarVertical = on;
+    Apply();
+}
+
+void TextArea::OnWindowColor(bool on)
+{
+    _onWindowColor = on;
+    Apply();
+}
+
 void TextArea::TextSize(int size)
 {
     _textSize = size;
@@ -402,6 +414,8 @@ void TextArea::Apply()
 {
     if (auto* display = static_cast<Fl_Text_Display*>(_widget))
     {
+        display->color(_onWindowColor ? FL_BACKGROUND_COLOR : FL_WHITE);
+        display->scrollbar_width(_scrollbarVertical ? Fl::scrollbar_size() : 0);
         display->textsize(FlSize(_textSize));
         display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
         display->scroll(_scrollPosition + 1, 0);
@@ -415,9 +429,9 @@ Fl_Widget* TextArea::CreateWidget(int left, int top)
     _buffer->text(_text.c_str());
     auto* display = new TextAreaWidget(*this, left, top, _bounds.width, _bounds.height);
     display->box(FL_FLAT_BOX);
-    display->color(FL_WHITE);
+    display->color(_onWindowColor ? FL_BACKGROUND_COLOR : FL_WHITE);
     display->textcolor(FL_BLACK);
-    display->scrollbar_width(0);
+    display->scrollbar_width(_scrollbarVertical ? Fl::scrollbar_size() : 0);
     display->visible_focus(0);
     display->buffer(_buffer.get());
     display->textsize(FlSize(_textSize));

@@ -180,7 +180,8 @@ private:
     unsigned _topLeft = 0, _bottomRight = 0, _fill = 0xFFFFFF;
 };
 
-// A read-only multi-line text area without scroll bars of its own; lines wrap at its width.
+// A read-only multi-line text area; lines wrap at its width. Its vertical scroll bar, when on,
+// shows only while the text is longer than the area.
 class TextArea : public Control
 {
 public:
@@ -202,7 +203,9 @@ public:
     // lines while on screen, lines separated by LF while headless.
     int LineNumAtCharPos(int position) const;
     bool ScrollbarVertical() const { return _scrollbarVertical; }
-    void ScrollbarVertical(bool on) { _scrollbarVertical = on; }
+    void ScrollbarVertical(bool on);
+    // Drawn on the window's own colour, as a label is, instead of white.
+    void OnWindowColor(bool on);
 
     // Wheel over the area: x, y, horizontal and vertical delta; true when consumed.
     std::function<bool(int, int, int, int)> MouseWheel;
@@ -219,6 +222,7 @@ private:
     int _textSize = 0;
     int _scrollPosition = 0;
     bool _scrollbarVertical = true;
+    bool _onWindowColor = false;
     // The text given last ended with a CR: an LF that comes first in the next is its end.
     bool _endedWithCR = false;
     std::unique_ptr<Fl_Text_Buffer> _buffer;
