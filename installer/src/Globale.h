@@ -30,6 +30,9 @@ inline std::string StatusLog;
 // Items of the current run that could not be installed, each as its quoted name, ": " and the
 // reason. A run with failures goes on, but does not end as done.
 inline std::vector<std::string> Failures;
+// Items of the current run that are in place: installed, replaced or kept as they were, and
+// folders created.
+inline int ItemsInPlace = 0;
 
 // The run must end.
 inline bool stop = false;
@@ -41,8 +44,11 @@ inline bool ErstatAlle = false;
 inline bool erstat = false;
 
 // Install run (wizard's install button). Its outcome is `stop`: false when the package was
-// processed to its end; then `Failures` lists what could not be installed.
+// processed to its end; then `Failures` lists what could not be installed, and
+// `InstalledNothing` tells a run that skipped every item.
 void Installer();
+// The run went to its end without a failure, but put no item in place.
+bool InstalledNothing();
 // Modal folder chooser; nothing when cancelled.
 std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
                                        const std::string& promptMissing,

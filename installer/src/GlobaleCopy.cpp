@@ -73,7 +73,7 @@ void Replace(const FolderItem& source, const FolderItem& destination, const Fold
         ReportFailure("install", source.Name(), renameError);
         return;
     }
-    Status("Replacing existing " + quoted);
+    InPlace("Replacing existing " + quoted);
 }
 
 } // namespace
@@ -135,6 +135,12 @@ void SkipLink(const std::string& name)
     Status("Skipping " + Quoted(name) + ": links in the package are not installed.");
 }
 
+void InPlace(const std::string& line)
+{
+    ++ItemsInPlace;
+    Status(line);
+}
+
 void CopyFiles(const FolderItem& source, const FolderItem& destination)
 {
     const std::string name = source.Name();
@@ -179,12 +185,12 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
             ReportFailure("install", name, error);
             return;
         }
-        Status("Installing " + quoted);
+        InPlace("Installing " + quoted);
         return;
     }
     if (KeepAll)
     {
-        Status("Keeping existing " + quoted);
+        InPlace("Keeping existing " + quoted);
         return;
     }
     if (ErstatAlle)
@@ -206,7 +212,7 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
         erstat = false;
         return;
     }
-    Status("Keeping existing " + quoted);
+    InPlace("Keeping existing " + quoted);
 }
 
 void ShowReplace(const std::string& message, const std::string& explanation)

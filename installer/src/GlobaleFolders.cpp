@@ -26,7 +26,7 @@ void IsFolder(const FolderItem& source, const FolderItem& parent)
     FolderItem target = parent.Child(source.Name());
     if (!target.Exists())
     {
-        Status("Creating folder " + Quoted(source.Name()));
+        InPlace("Creating folder " + Quoted(source.Name()));
         target.CreateAsFolder();
         if (target.LastErrorCode() != 0)
         {

@@ -207,6 +207,11 @@ void ShowFailures()
 
 } // namespace
 
+bool InstalledNothing()
+{
+    return !stop && Failures.empty() && ItemsInPlace == 0;
+}
+
 std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
                                        const std::string& promptMissing,
                                        const std::optional<FolderItem>& defaultFolder)
@@ -231,6 +236,7 @@ void Installer()
 {
     ErstatAlle = KeepAll = stop = erstat = false;
     Failures.clear();
+    ItemsInPlace = 0;
     Status("Installation started at " + gui::Date::Now().ShortDate());
     FindHostFolder();
 
@@ -246,6 +252,8 @@ void Installer()
 
     if (!Failures.empty())
         ReportFailures();
+    else if (InstalledNothing())
+        Status("Nothing installed: every item of the package was skipped.");
     Status("");
     WriteInstallationLog();
     if (!Failures.empty())

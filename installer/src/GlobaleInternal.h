@@ -25,5 +25,8 @@ std::string StagingName(const FolderItem& folder, const std::string& name);
 void ReportFailure(const std::string& action, const std::string& name, int errorCode);
 // Logs that a link of the package is not installed.
 void SkipLink(const std::string& name);
+// Logs the line of an item put in place (installed, replaced, kept, a folder created) and
+// counts it.
+void InPlace(const std::string& line);
 
 } // namespace Globale

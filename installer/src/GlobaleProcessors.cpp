@@ -276,7 +276,7 @@ void ProcessPreferences(const FolderItem& folder)
         }
         if (target.Exists() && !erstat)
         {
-            Status("Keeping existing " + quoted);
+            InPlace("Keeping existing " + quoted);
             continue;
         }
         // The new file is written beside the target and renamed over it: both the folder and
@@ -298,7 +298,7 @@ void ProcessPreferences(const FolderItem& folder)
             ReportFailure("install", name, error);
             continue;
         }
-        Status("Installing " + quoted);
+        InPlace("Installing " + quoted);
     }
 }
 

@@ -134,7 +134,7 @@ void MainWIN::RunInstallation()
 
     ProgBar.Maximum(1);
     ProgBar.Visible(false);
-    if (!Globale::stop && Globale::Failures.empty())
+    if (!Globale::stop && Globale::Failures.empty() && Globale::ItemsInPlace > 0)
     {
         InfoFLD.AppendText("Done!");
         ScrollBar1.Maximum(EndLine() - 19);
@@ -145,9 +145,12 @@ void MainWIN::RunInstallation()
         Progress = 4;
         return;
     }
-    // A stopped run, or one whose failures were listed: the install page stays for another run.
+    // A stopped run, one whose failures were listed, or one that installed nothing: the install
+    // page stays for another run.
     BackBTN.Enabled(true);
-    StepTXT.Text(Globale::stop ? "Installation" : "Installation incomplete");
+    StepTXT.Text(Globale::stop                ? "Installation"
+                 : Globale::InstalledNothing() ? "Nothing installed"
+                                               : "Installation incomplete");
 }
 
 void MainWIN::BackBTN_Action()

@@ -76,6 +76,7 @@ void InstallerTest::SetUp()
     Globale::PreferenceFolder.reset();
     Globale::StatusLog.clear();
     Globale::Failures.clear();
+    Globale::ItemsInPlace = 0;
     Globale::stop = Globale::KeepAll = Globale::ErstatAlle = Globale::erstat = false;
     gui::ResetQuit();
     Pictures::ClearCache();

@@ -207,6 +207,80 @@ TEST_F(MainWINTest, PageTextsWithCrLineEndsShowALineBreakAtEach)
     EXPECT_EQ(w.ScrollBar1.Maximum(), 3);
 }
 
+// Packages whose every item is skipped: the run says so and does not end as done.
+struct NothingInstalledCase
+{
+    const char* name;
+    void (*change)(const fs::path& files);
+    const char* skipped; // one of the run's "Skipping" lines
+    friend void PrintTo(const NothingInstalledCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class NothingInstalledTest : public MainWINTest,
+                             public ::testing::WithParamInterface<NothingInstalledCase>
+{
+};
+
+TEST_P(NothingInstalledTest, RunSaysNothingInstalledAndStaysOnTheInstallPage)
+{
+    MakePackage();
+    GetParam().change(files);
+    MainWIN& w = MainWIN::Get();
+    for (int i = 0; i < 4; ++i)
+        w.ContinueBTN.Push();
+
+    EXPECT_FALSE(Globale::stop);
+    EXPECT_TRUE(Globale::Failures.empty());
+    EXPECT_TRUE(Globale::InstalledNothing());
+    const std::string& shown = w.InfoFLD.Text();
+    EXPECT_NE(shown.find(GetParam().skipped), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nothing installed: every item of the package was skipped.\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Done!"), std::string::npos);
+    EXPECT_NE(Globale::StatusLog.find(
+                  "Nothing installed: every item of the package was skipped.\r\n\r\n"),
+              std::string::npos);
+    EXPECT_EQ(w.Progress, 3);
+    EXPECT_EQ(w.StepTXT.Text(), "Nothing installed");
+    EXPECT_EQ(w.ContinueBTN.Caption(), "Install");
+    EXPECT_TRUE(w.BackBTN.Enabled());
+    EXPECT_FALSE(w.ProgBar.Visible());
+    EXPECT_TRUE(fs::is_empty(hostFolder / "Plug-Ins"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, NothingInstalledTest,
+    ::testing::Values(
+        NothingInstalledCase{"NoTargetsAndNoPlugIns",
+                             [](const fs::path& files)
+                             {
+                                 fs::remove_all(files / "Dorvel Docs");
+                                 fs::remove_all(files / "Plugins" / "Mac");
+                                 fs::create_directories(files / "Plugins" / "Windows");
+                             },
+                             "Skipping \"Plugins\": the package holds no \"Mac/Dorvel\" folder.\n"},
+        NothingInstalledCase{"EveryItemALink",
+                             [](const fs::path& files)
+                             {
+                                 for (const char* folder : {"Dorvel Docs", "Instructions",
+                                                            "Plugins", "Preferences"})
+                                 {
+                                     fs::remove_all(files / folder);
+                                     fs::create_directory_symlink("/etc", files / folder);
+                                 }
+                             },
+                             "Skipping \"Preferences\": links in the package are not installed.\n"},
+        NothingInstalledCase{"EmptyPackage",
+                             [](const fs::path& files)
+                             {
+                                 for (const char* folder : {"Dorvel Docs", "Instructions",
+                                                            "Plugins", "Preferences"})
+                                     fs::remove_all(files / folder);
+                             },
+                             "Installation started at 12/14/26\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWINTest, MissingReadMeChangesThePageButNotTheText)
 {
     MakePackage();
