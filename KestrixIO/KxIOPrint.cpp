@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -179,10 +180,10 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     if (data == nullptr || prefs == nullptr || workspacePrefs == nullptr)
         return LogFailure(logPath, "Flash swfExportCmd is nil");
 
-    IPMStreamPtr stream(StreamUtil::CreateFileStreamWriteLazy(
-        FileOfPath(path), kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
-    if (stream == nullptr)
-        return LogFailure(logPath, "Flash file cannot be written");
+    // The movie is made in memory and replaces the file whole, as the other exports write theirs:
+    // a file stream on the path would cut an earlier file before the new one is written.
+    BufferStream* movie = BufferStream::CreateWrite();
+    IPMStreamPtr stream(movie);
     command->SetItemList(selected);
     data->Set(stream.get(), 0);
     prefs->CopyPrefs(workspacePrefs);
@@ -201,5 +202,10 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     stream->Close();
     if (result != kSuccess || stream->GetStreamState() != kStreamStateGood)
         return LogFailure(logPath, "Flash export failed");
+    const std::vector<uint8>& bytes = movie->GetBuffer();
+    if (StreamUtil::WriteWholeFile(FileOfPath(path),
+                                   std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                    bytes.size())) != kSuccess)
+        return LogFailure(logPath, "Flash file cannot be written");
     return 0;
 }
