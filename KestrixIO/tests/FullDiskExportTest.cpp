@@ -14,8 +14,8 @@ namespace kxio::test
 namespace
 {
 
-using ExportTo = std::function<int32(IKxIOInputOutput&, IDocument*, const PMString& disk,
-                                     const PMString& log)>;
+using ExportTo =
+    std::function<int32(IKxIOInputOutput&, IDocument*, const PMString& disk, const PMString& log)>;
 
 struct ExportRoad
 {
@@ -39,8 +39,7 @@ const ExportRoad kRoads[] = {
      { return io.ExportAsPRINT(document, disk + "cat.ps", "[Default]", "ALL", false, log); }},
     {"JPEG",
      {"cat-1.jpg"},
-     [](IKxIOInputOutput& io, IDocument* document, const PMString& disk, const PMString& log)
-     {
+     [](IKxIOInputOutput& io, IDocument* document, const PMString& disk, const PMString& log) {
          return io.ExportAsJPG(document, disk + "cat.indd", 100, 0, 72, false, false, "", 0, 0,
                                log);
      }},

@@ -175,8 +175,8 @@ TEST_F(KxIOPrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
 
     EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(document), "", 50, "", "ALL", LogPath()), 1);
     EXPECT_EQ(Log(), "Flash filename is empty");
-    EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(document), Path("no-folder/cat.swf"), 50, "",
-                                     "ALL", LogPath()),
+    EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(document), Path("no-folder/cat.swf"), 50, "", "ALL",
+                                     LogPath()),
               1);
     EXPECT_EQ(Log(), "Flash filename is empty;Flash file cannot be written");
 }

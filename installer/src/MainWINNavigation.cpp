@@ -148,7 +148,7 @@ void MainWIN::RunInstallation()
     // A stopped run, one whose failures were listed, or one that installed nothing: the install
     // page stays for another run.
     BackBTN.Enabled(true);
-    StepTXT.Text(Globale::stop                ? "Installation"
+    StepTXT.Text(Globale::stop                 ? "Installation"
                  : Globale::InstalledNothing() ? "Nothing installed"
                                                : "Installation incomplete");
 }

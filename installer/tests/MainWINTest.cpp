@@ -208,6 +208,8 @@ TEST_F(MainWINTest, PageTextsWithCrLineEndsShowALineBreakAtEach)
 }
 
 // Packages whose every item is skipped: the run says so and does not end as done.
+constexpr const char* kPackageFolders[] = {"Dorvel Docs", "Instructions", "Plugins", "Preferences"};
+
 struct NothingInstalledCase
 {
     const char* name;
@@ -263,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         NothingInstalledCase{"EveryItemALink",
                              [](const fs::path& files)
                              {
-                                 for (const char* folder : {"Dorvel Docs", "Instructions",
-                                                            "Plugins", "Preferences"})
+                                 for (const char* folder : kPackageFolders)
                                  {
                                      fs::remove_all(files / folder);
                                      fs::create_directory_symlink("/etc", files / folder);
@@ -274,8 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         NothingInstalledCase{"EmptyPackage",
                              [](const fs::path& files)
                              {
-                                 for (const char* folder : {"Dorvel Docs", "Instructions",
-                                                            "Plugins", "Preferences"})
+                                 for (const char* folder : kPackageFolders)
                                      fs::remove_all(files / folder);
                              },
                              "Installation started at 12/14/26\n"}),

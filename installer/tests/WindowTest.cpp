@@ -395,7 +395,7 @@ TEST_F(WindowTest, ReplaceQuestionShowsItsWholeExplanation)
         EXPECT_TRUE(questions[i].endInView);
         EXPECT_FALSE(questions[i].scrollBar);
     }
-    // A name of 204 bytes makes it longer than the box (the name sorts last): it scrolls to its end.
+    // A name of 204 bytes (listed last) makes it longer than the box: it scrolls to its end.
     EXPECT_NE(questions[2].explanation.find("named \"" + longName + "\"."), std::string::npos);
     EXPECT_FALSE(questions[2].endInView);
     EXPECT_TRUE(questions[2].scrollBar);
