@@ -110,7 +110,7 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
     if (showProgress == 1 && !output.stopReason.empty())
         kxmain::NoteCalculationStop(output.stopReason, nothingPacked);
     if (!packed && nothingPacked)
-        return kBuildRefused;
+        return kBuildIncomplete;
     output.catalogueText += output.pageNames;
     if (debugFiles)
         DorvelSaveFile(settings.designFolder + "tempName-Cat.dkc", output.catalogueText, "DKC4");
