@@ -9,6 +9,7 @@
 #include "ILayoutUtils.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "KXSQLMoveItems.h"
 #include "KXSQLRubberBox.h"
 #include "PMRect.h"
 #include "Utils.h"
@@ -28,7 +29,46 @@ PMRect PasteboardBounds(const UIDRef& item)
                                : PMRect();
 }
 
+// The page that the front layout window shows, pasteboard bounds; empty without one.
+PMRect FrontPageBounds()
+{
+    Utils<ILayoutUIUtils> layoutUtils;
+    InterfacePtr<ILayoutControlData> layout(layoutUtils ? layoutUtils->QueryFrontLayoutData()
+                                                        : nullptr);
+    if (layout == nullptr)
+        return PMRect();
+    InterfacePtr<ISpread> spread(layout->GetSpreadRef(), UseDefaultIID());
+    if (spread == nullptr)
+        return PMRect();
+    InterfacePtr<IGeometry> page(UIDRef(::GetUIDRef(spread).GetDataBase(), layout->GetPage()),
+                                 UseDefaultIID());
+    return page != nullptr ? page->GetPathBoundingBox(InnerToPasteboardMatrix(page)) : PMRect();
+}
+
+PMString Points(PMReal value)
+{
+    PMString text;
+    text.AppendNumber(int32(std::ceil(ToDouble(value))));
+    text.Append(" pt");
+    return text;
+}
+
 } // namespace
+
+PMString KeepNewBarcodeOnPage(const UIDRef& item, const PMString& name)
+{
+    const PMRect page = FrontPageBounds();
+    const PMRect barcode = PasteboardBounds(item);
+    if (!(page.Right() > page.Left()) || barcode.Right() <= page.Right())
+        return PMString();
+    if (barcode.Width() > page.Width())
+        return "The " + name + " is " + Points(barcode.Width()) +
+               " wide and does not fit the page, " + Points(page.Width()) +
+               " wide: make it from fewer characters, or select a frame of the width it may "
+               "take and press Create to draw it into that frame.";
+    MoveItemsBy(UIDList(item), 0, page.Right() - barcode.Right());
+    return PMString();
+}
 
 void GetSelectionInfo(PMReal& left, PMReal& top, PMReal& right, PMReal& bottom, UIDRef& parent,
                       UIDRef item, IDocument*, PMPoint& centre, PMReal& rotation)

@@ -4,6 +4,7 @@
 
 #include "PMPoint.h"
 #include "PMReal.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 class IDocument;
@@ -21,3 +22,9 @@ void GetSelectionInfo(PMReal& left, PMReal& top, PMReal& right, PMReal& bottom, 
 // when the page has no geometry).
 void GetNoSelectionInfo(PMReal& left, PMReal& top, PMReal& right, PMReal& bottom, UIDRef& parent,
                         IDocument* document);
+
+// Keeps a new barcode on the front view's page: one that runs past the page's right edge is
+// moved left until it ends there (a command of the caller's sequence). Answers why it cannot be
+// kept there, `name` naming it: it is wider than the page. Empty when it is on the page, or
+// without a front view.
+PMString KeepNewBarcodeOnPage(const UIDRef& item, const PMString& name);

@@ -114,8 +114,7 @@ public:
                     TellFailed(digits, check.checkDigitRefusal);
             }
             else if (fixedLength && !digits.IsEmpty())
-                TellFailed(digits, "Sorry - The number of digits entered\ndoes not match the "
-                                   "numbers required!");
+                TellFailed(digits, DigitsLeftReason(symbology, digits, AddOn, AddOn2));
         }
     }
 
@@ -251,12 +250,21 @@ private:
         }
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         sequence->SetName(replacing ? "Replace Barcode" : "New Barcode");
+        // Digits refused while typing are told once: the create button right after tries again
+        // without telling it again.
+        const bool refusedWhileTyping = force && digits == m_refusedWhileTyping;
+        m_refusedWhileTyping = PMString();
         PMString refusal;
-        if (!MakeBarcode(*remote, settings, drawn, document, old, refusal) ||
+        PMString name = symbology + " barcode of ";
+        name.AppendNumber(digits.CharCount());
+        name.Append(digits.CharCount() == 1 ? " character" : " characters");
+        if (!MakeBarcode(*remote, settings, drawn, name, document, old, refusal) ||
             ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         {
             CmdUtils::AbortCommandSequence(sequence);
-            if (!refusal.IsEmpty())
+            if (!force)
+                m_refusedWhileTyping = digits;
+            if (!refusal.IsEmpty() && !refusedWhileTyping)
                 TellFailed(digits, refusal);
             return;
         }
@@ -276,9 +284,11 @@ private:
     }
 
     // The steps of one creation, inside the caller's command sequence. false when nothing was
-    // made (refusal says why when the engine refused).
+    // made (refusal says why when the engine refused it or it does not fit the page; `name`
+    // names it there).
     static bool MakeBarcode(IKxBarsRemote& remote, const PMString& settings, const PMString& digits,
-                            IDocument* document, const UIDRef& old, PMString& refusal)
+                            const PMString& name, IDocument* document, const UIDRef& old,
+                            PMString& refusal)
     {
         const bool replacing = old.GetDataBase() != nullptr;
         PMReal left = 0, top = 0, right = 0, bottom = 0;
@@ -324,8 +334,13 @@ private:
             newRecordData->Set(look.recordData);
         if (InterfacePtr<IKXSQLMergedValue> merged(item, UseDefaultIID()); merged != nullptr)
             merged->Set(look.merged);
+        // A replacement is drawn into the old item's width; a new barcode starts at the page's
+        // middle, and a long one would run off the page, where no print shows it whole.
         if (!replacing)
-            return true;
+        {
+            refusal = KeepNewBarcodeOnPage(item, name);
+            return refusal.IsEmpty();
+        }
         // The item of a card's design that it replaces: the card's next merge takes it away, as
         // it would have taken the old one.
         HandOnPlaceInDesign(old, item);
@@ -337,6 +352,8 @@ private:
     PMString m_noDocumentToldFor;
     // The digits whose typing was just told that their check digit is wrong.
     PMString m_wrongCheckDigitTyped;
+    // The digits whose creation while typing was refused and told.
+    PMString m_refusedWhileTyping;
 };
 
 CREATE_PMINTERFACE(BarCodeWidgetObserver, kBarCodeWidgetObserverImpl)

@@ -4,6 +4,7 @@
 #include "KxBarsCheckSumCore.h"
 
 #include <algorithm>
+#include <string>
 #include <array>
 #include <string_view>
 
@@ -13,10 +14,11 @@ namespace
 // How the check digit after the typed digits is computed (the engine's own functions).
 enum class CheckDigit
 {
-    None, // not typed in this symbology's count (UPC-E, and the ISBN-10 family's modulo 11)
+    None, // not typed in this symbology's count (UPC-E, Bookland, ISSN)
     EAN13,
     UPCA, // an EAN-13 led by "0"
-    EAN8
+    EAN8,
+    ISBN10 // modulo 11, weights 10 to 2; 10 is written "X" (ISO 2108)
 };
 
 struct FixedLength
@@ -35,7 +37,7 @@ constexpr std::array<FixedLength, 10> kFixedLength = {{
     {"ISBN-13", 12, true, true, CheckDigit::EAN13},
     {"UPC-A", 11, true, false, CheckDigit::UPCA},
     {"Bookland", 9, true, false, CheckDigit::None},
-    {"ISBN", 9, true, true, CheckDigit::None},
+    {"ISBN", 9, true, true, CheckDigit::ISBN10},
     {"ISSN", 9, true, true, CheckDigit::None},
     {"EAN-8", 7, false, false, CheckDigit::EAN8},
     {"JAN-8", 7, false, false, CheckDigit::EAN8},
@@ -83,6 +85,14 @@ std::string ComputedCheckDigit(CheckDigit kind, const std::string& digits)
         return KxBars::AppendCheckSumEAN13("0" + digits).substr(digits.size() + 1);
     case CheckDigit::EAN8:
         return KxBars::AppendCheckSumEAN8(digits).substr(digits.size());
+    case CheckDigit::ISBN10:
+    {
+        int sum = 0;
+        for (size_t i = 0; i < digits.size(); ++i)
+            sum += static_cast<int>(10 - i) * (digits[i] - '0');
+        const int check = (11 - sum % 11) % 11;
+        return check == 10 ? "X" : std::to_string(check);
+    }
     case CheckDigit::None:
         break;
     }
@@ -101,16 +111,19 @@ void TakeTypedCheckDigit(const FixedLength& fixed, const PMString& typed, DigitC
     {
         if (fixed.ignoresSeparators && IsSeparator(units[i]))
             continue;
-        if (units[i] < u'0' || units[i] > u'9')
+        const bool last = static_cast<int32>(main.size()) == fixed.digits;
+        const bool isbnTen = last && fixed.checkDigit == CheckDigit::ISBN10 &&
+                             (units[i] == u'X' || units[i] == u'x');
+        if ((units[i] < u'0' || units[i] > u'9') && !isbnTen)
             return; // the engine refuses such digits and says why
-        if (static_cast<int32>(main.size()) == fixed.digits)
+        if (last)
             checkAt = i;
         else
             main += static_cast<char>(units[i]);
     }
     if (checkAt == units.size())
         return;
-    const std::string typedCheck(1, static_cast<char>(units[checkAt]));
+    const std::string typedCheck(1, static_cast<char>(units[checkAt] == u'x' ? u'X' : units[checkAt]));
     const std::string expected = ComputedCheckDigit(fixed.checkDigit, main);
     if (typedCheck != expected)
     {

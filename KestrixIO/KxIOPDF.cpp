@@ -29,8 +29,13 @@ const std::string kPicturesLeftOut = "pictures left out:";
 int32 LogExportFailure(const PMString& logPath, const PMString* reason)
 {
     const std::string text = reason != nullptr ? reason->GetUTF8String() : std::string();
+    // The host's reason tells a refused or full folder from the user's own cancel; the earlier
+    // file stays in each case (the host replaces it only with a whole new one).
+    if (text == "cancelled")
+        return LogFailure(logPath, PMString("Error:PDF Export: cancelled by the user"));
     if (text.rfind(kPicturesLeftOut, 0) != 0)
-        return LogFailure(logPath, PMString("Error:PDF Export"));
+        return LogFailure(logPath, PMString(text.empty() ? std::string("Error:PDF Export")
+                                                         : "Error:PDF Export: " + text));
     std::size_t start = kPicturesLeftOut.size();
     for (std::size_t end; start < text.size(); start = end + 1)
     {

@@ -124,12 +124,23 @@ BuildReport::~BuildReport()
         for (const int32 page : pagesWithEarlierCards)
             if (pagesWithCards.contains(page))
                 problems.NotePageWithEarlierCards(page);
-        const std::vector<std::string> lines = problems.Lines();
+        std::vector<std::string> lines = problems.Lines();
         if (lines.empty())
+        {
+            if (!stopped.empty())
+                TellRefusal(stopped);
             return;
+        }
         std::string alert = kBuildReportHead;
         for (const std::string& line : lines)
             alert += "\r" + line;
+        // Why a calculation stopped comes first, in the same alert.
+        if (!stopped.empty())
+        {
+            const std::string why = stopped.GetUTF8String();
+            alert = why + "\r" + alert;
+            lines.insert(lines.begin(), why);
+        }
         TellLines(PMString(alert), lines);
     }
     catch (const std::exception&)
@@ -199,6 +210,17 @@ bool RefusedForNoRecord(const PMString& logPath)
     DorvelLogFile(logPath, "Error:MainLoop No Text");
     report->refusal = report->noRecord;
     return true;
+}
+
+void NoteCalculationStop(const PMString& why, bool nothingBuilt)
+{
+    BuildReport* report = BuildReport::Current();
+    if (report == nullptr)
+        TellRefusal(why);
+    else if (nothingBuilt)
+        report->refusal = why;
+    else
+        report->stopped = why;
 }
 
 PMString KeyFieldRefusal(const WideString& header, const PMString& settings)

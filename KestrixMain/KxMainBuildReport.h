@@ -56,6 +56,7 @@ public:
 
     DataProblems problems;
     PMString refusal; // the sentence of a refused build: told alone
+    PMString stopped; // why a calculation stopped after building part: told first
     PMString noRecord; // why the data as fetched holds no record to build from
     bool dataReadCancelled = false; // the data's read was cancelled: nothing to build from
     PMString dataNotRead;           // why the data source could not be read, in its own words
@@ -120,6 +121,11 @@ bool RefusedForKeyField(const WideString& header, const PMString& settings,
 // "Error:MainLoop No Text" and the sentence is told as the report's only line. False when the
 // build may go on or no report lives.
 bool RefusedForNoRecord(const PMString& logPath);
+
+// Why a calculation that keeps its own alerts quiet (the palette's) stopped packing, or found no
+// calculation type: told as the report's only line when nothing was built, else first in the
+// report after the build; at once when no report lives.
+void NoteCalculationStop(const PMString& why, bool nothingBuilt);
 
 // A build script that was not run, with the reason; false when no report lives.
 bool NoteScriptNotRun(const std::string& reason);

@@ -117,6 +117,7 @@ private:
     void Refuse(const PMString& message, bool alert)
     {
         DorvelLogFile(m_in.logPath, "Error:" + message);
+        m_out.stopReason = message;
         if (alert && !Quiet())
             CAlert::InformationAlert(message);
     }
@@ -327,6 +328,8 @@ bool Packer::Run()
             const bool missing = height.empty() || width.empty() || item.empty();
             if (record.CharCount() >= 6)
                 Refuse(missing ? kNotFound : kZero, true);
+            else
+                m_out.stopReason = missing ? kNotFound : kZero;
             return false;
         }
         int32 placed = along;

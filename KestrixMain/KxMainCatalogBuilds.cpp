@@ -43,6 +43,8 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
         DorvelLogFile(logPath, "Error:No CalcStyle define");
         if (showProgress != 1)
             CAlert::InformationAlert("Please select a calculation type!");
+        else
+            kxmain::NoteCalculationStop("Please select a calculation type!", true);
         return kBuildRefused;
     }
     // The grid is sized from the style, and refused before anything is fetched.
@@ -102,6 +104,13 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
         if (!output.pageLines.empty())
             kxmain::FinishPage(input, grid, output, PMString());
     }
+    // The alerts the palette's calculation keeps quiet: why the packing stopped is told once,
+    // after what was packed before it is built, or alone when nothing was.
+    const bool nothingPacked = output.catalogueText.empty() && output.pageNames.empty();
+    if (showProgress == 1 && !output.stopReason.empty())
+        kxmain::NoteCalculationStop(output.stopReason, nothingPacked);
+    if (!packed && nothingPacked)
+        return kBuildIncomplete;
     output.catalogueText += output.pageNames;
     if (debugFiles)
         DorvelSaveFile(settings.designFolder + "tempName-Cat.dkc", output.catalogueText, "DKC4");

@@ -105,7 +105,8 @@ private:
     InterfacePtr<IKxBarsRemote> m_bars;
     bool m_barsAsked = false;
     std::set<std::string> m_named; // "value (key)" of the items told
-    std::vector<std::string> m_pictures, m_outside, m_withNul, m_refused, m_corrected;
+    std::vector<std::string> m_pictures, m_notPictures, m_outside, m_withNul, m_refused,
+        m_corrected;
     std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
     std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
 

@@ -1,5 +1,5 @@
-// The items of a build's cards that could not show what their record asks for: pictures missing
-// or refused, barcodes refused or drawn with another check digit.
+// The items of a build's cards that could not show what their record asks for: pictures missing,
+// unreadable or refused, barcodes refused or drawn with another check digit.
 #include "KxMainDataProblems.h"
 
 #include "CreateObject.h"
@@ -128,6 +128,8 @@ void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const 
         m_outside.push_back(withKey);
     else if (!m_missingFolders[setting].empty())
         ++m_missingInFolder[m_missingFolders[setting]];
+    else if (std::error_code error; std::filesystem::exists(file.GetUTF8String(), error))
+        m_notPictures.push_back(file.GetUTF8String() + " (" + key + ")"); // there, but unreadable
     else
         m_pictures.push_back(file.GetUTF8String() + WithNearMatches(file, key));
 }
@@ -140,6 +142,9 @@ void DataProblems::ItemLines(std::vector<std::string>& lines) const
     const std::pair<const std::vector<std::string>*, std::pair<const char*, const char*>> kinds[] =
         {
             {&m_pictures, {"picture missing", "pictures missing"}},
+            {&m_notPictures,
+             {"picture file that is no picture the host can read",
+              "picture files that are no pictures the host can read"}},
             {&m_withNul,
              {"picture name refused for its NUL character",
               "picture names refused for their NUL character"}},

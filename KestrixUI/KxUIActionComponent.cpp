@@ -3,6 +3,7 @@
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelWebHost.h"
 #include "IActionIDToUIDData.h"
@@ -159,10 +160,21 @@ private:
     static void DoHandleStaticMenu(const ActionID& action)
     {
         const PMString text = SampleTextOfAction(action);
+        if (GetFrontDocument() == nullptr)
+        {
+            CAlert::InformationAlert(NoDocumentSentence("insert the sample code in"));
+            return;
+        }
         Utils<ISelectionUtils> selection;
         InterfacePtr<IKxUISuite> suite(selection ? selection->QuerySuite<IKxUISuite>() : nullptr);
+        // The sample goes into text only: at the insertion point, or over the text selected.
+        // A layout selection (or none) has no place for it, and the action would do nothing
+        // without a word.
         if (suite == nullptr || suite->CanDoSomething() != 1)
+        {
+            CAlert::InformationAlert("Click into the text where the sample code goes.");
             return;
+        }
         int32 start = 0, length = 0;
         suite->GetTextSelectionRange(start, length, text);
     }

@@ -294,6 +294,10 @@ bool IsPageDesignChosen(const PMString& choice)
 {
     return IsChosen(choice, kKxUIPageDesignWidgetID);
 }
+bool IsTemplateChosen(const PMString& choice)
+{
+    return IsChosen(choice, kKxUITemplateWidgetID);
+}
 
 PMString CreateCat(PMString file)
 {
@@ -501,10 +505,20 @@ void RunCalculation()
     InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
     if (engine != nullptr && (TellUnusableSetting() || TellUnreadableBases({settings}, SelectedSettings)))
         return;
+    // The engine, called as the palette calls it, would end the run without a word.
+    if (engine != nullptr && (calcType.empty() || calcType == PMString("Select a Calculation Type")))
+    {
+        kxmain::TellRefusal("Please select a calculation type!");
+        return;
+    }
     InterfacePtr<ITextModel> story;
     if ((calcType == "Measure Placement" || calcType == "Measure Placement-Inline") &&
         !StoryOfFirstSelectedFrame(story))
+    {
+        kxmain::TellRefusal("The first selected page item is not a text frame: the " + calcType +
+                            " flows the records through the story of a text frame.");
         return;
+    }
     if (engine != nullptr)
         engine->CalcCatalog(document, 1, page, style, log, 100.0, 100.0, story, settings);
 }

@@ -28,3 +28,4 @@ void RunCalculation();
 // True when a design list's choice names a design: not empty and not one of its head entries.
 bool IsItemDesignChosen(const PMString& choice);
 bool IsPageDesignChosen(const PMString& choice);
+bool IsTemplateChosen(const PMString& choice);

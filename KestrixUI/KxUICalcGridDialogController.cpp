@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CDialogController.h"
+#include "DorvelHeldDocument.h"
 #include "IControlView.h"
 #include "ImplementationFactory.h"
 #include "KxUICreateItemVariations.h"
@@ -75,6 +76,12 @@ public:
         const PMReal height = GetTextValue(kKxUIGridItemHeightWidgetID);
         if (IsRefusedGridItemSize(width) || IsRefusedGridItemSize(height))
             return;
+        // The grid is fitted into the front document's page.
+        if (GetFrontDocument() == nullptr)
+        {
+            CAlert::InformationAlert(NoDocumentSentence("fit the grid into"));
+            return;
+        }
         PMReal top = 0.0, bottom = 0.0, left = 0.0, right = 0.0, pageHeight = 0.0, pageWidth = 0.0;
         GetPageSizeNew(top, bottom, left, right, pageHeight, pageWidth);
         const ItemGrid grid =

@@ -1,7 +1,9 @@
 #include "KxUICommandButtons.h"
 
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelHeldDocument.h"
 #include "HostIDs.h"
 #include "IDocument.h"
 #include "IKXSQLFacade.h"
@@ -26,13 +28,40 @@
 
 namespace
 {
+// Linked: the item names its record's key (settings stored on an item link it to nothing).
+bool IsLinked(const UIDRef& item)
+{
+    PMString carried, key, settings, objectSettings, buildOrder, date;
+    GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, date);
+    return !key.IsEmpty();
+}
+
 void UpdateSelectedItems(UIDList selection)
 {
     IDocument* document = GetFrontDocument();
-    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-    if (document == nullptr || remote == nullptr)
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("update linked page items in"));
         return;
+    }
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (remote == nullptr)
+        return;
+    if (selection.IsEmpty())
+    {
+        CAlert::InformationAlert("Select the linked page items to update.");
+        return;
+    }
     releaseGroup(selection);
+    bool linked = false;
+    for (int32 i = 0; i < selection.Length() && !linked; ++i)
+        linked = IsLinked(selection.GetRef(i));
+    if (!linked)
+    {
+        CAlert::InformationAlert(
+            "None of the selected page items is linked to a record: nothing was updated.");
+        return;
+    }
     remote->RemoteUpdateItemsInList(document, selection, false, PMString(), "Quillmark");
 }
 
@@ -42,9 +71,18 @@ void UpdateSelectedItems(UIDList selection)
 void UpdateListedItems()
 {
     IDocument* document = GetFrontDocument();
-    IDataBase* database = document != nullptr ? ::GetDataBase(document) : nullptr;
-    if (!IsUpdateStatusDataBase(database))
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("update linked page items in"));
         return;
+    }
+    IDataBase* database = ::GetDataBase(document);
+    if (!IsUpdateStatusDataBase(database))
+    {
+        CAlert::InformationAlert("The update status list was not made for this document: show "
+                                 "the Update Status mode again to list its changed records.");
+        return;
+    }
     const K2Vector<PMString> rows = GetListBoxRows();
     UIDList listed(database);
     GetAllListBoxItem(listed);
@@ -57,8 +95,14 @@ void UpdateListedItems()
             items.Append(item.GetUID());
     }
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-    if (remote == nullptr || items.Length() == 0)
+    if (remote == nullptr)
         return;
+    if (items.Length() == 0)
+    {
+        CAlert::InformationAlert("The update status list names no linked page item whose record "
+                                 "changed: nothing was updated.");
+        return;
+    }
     releaseGroup(items);
     remote->RemoteUpdateItemsInList(document, items, false, PMString(), "Quillmark");
 }
@@ -67,8 +111,14 @@ void UpdateListedItems()
 void ToggleDataTags(bool highlight)
 {
     IDocument* document = GetFrontDocument();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence(highlight ? "highlight the data tags of"
+                                                              : "show the data tags of"));
+        return;
+    }
     Utils<IKXSQLFacade> facade;
-    if (document == nullptr || facade == nullptr)
+    if (facade == nullptr)
         return;
     const UIDRef ref = ::GetUIDRef(document);
     if (highlight)

@@ -1,6 +1,8 @@
 #include "KxUIFrameSettings.h"
 
+#include "CAlert.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "HostIDs.h"
 #include "IControlView.h"
 #include "IDocument.h"
@@ -67,15 +69,31 @@ void FitSelectedImages(IPanelControlData* panel, const UIDList& selection, bool 
 // Scale text (0xAFE53) or fit frame (0xAFE55) on the first selected item, a text frame.
 void FitFirstTextFrame(bool fitFrame)
 {
+    IDocument* document = GetFrontDocument();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(
+            NoDocumentSentence(fitFrame ? "fit a text frame in" : "scale text in"));
+        return;
+    }
+    const PMString what = fitFrame ? "to fit it to its text." : "to scale its text.";
     UIDList items;
     if (!GetSelectedPageItems(items) || items.IsEmpty())
+    {
+        CAlert::InformationAlert("Select the text frame " + what);
         return;
-    IDocument* document = GetFrontDocument();
-    IDataBase* dataBase = document != nullptr ? ::GetDataBase(document) : nullptr;
+    }
+    IDataBase* dataBase = ::GetDataBase(document);
     Utils<IPageItemTypeUtils> types;
     UIDRef frame = items.GetRef(0);
-    if (dataBase == nullptr || types == nullptr || !types->IsTextFrame(frame))
+    if (types == nullptr)
         return;
+    if (!types->IsTextFrame(frame))
+    {
+        CAlert::InformationAlert("The first selected page item is not a text frame: select the "
+                                 "text frame " + what);
+        return;
+    }
     PMReal v1 = 10, v2 = 500, v3 = 80, v4 = 120, v5 = 80, v6 = 120;
     bool fitHeight = false, fitVariant = false, balance = false, moveWithFrame = false;
     bool a15 = false, a17 = false, a18 = false, a22 = false, a23 = false, a24 = false;
@@ -92,7 +110,11 @@ void FitFirstTextFrame(bool fitFrame)
         return;
     }
     if (!fitHeight)
+    {
+        CAlert::InformationAlert(
+            "The frame is fitted to its text when its frame setting \"Fit height\" is checked.");
         return;
+    }
     if (balance)
         remote->BalanceTextColumns(dataBase, frame, PMString());
     remote->FitFrame(document, frame, fitVariant);

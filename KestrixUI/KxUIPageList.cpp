@@ -1,5 +1,6 @@
 #include "KxUIPageList.h"
 
+#include "CAlert.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
@@ -29,6 +30,14 @@ int32 PageNumberOfRow(const PMString& row)
     bool16 error = kFalse;
     const int32 page = number.GetAsNumber(&error);
     return error ? 0 : page;
+}
+
+// An entry of the page list's menu that can stand for a page: "Skip Page" or a page design, not
+// the prompt, a separator, "New Catalogue" or a catalogue (which replaces the whole list).
+bool IsPageEntry(const PMString& text)
+{
+    return !text.empty() && text != PMString("Select a Page Design") && text != PMString("-") &&
+           text != PMString("New Catalogue") && ExtractExtention(text) != PMString("dkc");
 }
 } // namespace
 
@@ -142,6 +151,11 @@ void RemoveSelectedPagesFromList()
 {
     PMString rows;
     GetSelectedListBoxItem(rows);
+    if (rows.empty())
+    {
+        CAlert::InformationAlert("Select the pages to remove in the page list.");
+        return;
+    }
     RemoveSelectedPages(PageList, rows);
     CreateStringListData(PageList);
 }
@@ -158,5 +172,19 @@ void ApplyEvenOddPages(IPanelControlData* panel, int32 odd)
     InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
     if (text == nullptr)
         return;
-    PageList = EvenOddPageList(PageList, text->GetString(), odd);
+    const PMString sides = odd == 1 ? "odd" : "even";
+    if (CountNumber(ClosedPageList(PageList), kCR) == 0)
+    {
+        CAlert::InformationAlert("The page list is empty: there are no " + sides +
+                                 " pages to set.");
+        return;
+    }
+    const PMString design = text->GetString();
+    if (!IsPageEntry(design))
+    {
+        CAlert::InformationAlert("Choose the page design for the " + sides +
+                                 " pages in the page list's menu.");
+        return;
+    }
+    PageList = EvenOddPageList(PageList, design, odd);
 }

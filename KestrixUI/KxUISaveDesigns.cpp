@@ -163,8 +163,14 @@ void SaveItemDesign(IPanelControlData* panel)
         return;
     }
     const DorvelHeldDocument held(items);
+    // The chosen design's file, or a new one in the design folder: a list head ("Select an
+    // Item Design", "Skip Item") is no file name.
     PMString path;
-    GetFullItemName(path, DesignPath, PopItemSelection, "Item");
+    GetFullItemName(path, DesignPath,
+                    IsItemDesignChosen(PopItemSelection)
+                        ? PopItemSelection
+                        : PMString(shift ? "Untitled.inds" : "Untitled.idms"),
+                    "Item");
     DorvelSaveDialog(path, shift ? "SNIPPETINDS" : "SNIPPET");
     if (path.empty())
         return;
@@ -185,16 +191,24 @@ void SaveItemDesign(IPanelControlData* panel)
 
 void SaveTemplateDesign(IPanelControlData* panel)
 {
-    if (PopTemplateSelection.empty())
-        PopTemplateSelection = "Untitled";
-    PopTemplateSelection = WithoutLastExtension(PopTemplateSelection);
-    PMString path = InDesignTemplatePath + PopTemplateSelection + PMString(".indd");
     const DorvelHeldDocument held(GetFrontDocument());
     if (held.Get() == nullptr)
     {
         CAlert::InformationAlert(NoDocumentSentence("save as a template"));
         return;
     }
+    // A name without a folder would be saved in the process's working folder.
+    if (InDesignTemplatePath.empty())
+    {
+        CAlert::InformationAlert("The project settings name no template folder: set one to save "
+                                 "templates there.");
+        return;
+    }
+    // A list head ("Select an InDesign Template", "None") is no file name.
+    if (!IsTemplateChosen(PopTemplateSelection))
+        PopTemplateSelection = "Untitled";
+    PopTemplateSelection = WithoutLastExtension(PopTemplateSelection);
+    PMString path = InDesignTemplatePath + PopTemplateSelection + PMString(".indd");
     DorvelSaveDialog(path, "INDD");
     if (path.empty())
         return;

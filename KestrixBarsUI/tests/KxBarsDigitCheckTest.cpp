@@ -120,9 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
         // ISBN-13 drops the check digit with the separator before it.
         CheckDigitCase{"ISBN-13", "978-3-86680-192-9", false, false, true, "978-3-86680-192",
                        false},
-        // No typed check digit: UPC-E, the modulo-11 family, a letter, one digit too many more.
+        // ISBN takes its ISBN-10 check digit (modulo 11, "X" for 10), as printed on a book.
+        CheckDigitCase{"ISBN", "0-306-40615-2", false, false, true, "0-306-40615", false},
+        CheckDigitCase{"ISBN", "3-86680-192-0", false, false, true, "3-86680-192", false},
+        CheckDigitCase{"ISBN", "0-8044-2957-X", false, false, true, "0-8044-2957", false},
+        CheckDigitCase{"ISBN", "0-8044-2957-x", false, false, true, "0-8044-2957", false},
+        CheckDigitCase{"ISBN", "3-86680-192-X", false, false, false, "3-86680-192-X", true},
+        CheckDigitCase{"ISBN", "0-306-40615-3", false, false, false, "0-306-40615-3", true},
+        // No typed check digit: UPC-E, Bookland, an "X" where no ISBN-10 check digit stands, a
+        // letter, one digit too many more.
         CheckDigitCase{"UPC-E", "0421000", false, false, false, "0421000", false},
-        CheckDigitCase{"ISBN", "3-86680-192-X", false, false, false, "3-86680-192-X", false},
+        CheckDigitCase{"Bookland", "0306406152", false, false, false, "0306406152", false},
+        CheckDigitCase{"EAN-13", "40063813339X", false, false, true, "40063813339X", false},
+        CheckDigitCase{"EAN-13", "400638133393X", false, false, false, "400638133393X", false},
         CheckDigitCase{"EAN-13", "400638133393A", false, false, false, "400638133393A", false},
         CheckDigitCase{"EAN-13", "40063813339319", false, false, false, "40063813339319", false},
         CheckDigitCase{"EAN-13", "400638133393", false, false, true, "400638133393", false}));

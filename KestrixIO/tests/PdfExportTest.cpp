@@ -2,8 +2,12 @@
 #include "FifoHangGuard.h"
 #include "IPlacedImages.h"
 #include "KxIOFixture.h"
+#include "SmallDisk.h"
+#include "ui/Responders.h"
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 namespace kxio::test
 {
@@ -147,10 +151,52 @@ TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
     EXPECT_EQ(Service()->ExportAsPDF(nullptr, Path("cat.pdf"), "[Press Quality]", "ALL", false,
                                      LogPath()),
               1);
-    EXPECT_EQ(Log(), "Error:PDF Export;Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
+    EXPECT_EQ(Log(), "Error:PDF Export: Cannot create a file beside \"" + File("no-folder/cat.pdf") +
+                         "\": No such file or directory;"
+                     "Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;Error:PDF Page List");
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
+}
+
+// A failed export says why, and the user's cancel, a read-only file and a full disk say it
+// apart; the earlier file stays as it was in each case.
+TEST_F(KxIOPdfExportTest, AFailedExportSaysWhyAndKeepsTheEarlierFile)
+{
+    const std::string earlier = "%PDF-1.4 the earlier catalogue";
+    {
+        const std::string path = File("cancelled.pdf");
+        std::ofstream(path, std::ios::binary) << earlier;
+        const kx::ScopedProgressResponder cancel([](const kx::ProgressRecord&) { return true; });
+        EXPECT_EQ(Export(path, "ALL", false), 1);
+        EXPECT_EQ(ReadFile(path), earlier);
+        EXPECT_EQ(Log(), "Error:PDF Export: cancelled by the user");
+    }
+    std::filesystem::remove(File("log.txt"));
+    {
+        const std::string path = File("locked.pdf");
+        std::ofstream(path, std::ios::binary) << earlier;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+        EXPECT_EQ(Export(path, "ALL", false), 1);
+        EXPECT_EQ(ReadFile(path), earlier);
+        EXPECT_EQ(Log(), "Error:PDF Export: \"" + path + "\" is read-only");
+    }
+    std::filesystem::remove(File("log.txt"));
+    if (const std::string why = kx::test::EnterPrivateMountNamespace(); !why.empty())
+        GTEST_SKIP() << why;
+    std::filesystem::create_directories(File("full"));
+    if (const std::string why = kx::test::MountSmallDisk(File("full"), "64k"); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string path = File("full/cat.pdf");
+    std::ofstream(path, std::ios::binary) << earlier;
+    std::ofstream(File("full/filler"), std::ios::binary) << std::string(64 * 1024, 'x');
+    const int32 status = Export(path, "ALL", false);
+    const std::string kept = ReadFile(path);
+    kx::test::UnmountSmallDisk(File("full"));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(kept, earlier);
+    EXPECT_EQ(Log().rfind("Error:PDF Export: Cannot ", 0), 0u) << Log();
+    EXPECT_NE(Log().find(": No space left on device"), std::string::npos) << Log();
 }
 
 // Pictures that cannot be read by the time of the export are left out of a PDF that holds the

@@ -143,9 +143,13 @@ TEST_F(KxMainCalcTest, AnItemThatCanNeverFitEndsThePackingWithTheSizeMessage)
         std::filesystem::remove(folder.Path("log.txt"));
         WriteRecords(c.records);
         const UIDRef document = NewDocument();
+        kx::ClearRecordedAlerts();
         EXPECT_EQ(Calculate(document, Style(3, 2, c.type)), 3);
         EXPECT_NE(LogText().find("Error:Height or Width are larger than the number of columns or rows"),
                   std::string::npos);
+        // Called as the palette calls it, the message is told once.
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                                "Height or Width are larger than the number of columns or rows"}));
         EXPECT_FALSE(PageFileExists(3));
     }
 }

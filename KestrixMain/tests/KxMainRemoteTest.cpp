@@ -66,7 +66,9 @@ TEST_F(KxMainRemoteTest, UpdateCatalogOfAHeldDocumentIsRefused)
               std::string::npos);
 }
 
-TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOneUnlessThePaletteCalls)
+// Called as the palette calls it (showProgress 1), the request is told as the build's refusal:
+// the palette's Calculate would otherwise change nothing and say nothing.
+TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOneAlsoWhenThePaletteCalls)
 {
     const UIDRef document = NewDocument();
     std::string style(12, '\t');
@@ -81,7 +83,7 @@ TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOneUnlessThePaletteCalls)
         EXPECT_NE(Main()->CalcCatalog(Doc(document), 1, 1, (style + type).c_str(), LogPath(), 100,
                                       100, nullptr, Settings().c_str()),
                   0);
-        EXPECT_TRUE(Alerts().empty());
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{"Please select a calculation type!"}));
         EXPECT_NE(LogText().find("Error:No CalcStyle define"), std::string::npos);
     }
 }

@@ -123,6 +123,10 @@ protected:
     }
 };
 
+// Told by the listed update whose rows name no page item it can update.
+const std::string kNothingListedToUpdate =
+    "The update status list names no linked page item whose record changed: nothing was updated.";
+
 TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateButton)
 {
     ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
@@ -139,7 +143,8 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     std::sort(listed.begin(), listed.end());
     ASSERT_EQ(listed, (std::vector<std::string>{"R1", "R2"}));
 
-    // The list was made for the first document: with another one in front nothing happens.
+    // The list was made for the first document: with another one in front nothing happens, and
+    // the palette says why.
     UIDRef other;
     ASSERT_EQ(Utils<IDocumentCommands>()->New(other), kSuccess);
     {
@@ -148,6 +153,10 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     }
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
     EXPECT_EQ(ListKeys().size(), 2u);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "The update status list was not made for this document: show the "
+                            "Update Status mode again to list its changed records."});
+    kx::ClearRecordedAlerts();
     Utils<IDocumentCommands>()->Close(other);
     ASSERT_EQ(::GetDataBase(Utils<ILayoutUIUtils>()->GetFrontDocument()), document.GetDataBase());
     EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
@@ -516,7 +525,7 @@ TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
     EXPECT_TRUE(ListKeys().empty());
     EXPECT_EQ(Text(plain), "plain");
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{kNothingListedToUpdate});
 }
 
 // A listed row whose item is now linked to another record leaves the item alone.
@@ -549,7 +558,7 @@ TEST_F(KxUIBuildFlowTest, AListedRowOfAnotherRecordLeavesTheItemAlone)
     listRow("R1");
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
     EXPECT_EQ(Text(chair), "Sofa");
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{kNothingListedToUpdate});
 }
 
 TEST_F(KxUIBuildFlowTest, TagButtonsPressedTwiceRestoreTheDocumentsFlags)

@@ -152,7 +152,13 @@ TEST_F(KxUIFrameSettingsClickTest, ScaleTextAndFitFrameActOnTheFirstSelectedText
     Select(pictureFirst);
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIScaleTextWidgetID));
     EXPECT_EQ(PointSize(second), size);
-    EXPECT_TRUE(Alerts().empty());
+    // Where the buttons cannot act they say why.
+    EXPECT_EQ(Alerts(),
+              (std::vector<std::string>{
+                  "The frame is fitted to its text when its frame setting \"Fit height\" is "
+                  "checked.",
+                  "The first selected page item is not a text frame: select the text frame to "
+                  "scale its text."}));
 }
 
 TEST_F(KxUIFrameSettingsClickTest, FittingButtonsFitEverySelectedImage)

@@ -278,6 +278,26 @@ TEST_F(KxUIMenusTest, EvenAndOddPagesTakeThePageQueueDesign)
               (std::vector<std::string>{"X.dkp\t1", "X.dkp\t2", "X.dkp\t3", "X.dkp\t4"}));
 }
 
+// The menu's head entries and a catalogue are no page design: the pages keep theirs, and the
+// action says what to choose.
+TEST_F(KxUIMenusTest, EvenAndOddPagesWithoutAPageDesignChosenAreTold)
+{
+    WriteBytes(fs::path(designs) / "Book.dkc", "line\t1\r\rA***B***C***D***");
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModePageQWidgetID));
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageQueueWidgetID, PMString("Book.dkc")));
+    const std::vector<std::string> pages = {"A\t1", "B\t2", "C\t3", "D\t4"};
+    ASSERT_EQ(Rows(panel), pages);
+    ASSERT_TRUE(kx::ui::RunAction(kKxUIEvenPagesActionID));
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageQueueWidgetID,
+                                    PMString("Select a Page Design")));
+    ASSERT_TRUE(kx::ui::RunAction(kKxUIOddPagesActionID));
+    EXPECT_EQ(Rows(panel), pages);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Choose the page design for the even pages in the page list's menu.",
+                            "Choose the page design for the odd pages in the page list's menu."}));
+}
+
 TEST_F(KxUIMenusTest, AScriptChoosesAProjectFromThePopupMenu)
 {
     const std::string designsA = folder.Folder("designsA");

@@ -95,11 +95,12 @@ TEST_F(KxUISaveDesignsTest, TheItemDesignIsAWellFormedSnippetThatImportsAtItsPos
         uint32 keys;
         std::string file;
         std::string root;
+        std::string proposal;
     };
     // The chooser's kind adds the extension to the name given.
     const Case cases[] = {
-        {kx::kShiftKey, "Box.inds", "</Document>"},
-        {0, "Box.idms", "</Document>"},
+        {kx::kShiftKey, "Box.inds", "</Document>", "Untitled.inds"},
+        {0, "Box.idms", "</Document>", "Untitled.idms"},
     };
     for (const Case& c : cases)
     {
@@ -108,8 +109,8 @@ TEST_F(KxUISaveDesignsTest, TheItemDesignIsAWellFormedSnippetThatImportsAtItsPos
         kx::ScopedChooserResponder answer(Confirm(designs + "Box"));
         SaveItemDesign(panel);
         ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
-        // Nothing chosen in the list: the proposal is the prompt's name.
-        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Select an Item Design");
+        // Nothing chosen in the list: a new design's name, not the prompt's.
+        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + c.proposal);
         const std::string path = designs + c.file;
         const std::string snippet = ReadBytes(path);
         ASSERT_FALSE(snippet.empty());
@@ -273,6 +274,9 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
         {"Catalogue.indd", "Catalogue", "Catalogue.indd"},
         {"Spring.v2.indd", "Spring.v2", "Spring.v2.indd"},
         {"", "Untitled", "Untitled.indd"},
+        // The list's head entries are no names: the prompt, and "None".
+        {"Select an InDesign Template", "Untitled", "Untitled.indd"},
+        {"None", "Untitled", "Untitled.indd"},
     };
     NewDocumentInWindow();
     AddRectangle(PMRect(40, 50, 140, 90));
@@ -294,6 +298,17 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
         Utils<IDocumentCommands>()->Open(&reopened, IDFile(PMString(templates + "Spring.v2.indd"))),
         kSuccess);
     Utils<IDocumentCommands>()->Close(reopened);
+
+    // Without a template folder a bare name would land in the working folder: it is told.
+    kx::ClearRecordedChoosers();
+    kx::ClearRecordedAlerts();
+    InDesignTemplatePath = PMString();
+    PopTemplateSelection = "Select an InDesign Template";
+    SaveTemplateDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"The project settings name no template folder: "
+                                                 "set one to save templates there."});
+    InDesignTemplatePath = PMString(templates);
 
     // Without a front document nothing is asked.
     Utils<IDocumentCommands>()->Close(document);

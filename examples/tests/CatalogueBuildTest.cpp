@@ -457,6 +457,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
     using Edit = std::function<void(Rows&)>;
     const std::string images = KX_CATALOGUE_IMAGES;
     const std::string untrusted = kCatalogueDir + "/build.jsx";
+    // An image folder whose "p005.png" is a text: there, but no picture.
+    const kxco::test::TempFolder textImages;
+    textImages.Write("p005.png", "not a picture\n");
     const struct
     {
         const char* what;
@@ -493,6 +496,11 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
          "fields: [ID], [Name], [Descripton], [Price], [EAN], [Image] and [Group]"},
         {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
          "1 picture missing: " + images + "/p05.png (KX005)"},
+        {"file that is no picture",
+         [](auto&) {},
+         "1 picture file that is no picture the host can read: " + textImages.Text("p005.png") +
+             " (KX005)",
+         {{"ImagePath", textImages.Text("")}}},
         {"picture outside the image folder", [](auto& rows) { rows[5][5] = "../p001.png"; },
          "1 picture refused for leaving the image folder: ../p001.png (KX005)"},
         {"value too long to merge",

@@ -46,8 +46,10 @@ protected:
     }
 };
 
+// Create with a wrong count names the symbology and the counts, as OK does.
 constexpr const char* kWrongCount =
-    "Sorry - The number of digits entered\ndoes not match the numbers required!";
+    "EAN-13 takes 12 digits, the check digit left out or typed after them; \"40063813339\" has "
+    "11: no barcode was made of them. Correct them, or empty the digits field.";
 // The settings of the options file's defaults.
 constexpr const char* kDefaultFields = "Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;";
 
@@ -160,6 +162,102 @@ TEST_F(KxBarsCreateTest, AVariableLengthSymbologyIsMadeOnlyByTheButton)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(BarsData(items[0]), std::string("Code 39;") + kDefaultFields + "ABC");
     EXPECT_EQ(DecodeAround(items[0]), "CODE-39:ABC");
+}
+
+// A new barcode starts at the page's middle: one that would run past the page's edge is moved
+// left onto the page, one wider than the page (600 pt) is told and not made.
+TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
+{
+    struct Case
+    {
+        const char* symbology;
+        std::string digits;
+        const char* decoded; // "" when it cannot be made
+    };
+    std::string code128;
+    for (int i = 0; i < 11; ++i)
+        code128 += "Kestrix-";
+    const Case cases[] = {
+        {"Code 128", code128, ""},                          // 88 characters
+        {"Code 128", code128.substr(0, 30), "CODE-128:"},   // past the edge from the middle
+        {"Code 39", "ABCDEFGHIJKLMNOPQRSTUVWXY", "CODE-39:"}, // 25 characters
+        {"Code 39", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", ""},
+    };
+    const PMRect page = PageBounds();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.symbology) + " " + c.digits);
+        kx::ClearRecordedAlerts();
+        std::string digitsAfter;
+        WithDialog(
+            [&](IDialog& dialog)
+            {
+                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, c.symbology));
+                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, c.digits));
+                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+            });
+        const std::vector<UIDRef> items = PageItems();
+        if (std::string(c.decoded).empty())
+        {
+            EXPECT_TRUE(items.empty());
+            EXPECT_EQ(digitsAfter, c.digits);
+            const std::vector<std::string> alerts = AlertMessages();
+            ASSERT_EQ(alerts.size(), 1u);
+            const std::string name = std::string("The ") + c.symbology + " barcode of " +
+                                     std::to_string(c.digits.size()) + " characters is ";
+            EXPECT_EQ(alerts[0].rfind(name, 0), 0u) << alerts[0];
+            EXPECT_NE(alerts[0].find(" wide and does not fit the page, 600 pt wide: make it from "
+                                     "fewer characters, or select a frame of the width it may "
+                                     "take and press Create to draw it into that frame."),
+                      std::string::npos)
+                << alerts[0];
+            continue;
+        }
+        EXPECT_TRUE(AlertMessages().empty());
+        ASSERT_EQ(items.size(), 1u);
+        const PMRect barcode = Bounds(items[0]);
+        EXPECT_GE(ToDouble(barcode.Left()), ToDouble(page.Left()));
+        EXPECT_NEAR(ToDouble(barcode.Right()), ToDouble(page.Right()), 0.01);
+        EXPECT_EQ(DecodeAround(items[0]), c.decoded + c.digits);
+        EXPECT_EQ(UndoSteps(), 1);
+        ASSERT_TRUE(Undo());
+    }
+}
+
+// Digits the engine refuses while they are typed are told once: the create button right after
+// tries them again without a second alert; a second press tells again.
+TEST_F(KxBarsCreateTest, ABadCharacterTypedIsToldOnceForTypingAndCreate)
+{
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "40063813339X"));
+            EXPECT_EQ(AlertMessages().size(), 1u);
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            EXPECT_EQ(AlertMessages().size(), 1u);
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            EXPECT_EQ(AlertMessages().size(), 2u);
+            EXPECT_EQ(Text(dialog, kKxBarsUIDigitsWidgetID), "40063813339X");
+        });
+    EXPECT_TRUE(PageItems().empty());
+}
+
+// An ISBN typed as printed, with its check digit, makes the ISBN barcode of its nine digits.
+TEST_F(KxBarsCreateTest, AnIsbnTypedWithItsCheckDigitIsMade)
+{
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "ISBN"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "0-306-40615-2"));
+        });
+    EXPECT_TRUE(AlertMessages().empty());
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(BarsData(items[0]), std::string("ISBN;") + kDefaultFields + "0-306-40615");
+    EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9780306406157");
 }
 
 TEST_F(KxBarsCreateTest, AnAddOnOptionChangesTheCount)
