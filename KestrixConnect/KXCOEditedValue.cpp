@@ -358,6 +358,13 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     std::u16string rawCharacters;
     for (std::size_t i = 0; i < raw.size(); ++i)
     {
+        if (raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n')
+        {
+            // A CR LF pair is one line end, one piece (KXCOText::EscapeValue).
+            text += kBreak;
+            pieces.push_back({++i + 1, text.size()});
+            continue;
+        }
         if (const std::u16string_view marker = MarkerOf(raw[i], lf); !marker.empty())
         {
             text += marker;
@@ -370,17 +377,27 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     }
     const std::u16string_view lineEnd = LineEndOf(raw);
     std::u16string value;
+    // A CR and an LF that the edit brings together would read as one line end: the LF goes as a
+    // line break of the value's own, so that both stay breaks.
+    const auto append = [&](std::u16string written)
+    {
+        if (!written.empty() && written.front() == u'\n' && !value.empty() && value.back() == u'\r')
+            written.replace(0, 1,
+                            TypedInSourceForm(kBreak, lineEnd, rawCharacters, u'\r',
+                                              written.size() > 1 ? written[1] : u'\0'));
+        value += written;
+    };
     for (const EditPart& part : EditPartsOf(text, pieces, edited))
     {
         if (!part.typed)
         {
-            value += raw.substr(part.rawFrom, part.rawTo - part.rawFrom);
+            append(std::u16string(raw.substr(part.rawFrom, part.rawTo - part.rawFrom)));
             continue;
         }
-        value += TypedInSourceForm(
+        append(TypedInSourceForm(
             edited.substr(part.editedFrom, part.editedTo - part.editedFrom), lineEnd,
             rawCharacters, part.rawFrom > 0 ? raw[part.rawFrom - 1] : u'\0',
-            part.rawTo < raw.size() ? raw[part.rawTo] : u'\0');
+            part.rawTo < raw.size() ? raw[part.rawTo] : u'\0'));
     }
     return value;
 }
