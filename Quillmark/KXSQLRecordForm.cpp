@@ -488,10 +488,7 @@ std::u16string Written(std::u16string_view edited, std::size_t at, std::u16strin
     if (c == u'\t')
         return u"<tb>";
     if (c == u'\n')
-        return entry.find(u'\n') != std::u16string_view::npos &&
-                       entry.find(u"<sr>") == std::u16string_view::npos
-                   ? u"\n"
-                   : u"<sr>";
+        return entry.find(u"<sr>") != std::u16string_view::npos ? u"<sr>" : u"\n";
     if (c == u'&')
         for (const auto& entity : DorvelXMLEntities::kEntities)
         {
@@ -502,6 +499,13 @@ std::u16string Written(std::u16string_view edited, std::size_t at, std::u16strin
                 return u"&amp;";
         }
     return std::u16string(1, c);
+}
+
+// Whether the entry holds line feeds of its own (raw, or as "<sr>"), which a typed one joins.
+bool HoldsLineFeeds(std::u16string_view entry)
+{
+    return entry.find(u'\n') != std::u16string_view::npos ||
+           entry.find(u"<sr>") != std::u16string_view::npos;
 }
 
 // The places in entry[from, to) where a code begins or ends: where a cut keeps or drops codes.
@@ -541,6 +545,15 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
 {
     if (styles.size() != edited.size())
         return std::nullopt;
+    // A forced line break (LF) typed into a value whose lines end otherwise is a line end of the
+    // value's own, as its source can hold no other: a line end with the others' bytes.
+    std::u16string lineEnds;
+    if (edited.find(u'\n') != std::u16string_view::npos && !HoldsLineFeeds(entry))
+    {
+        lineEnds = std::u16string(edited);
+        std::replace(lineEnds.begin(), lineEnds.end(), u'\n', u'\r');
+        edited = lineEnds;
+    }
     const ReadEntry read = Read(entry);
     const std::u16string old = read.Text();
     // Codes that pair with text outside the value: the page shows what the entry alone does not.
