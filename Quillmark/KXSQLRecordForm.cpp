@@ -31,8 +31,8 @@ constexpr std::array<std::pair<std::u16string_view, char16_t>, 3> kMarkers = {
 constexpr std::u16string_view kParagraphCode = u"<pstyle:", kCharacterCode = u"<cstyle:",
                               kCharacterEnd = u"<end>";
 
-// One character of an entry as the merge reads it, with the bytes of the entry it came from
-// (an entry is read only while its places fit 32 bits: a unit a character, kept small).
+// One character of an entry as the merge reads it, with the bytes of the entry it came from; kept
+// small (places of 32 bits: entries of up to kLongestEntry units), as a value may have millions.
 struct Unit
 {
     uint32 rawStart = 0, rawEnd = 0;
@@ -208,8 +208,8 @@ std::vector<Unit> MarkersRead(const std::vector<Unit>& decoded)
                 same = decoded[i + k].c == text[k];
             if (!same)
                 continue;
-            units.push_back(
-                Unit{.rawStart = decoded[i].rawStart, .rawEnd = decoded[i + 3].rawEnd, .c = stands});
+            units.push_back(Unit{
+                .rawStart = decoded[i].rawStart, .rawEnd = decoded[i + 3].rawEnd, .c = stands});
             i += text.size();
             marker = true;
             break;

@@ -63,10 +63,10 @@ TEST(KXSQLRecordForm, AnEditIsWrittenWithTheEntrysOwnCodesAndMarkers)
          u"One<br>two"},
         // A forced line break (LF) is a line end of the value's own: "<br>" where the entry
         // holds no LF of its own, else the LF as the entry spells it.
-        {"a forced line break where the lines end with CR", u"One<br>two three",
-         u"One\rtwo three", u"One\rtwo\nthree", u".............", u"One<br>two<br>three"},
-        {"a forced line break where the value has no line end", u"One two", u"One two",
-         u"One\ntwo", u".......", u"One<br>two"},
+        {"a forced line break where the lines end with CR", u"One<br>two three", u"One\rtwo three",
+         u"One\rtwo\nthree", u".............", u"One<br>two<br>three"},
+        {"a forced line break where the value has no line end", u"One two", u"One two", u"One\ntwo",
+         u".......", u"One<br>two"},
         {"a forced line break where the lines end with \"<sr>\"", u"One<sr>two three",
          u"One\ntwo three", u"One\ntwo\nthree", u".............", u"One<sr>two<sr>three"},
         {"a forced line break where the lines end with a raw LF", u"One\ntwo three",
