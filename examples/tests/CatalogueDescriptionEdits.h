@@ -37,8 +37,7 @@ inline std::string EditAndWriteBack(const Edits& edits, const std::string& after
     std::string steps = "[";
     for (const Edit& e : edits)
         steps += "{\"text\": " + Json(e.shown) + ", \"start\": " + std::to_string(e.start) +
-                 ", \"end\": " + std::to_string(e.end) + ", \"typed\": " + Json(e.typed) +
-                 "},\n";
+                 ", \"end\": " + std::to_string(e.end) + ", \"typed\": " + Json(e.typed) + "},\n";
     return steps + "{\"writeBack\": true}" + after + "]";
 }
 
@@ -53,6 +52,28 @@ inline std::string EditAndWriteBack(CatalogueBuild& build, const Edits& edits,
               0)
         << said << errors;
     return said;
+}
+
+// The edits of each kind of file base (TAB, comma, XML) and the file of rows in that kind.
+struct FileBaseEdits
+{
+    const char* kind;
+    Edits edits;
+    std::function<std::string(const Rows&)> file;
+};
+inline std::vector<FileBaseEdits> EditsOfFileBases(Edits tab, Edits comma, Edits xml)
+{
+    return {{"TAB", std::move(tab), TabFileText},
+            {"comma", std::move(comma), CommaFile},
+            {"XML", std::move(xml), XMLFile}};
+}
+
+// The catalogue built from a file base of the sample's rows with the edits' values.
+inline void BuildFromFileBase(CatalogueBuild& build, const FileBaseEdits& base)
+{
+    std::ofstream(build.FileBase(), std::ios::binary) << base.file(RowsWith(base.edits, false));
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
 }
 
 } // namespace catalogue::test

@@ -132,23 +132,11 @@ protected:
 // the edits made and written back: the file afterwards is the one before with only the edits.
 void EditInEveryFileBase(const Edits& tab, const Edits& comma, const Edits& xml)
 {
-    const struct
-    {
-        const char* kind;
-        const Edits& edits;
-        std::function<std::string(const Rows&)> file;
-    } kinds[] = {
-        {"TAB", tab, TabFileText},
-        {"comma", comma, CommaFile},
-        {"XML", xml, XMLFile},
-    };
-    for (const auto& kind : kinds)
+    for (const FileBaseEdits& kind : EditsOfFileBases(tab, comma, xml))
     {
         SCOPED_TRACE(kind.kind);
         CatalogueBuild build;
-        std::ofstream(build.FileBase(), std::ios::binary) << kind.file(RowsWith(kind.edits, false));
-        std::string said;
-        EXPECT_EQ(build.Build(&said), 0) << said;
+        BuildFromFileBase(build, kind);
         EXPECT_EQ(EditAndWriteBack(build, kind.edits),
                   WrittenBack(kind.edits.size(), "the file base \"" + build.FileBase() + "\""));
         EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWith(kind.edits, true)));

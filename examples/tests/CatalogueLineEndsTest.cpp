@@ -25,16 +25,16 @@ struct Typing
     const char* typed;
 };
 constexpr Typing kTypings[] = {
-    {12, 12, "\r"},   // Return at the start of a line
-    {11, 11, "\r"},   // Return at the end of a line
-    {8, 8, "\r"},     // Return in the middle of a line
+    {12, 12, "\r"},    // Return at the start of a line
+    {11, 11, "\r"},    // Return at the end of a line
+    {8, 8, "\r"},      // Return in the middle of a line
     {11, 11, "\rNew"}, // Return and text at the end of a line
     {12, 12, "New\r"}, // text and Return at the start of a line
-    {9, 9, "\rNew"},  // Return and text in the middle of a line
-    {11, 12, "\r"},   // Return typed over the line end selected
-    {9, 14, "\r"},    // Return typed over a selection across the line end
-    {8, 8, "\n"},     // a forced line break
-    {8, 8, "\r\n"},   // a line end pasted from another program
+    {9, 9, "\rNew"},   // Return and text in the middle of a line
+    {11, 12, "\r"},    // Return typed over the line end selected
+    {9, 14, "\r"},     // Return typed over a selection across the line end
+    {8, 8, "\n"},      // a forced line break
+    {8, 8, "\r\n"},    // a line end pasted from another program
 };
 constexpr std::size_t kTypingCount = std::size(kTypings);
 
@@ -57,8 +57,8 @@ std::string PageAfter(const std::string& shown, const Typing& t, char lineEnd)
 {
     std::string page = shown;
     page.replace(t.start, t.end - t.start, std::regex_replace(t.typed, std::regex("\r\n"), "\r"));
-    std::replace_if(page.begin(), page.end(), [](char c) { return c == '\r' || c == '\n'; },
-                    lineEnd);
+    std::replace_if(
+        page.begin(), page.end(), [](char c) { return c == '\r' || c == '\n'; }, lineEnd);
     return page;
 }
 
@@ -187,7 +187,8 @@ std::string SecondPassAndShows(const Edits& edits)
 void ExpectWrittenOnceAndShown(const std::string& said, const Edits& edits,
                                const std::string& source)
 {
-    EXPECT_EQ(said.substr(0, said.find("alert: No linked value")), WrittenBack(Changing(edits), source));
+    EXPECT_EQ(said.substr(0, said.find("alert: No linked value")),
+              WrittenBack(Changing(edits), source));
     EXPECT_NE(said.find("alert: No linked value was edited: nothing was written back.\n"
                         "writeback: true\n"),
               std::string::npos)
@@ -232,8 +233,7 @@ TEST_F(CatalogueLineEnds, EachLineEndIsOneLineStepAndGoesBackInTheValuesOwnForm)
         ASSERT_TRUE(HoldDescriptions(*server, sqlite, RowsWith(edits, false)));
         ASSERT_EQ(road.table(), Joined(RowsWith(edits, false)));
         CatalogueBuild build(road.setting);
-        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  0)
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
             << said;
         ExpectWrittenOnceAndShown(EditAndWriteBack(build, edits, SecondPassAndShows(edits)), edits,
                                   road.toldSource);
@@ -245,23 +245,14 @@ TEST_F(CatalogueLineEnds, EachLineEndIsOneLineStepAndGoesBackInTheValuesOwnForm)
 
 TEST(CatalogueRecordBytes, EachLineEndIsOneLineStepAndGoesBackInTheFieldsOwnForm)
 {
-    const struct
-    {
-        const char* kind;
-        Edits edits;
-        std::function<std::string(const Rows&)> file;
-    } kinds[] = {
-        {"TAB", LineEndEdits({{"<br>"}, {"\v"}}, false), TabFileText},
-        {"comma", LineEndEdits({{"\r\n"}, {"\n"}, {"\r"}, {"<br>"}}, true), CommaFile},
-        {"XML", LineEndEdits({{"\r\n"}, {"\n"}, {"&lt;br&gt;"}}, false), XMLFile},
-    };
-    for (const auto& kind : kinds)
+    for (const FileBaseEdits& kind :
+         EditsOfFileBases(LineEndEdits({{"<br>"}, {"\v"}}, false),
+                          LineEndEdits({{"\r\n"}, {"\n"}, {"\r"}, {"<br>"}}, true),
+                          LineEndEdits({{"\r\n"}, {"\n"}, {"&lt;br&gt;"}}, false)))
     {
         SCOPED_TRACE(kind.kind);
         CatalogueBuild build;
-        std::ofstream(build.FileBase(), std::ios::binary) << kind.file(RowsWith(kind.edits, false));
-        std::string said;
-        ASSERT_EQ(build.Build(&said), 0) << said;
+        BuildFromFileBase(build, kind);
         ExpectWrittenOnceAndShown(
             EditAndWriteBack(build, kind.edits, SecondPassAndShows(kind.edits)), kind.edits,
             "the file base \"" + build.FileBase() + "\"");
