@@ -211,8 +211,10 @@ std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldFor
     }
     if (text != current)
         return std::nullopt;
-    // A field that holds no line end takes the file's own where it can hold one raw.
-    if (lineEnd.empty() && (form == FieldForm::Quoted || form == FieldForm::XMLContent))
+    // A field that holds no line end takes the file's own where it can hold one raw; one whose
+    // lines are "<br>" keeps to it.
+    if (lineEnd.empty() && (form == FieldForm::Quoted || form == FieldForm::XMLContent) &&
+        text.find(u"<br>") == std::u16string::npos)
         lineEnd = FileLineEnd(units);
     // Each part the edit typed in the form the field uses; what it kept stays as the field holds
     // it.

@@ -27,10 +27,10 @@ enum class FieldForm
 // element's content), which reads as current, into one that reads as value (both in the record
 // text's form): only the parts the edit typed are replaced (KXCOEditedValue::EditPartsOf), each
 // in the form the field uses (its own line end and TAB where it holds them raw, a VT where it
-// holds one, the file's own line end where a quoted or XML field holds none; quotes doubled; XML
-// escaped); what it kept stays as the file holds it. nullopt when the field's units do not read
-// as current by these rules, or a typed part cannot stand in an unquoted field: the caller then
-// writes the whole field.
+// holds one, "<br>" where its lines are "<br>", the file's own line end where a quoted or XML
+// field holds none; quotes doubled; XML escaped); what it kept stays as the file holds it.
+// nullopt when the field's units do not read as current by these rules, or a typed part cannot
+// stand in an unquoted field: the caller then writes the whole field.
 std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldForm form,
                                                     char16_t delimiter, std::size_t begin,
                                                     std::size_t end, std::u16string_view current,

@@ -211,28 +211,28 @@ std::optional<Places> SharedMarks(const std::vector<std::u16string_view>& a,
 }
 
 // Line breaks typed between a CR and the LF after it (a CR LF pair, one line end) are typed
-// before the pair: where a and b share a "<br>" followed by a line feed, and b has more "<br>"
-// right after its own, the pair's CR is the last of them.
-void BreaksBeforePairs(const std::vector<std::u16string_view>& a,
-                       const std::vector<std::u16string_view>& b,
-                       std::vector<std::pair<std::size_t, std::size_t>>& shared)
+// before the pair: where a and b (each a unit's record text by its place) share a "<br>" followed
+// by a line feed, and b has more "<br>" right after its own, the pair's CR is the last of them.
+template <typename UnitOfA, typename UnitOfB>
+void BreaksBeforePairs(UnitOfA a, UnitOfB b, Places& shared)
 {
     for (std::size_t m = 0; m + 1 < shared.size(); ++m)
     {
         auto& [i, j] = shared[m];
         const auto [nextI, nextJ] = shared[m + 1];
-        if (a[i] != kBreak || nextI != i + 1 || !IsLineFeed(a[nextI]) || nextJ == j + 1)
+        if (a(i) != kBreak || nextI != i + 1 || !IsLineFeed(a(nextI)) || nextJ == j + 1)
             continue;
-        if (std::all_of(b.begin() + std::ptrdiff_t(j + 1), b.begin() + std::ptrdiff_t(nextJ),
-                        [](std::u16string_view unit) { return unit == kBreak; }))
+        bool breaks = true;
+        for (std::size_t k = j + 1; k < nextJ && breaks; ++k)
+            breaks = b(k) == kBreak;
+        if (breaks)
             j = nextJ - 1;
     }
 }
 
 // The parts of an edit from the units both share, kept parts that follow each other as one.
 std::vector<EditPart> PartsOf(const std::vector<TextUnit>& units, const std::vector<Span>& typed,
-                              const std::vector<std::pair<std::size_t, std::size_t>>& shared,
-                              std::size_t rawEnd, std::size_t editedEnd)
+                              const Places& shared, std::size_t rawEnd, std::size_t editedEnd)
 {
     const auto rawAt = [&](std::size_t u) { return u < units.size() ? units[u].from.raw : rawEnd; };
     const auto editedAt = [&](std::size_t v) { return v < typed.size() ? typed[v].from : editedEnd; };
@@ -270,26 +270,27 @@ std::vector<EditPart> EditPartsOf(std::u16string_view text, const std::vector<Pi
         (units.empty() ? 0 : units.back().to.raw) != rawEnd)
         return {EditPart{true, 0, rawEnd, 0, edited.size()}};
     const std::vector<Span> typed = Units(edited);
-    std::vector<std::u16string_view> a, b;
-    for (const TextUnit& unit : units)
-        a.push_back(text.substr(unit.from.text, unit.to.text - unit.from.text));
-    for (const Span& unit : typed)
-        b.push_back(edited.substr(unit.from, unit.to - unit.from));
+    // Each unit's record text by its place, of the value and of the edit.
+    const auto a = [&](std::size_t i)
+    { return text.substr(units[i].from.text, units[i].to.text - units[i].from.text); };
+    const auto b = [&](std::size_t j)
+    { return edited.substr(typed[j].from, typed[j].to - typed[j].from); };
 
     // The shared start and end first, then what the middles share.
     std::size_t start = 0, end = 0;
-    while (start < a.size() && start < b.size() && a[start] == b[start])
+    while (start < units.size() && start < typed.size() && a(start) == b(start))
         ++start;
-    while (end < a.size() - start && end < b.size() - start &&
-           a[a.size() - 1 - end] == b[b.size() - 1 - end])
+    while (end < units.size() - start && end < typed.size() - start &&
+           a(units.size() - 1 - end) == b(typed.size() - 1 - end))
         ++end;
-    std::vector<std::pair<std::size_t, std::size_t>> shared;
+    Places shared;
     for (std::size_t i = 0; i < start; ++i)
         shared.emplace_back(i, i);
-    const std::vector<std::u16string_view> middleA(a.begin() + std::ptrdiff_t(start),
-                                                   a.end() - std::ptrdiff_t(end));
-    const std::vector<std::u16string_view> middleB(b.begin() + std::ptrdiff_t(start),
-                                                   b.end() - std::ptrdiff_t(end));
+    std::vector<std::u16string_view> middleA, middleB;
+    for (std::size_t i = start; i < units.size() - end; ++i)
+        middleA.push_back(a(i));
+    for (std::size_t j = start; j < typed.size() - end; ++j)
+        middleB.push_back(b(j));
     std::optional<Places> middle = Shared(middleA, middleB);
     if (!middle)
         middle = SharedMarks(middleA, middleB);
@@ -297,7 +298,7 @@ std::vector<EditPart> EditPartsOf(std::u16string_view text, const std::vector<Pi
         for (const auto& [i, j] : *middle)
             shared.emplace_back(start + i, start + j);
     for (std::size_t k = 0; k < end; ++k)
-        shared.emplace_back(a.size() - end + k, b.size() - end + k);
+        shared.emplace_back(units.size() - end + k, typed.size() - end + k);
 
     BreaksBeforePairs(a, b, shared);
     return PartsOf(units, typed, shared, rawEnd, edited.size());
@@ -358,6 +359,13 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     std::u16string rawCharacters;
     for (std::size_t i = 0; i < raw.size(); ++i)
     {
+        if (raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n')
+        {
+            // A CR LF pair is one line end, one piece (KXCOText::EscapeValue).
+            text += kBreak;
+            pieces.push_back({++i + 1, text.size()});
+            continue;
+        }
         if (const std::u16string_view marker = MarkerOf(raw[i], lf); !marker.empty())
         {
             text += marker;
@@ -370,17 +378,27 @@ std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edite
     }
     const std::u16string_view lineEnd = LineEndOf(raw);
     std::u16string value;
+    // A CR and an LF that the edit brings together would read as one line end: the LF goes as a
+    // line break of the value's own, so that both stay breaks.
+    const auto append = [&](std::u16string written)
+    {
+        if (!written.empty() && written.front() == u'\n' && !value.empty() && value.back() == u'\r')
+            written.replace(0, 1,
+                            TypedInSourceForm(kBreak, lineEnd, rawCharacters, u'\r',
+                                              written.size() > 1 ? written[1] : u'\0'));
+        value += written;
+    };
     for (const EditPart& part : EditPartsOf(text, pieces, edited))
     {
         if (!part.typed)
         {
-            value += raw.substr(part.rawFrom, part.rawTo - part.rawFrom);
+            append(std::u16string(raw.substr(part.rawFrom, part.rawTo - part.rawFrom)));
             continue;
         }
-        value += TypedInSourceForm(
-            edited.substr(part.editedFrom, part.editedTo - part.editedFrom), lineEnd,
-            rawCharacters, part.rawFrom > 0 ? raw[part.rawFrom - 1] : u'\0',
-            part.rawTo < raw.size() ? raw[part.rawTo] : u'\0');
+        append(TypedInSourceForm(edited.substr(part.editedFrom, part.editedTo - part.editedFrom),
+                                 lineEnd, rawCharacters,
+                                 part.rawFrom > 0 ? raw[part.rawFrom - 1] : u'\0',
+                                 part.rawTo < raw.size() ? raw[part.rawTo] : u'\0'));
     }
     return value;
 }

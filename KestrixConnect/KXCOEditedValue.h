@@ -55,12 +55,14 @@ std::u16string TypedInSourceForm(std::u16string_view typed, std::u16string_view 
                                  char16_t after);
 
 // A value of a MySQL or ODBC source for an edit made in its record text's form (the value
-// markers KXCOText::EscapeValue writes, the LF's only where lf): the units the edit keeps as the
-// source holds them (EditPartsOf), and in the typed parts a line break ("<br>") in the value's
-// own line end (the first it holds: CR LF, LF, CR, or "<br>" as text; a CR, what the record
-// text's "<br>" stands for, where it holds none), each other marker as the character it stands
-// for where the value holds that character raw (else as the marker, the form the record text
-// gives it). A value that holds "<br>" as text keeps it as text.
+// markers KXCOText::EscapeValue writes, a CR LF pair one "<br>", the LF's only where lf): the
+// units the edit keeps as the source holds them (EditPartsOf; a CR LF pair whole), and in the
+// typed parts a line break ("<br>") in the value's own line end (the first it holds: CR LF, LF,
+// CR, or "<br>" as text; a CR, what the record text's "<br>" stands for, where it holds none),
+// each other marker as the character it stands for where the value holds that character raw
+// (else as the marker, the form the record text gives it). A value that holds "<br>" as text
+// keeps it as text. An LF that the edit brings after a CR goes as a line break of the value's
+// own, so that the two do not read as one line end.
 std::u16string RawValueOfEdit(std::u16string_view raw, std::u16string_view edited, bool lf);
 
 } // namespace KXCOEditedValue

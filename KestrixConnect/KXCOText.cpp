@@ -68,10 +68,16 @@ std::u16string EscapeValue(std::u16string_view value, bool tab, bool lf)
 {
     std::u16string out;
     out.reserve(value.size());
-    for (char16_t c : value)
+    for (std::size_t i = 0; i < value.size(); ++i)
     {
+        const char16_t c = value[i];
         if (c == u'\r')
+        {
+            // A CR LF pair is one line end, as a file base reads it: one paragraph end.
             out += u"<br>";
+            if (i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+        }
         else if (tab && c == u'\t')
             out += u"<tb>";
         else if (lf && c == u'\n')

@@ -20,7 +20,8 @@ std::vector<std::u16string_view> SplitFields(std::u16string_view line);
 std::u16string_view Field(std::u16string_view line, int n);
 // Every occurrence of from replaced by to.
 std::u16string ReplaceChar(std::u16string_view text, char16_t from, char16_t to);
-// CR, TAB and LF inside a value written as "<br>", "<tb>" and "<sr>" (each only when asked).
+// CR, TAB and LF inside a value written as "<br>", "<tb>" and "<sr>" (the last two only when
+// asked); a CR LF pair is one line end, one "<br>".
 std::u16string EscapeValue(std::u16string_view value, bool tab, bool lf);
 
 inline WideString Wide(std::u16string_view text)

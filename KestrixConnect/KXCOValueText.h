@@ -14,7 +14,8 @@ void AppendDecoded(std::u16string& text, std::string_view value);
 // Writes value without its CRs, decoded as AppendDecoded decodes it, at out: never more units
 // than value has bytes. Returns the end of what it wrote.
 char16_t* WriteWithoutCR(char16_t* out, std::string_view value);
-// The same, with CR written as "<br>" and TAB as "<tb>" (KXCOText::EscapeValue).
+// The same, with CR (a CR LF pair as one) written as "<br>" and TAB as "<tb>"
+// (KXCOText::EscapeValue).
 void AppendEscaped(std::u16string& text, std::string_view value);
 
 } // namespace KXCOValueText

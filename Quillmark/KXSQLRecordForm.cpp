@@ -31,15 +31,17 @@ constexpr std::array<std::pair<std::u16string_view, char16_t>, 3> kMarkers = {
 constexpr std::u16string_view kParagraphCode = u"<pstyle:", kCharacterCode = u"<cstyle:",
                               kCharacterEnd = u"<end>";
 
-// One character of an entry as the merge reads it, with the bytes of the entry it came from.
+// One character of an entry as the merge reads it, with the bytes of the entry it came from; kept
+// small (places of 32 bits: entries of up to kLongestEntry units), as a value may have millions.
 struct Unit
 {
-    char16_t c = 0;
-    std::size_t rawStart = 0, rawEnd = 0;
+    uint32 rawStart = 0, rawEnd = 0;
     int32 code = -1;           // >= 0: part of that code, which the merge removes
-    uint8 codes = 0;           // the inline codes whose runs hold it
     int32 characterStyle = -1; // the character style code whose run holds it
+    char16_t c = 0;
+    uint8 codes = 0; // the inline codes whose runs hold it
 };
+constexpr std::size_t kLongestEntry = UINT32_MAX - 1;
 
 // A code the merge removes: its bytes, and for the inline and character style codes what it
 // opens or closes and the code it pairs with.
@@ -159,15 +161,11 @@ int32 HideAsCode(ReadEntry& read, ShownUnits& shown, std::size_t from, std::size
     return index;
 }
 
-// The entry as the merge reads it: entities, then value markers (FindDataInRecord), then
-// paragraph and character style codes (ReadParagraphStylesUnicode, ReadCharacterStylesUnicode),
-// then the inline character code passes over the value alone.
-ReadEntry Read(std::u16string_view entry)
+// The entry's characters with its entities decoded, each with the bytes it came from.
+std::vector<Unit> EntitiesDecoded(std::u16string_view entry)
 {
-    ReadEntry read;
     std::vector<Unit> decoded;
     decoded.reserve(entry.size());
-    read.units.reserve(entry.size());
     for (std::size_t i = 0; i < entry.size();)
     {
         std::size_t end = i + 1;
@@ -187,9 +185,17 @@ ReadEntry Read(std::u16string_view entry)
                     end = semicolon + 1;
                 }
             }
-        decoded.push_back(Unit{c, i, end});
+        decoded.push_back(Unit{.rawStart = uint32(i), .rawEnd = uint32(end), .c = c});
         i = end;
     }
+    return decoded;
+}
+
+// The decoded characters with the value markers read, each one character.
+std::vector<Unit> MarkersRead(const std::vector<Unit>& decoded)
+{
+    std::vector<Unit> units;
+    units.reserve(decoded.size());
     for (std::size_t i = 0; i < decoded.size();)
     {
         bool marker = false;
@@ -202,14 +208,25 @@ ReadEntry Read(std::u16string_view entry)
                 same = decoded[i + k].c == text[k];
             if (!same)
                 continue;
-            read.units.push_back(Unit{stands, decoded[i].rawStart, decoded[i + 3].rawEnd});
+            units.push_back(Unit{
+                .rawStart = decoded[i].rawStart, .rawEnd = decoded[i + 3].rawEnd, .c = stands});
             i += text.size();
             marker = true;
             break;
         }
         if (!marker)
-            read.units.push_back(decoded[i++]);
+            units.push_back(decoded[i++]);
     }
+    return units;
+}
+
+// The entry as the merge reads it: entities, then value markers (FindDataInRecord), then
+// paragraph and character style codes (ReadParagraphStylesUnicode, ReadCharacterStylesUnicode),
+// then the inline character code passes over the value alone.
+ReadEntry Read(std::u16string_view entry)
+{
+    ReadEntry read;
+    read.units = MarkersRead(EntitiesDecoded(entry));
 
     ShownUnits shown(read.units.size());
     for (std::size_t at = shown.First(); at != ShownUnits::kEnd;)
@@ -262,7 +279,8 @@ ReadEntry Read(std::u16string_view entry)
         ++kept;
         at = shown.Next(at);
     }
-    const std::vector<std::size_t> order = shown.Order();
+    const std::vector<std::size_t> order =
+        starts.empty() || ends.empty() ? std::vector<std::size_t>() : shown.Order();
     for (std::size_t n = 0; n < starts.size() && n < ends.size(); ++n)
     {
         Code& start = read.codes[std::size_t(starts[n].second)];
@@ -488,10 +506,7 @@ std::u16string Written(std::u16string_view edited, std::size_t at, std::u16strin
     if (c == u'\t')
         return u"<tb>";
     if (c == u'\n')
-        return entry.find(u'\n') != std::u16string_view::npos &&
-                       entry.find(u"<sr>") == std::u16string_view::npos
-                   ? u"\n"
-                   : u"<sr>";
+        return entry.find(u"<sr>") != std::u16string_view::npos ? u"<sr>" : u"\n";
     if (c == u'&')
         for (const auto& entity : DorvelXMLEntities::kEntities)
         {
@@ -502,6 +517,13 @@ std::u16string Written(std::u16string_view edited, std::size_t at, std::u16strin
                 return u"&amp;";
         }
     return std::u16string(1, c);
+}
+
+// Whether the entry holds line feeds of its own (raw, or as "<sr>"), which a typed one joins.
+bool HoldsLineFeeds(std::u16string_view entry)
+{
+    return entry.find(u'\n') != std::u16string_view::npos ||
+           entry.find(u"<sr>") != std::u16string_view::npos;
 }
 
 // The places in entry[from, to) where a code begins or ends: where a cut keeps or drops codes.
@@ -522,6 +544,8 @@ std::vector<std::size_t> CutsBetween(const ReadEntry& read, std::size_t from, st
 bool Shows(std::u16string_view candidate, std::u16string_view edited,
            const std::vector<KXSQLShownStyle>& styles, const KXSQLShownStyle& base)
 {
+    if (candidate.size() > kLongestEntry)
+        return false;
     const ReadEntry read = Read(candidate);
     if (read.shown.size() != edited.size())
         return false;
@@ -539,8 +563,18 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
                                                 std::u16string_view edited,
                                                 const std::vector<KXSQLShownStyle>& styles)
 {
-    if (styles.size() != edited.size())
+    if (styles.size() != edited.size() || entry.size() > kLongestEntry ||
+        edited.size() > kLongestEntry)
         return std::nullopt;
+    // A forced line break (LF) typed into a value whose lines end otherwise is a line end of the
+    // value's own, as its source can hold no other: a line end with the others' bytes.
+    std::u16string lineEnds;
+    if (edited.find(u'\n') != std::u16string_view::npos && !HoldsLineFeeds(entry))
+    {
+        lineEnds = std::u16string(edited);
+        std::replace(lineEnds.begin(), lineEnds.end(), u'\n', u'\r');
+        edited = lineEnds;
+    }
     const ReadEntry read = Read(entry);
     const std::u16string old = read.Text();
     // Codes that pair with text outside the value: the page shows what the entry alone does not.

@@ -41,8 +41,8 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
                                                 std::u16string_view edited,
                                                 const std::vector<KXSQLShownStyle>& styles);
 
-// What a merge of the entry shows: its text and each character's styles (one per UTF-16 unit of
-// text) where the story gives none of its own.
+// What a merge of the entry (of fewer than 2^32 - 1 units) shows: its text and each character's
+// styles (one per UTF-16 unit of text) where the story gives none of its own.
 struct KXSQLShownEntry
 {
     std::u16string text;

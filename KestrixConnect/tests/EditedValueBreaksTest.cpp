@@ -2,8 +2,8 @@
 // value, beside a "<", a ">", an inline code or a marker (a TAB), given the record's form as the
 // write-back gives it and put back onto the value: the value afterwards is the one before with
 // its own line end (CR LF, LF, CR, "<br>" as text; a file base's VT, quoted line end, XML line
-// end) where the break was typed, every other byte as it was: on a MySQL or ODBC row and in a
-// TAB, comma and XML file base.
+// end or "<br>" as text) where the break was typed, every other byte as it was: on a MySQL or
+// ODBC row and in a TAB, comma and XML file base.
 #include "EditedValuePage.h"
 
 #include "KXCOEditedValue.h"
@@ -91,7 +91,7 @@ TEST(EditedValueBreaks, ABreakTypedIsTheValuesOwnLineEndOnARow)
     for (const bool lf : {false, true})
     {
         SCOPED_TRACE(lf ? "ODBC" : "MySQL");
-        const LineEnd ends[] = {{"a CR LF", {"\r\n", 2}},
+        const LineEnd ends[] = {{"a CR LF", {"\r\n", 1}},
                                 {"an LF", {"\n", 1}},
                                 {"a CR", {"\r", 1}},
                                 {"a \"<br>\"", {"<br>", 1}}};
@@ -145,13 +145,16 @@ TEST_F(EditedValueBreaksInFiles, ABreakTypedIsTheFieldsOwnLineEnd)
           {"a code", {{"<b>", 0}}, {{"x"}}, {{"</b>", 0}}},
           {"a \"<tb>\"", {}, {{"<tb>"}}, {}}}},
         {kNoteFiles[1],
-         {{"a CR LF", {"\r\n", 1}}, {"an LF", {"\n", 1}}, {"a CR", {"\r", 1}}},
+         {{"a CR LF", {"\r\n", 1}},
+          {"an LF", {"\n", 1}},
+          {"a CR", {"\r", 1}},
+          {"a \"<br>\"", {"<br>", 1}}},
          {{"a \"<\"", {}, {{"<"}}, {}},
           {"a \">\"", {}, {{">"}}, {}},
           {"a code", {{"<b>", 0}}, {{"x"}}, {{"</b>", 0}}},
           {"a TAB", {}, {{"\t"}}, {}}}},
         {kNoteFiles[2],
-         {{"a CR LF", {"\r\n", 1}}, {"an LF", {"\n", 1}}},
+         {{"a CR LF", {"\r\n", 1}}, {"an LF", {"\n", 1}}, {"a \"<br>\"", {"&lt;br&gt;", 1}}},
          {{"a \"<\"", {}, {{"&lt;"}}, {}},
           {"a \">\"", {}, {{"&gt;"}}, {}},
           {"a code", {{"&lt;b&gt;", 0}}, {{"x"}}, {{"&lt;/b&gt;", 0}}},

@@ -1,5 +1,6 @@
 // Random values (text, "<", ">", "&", codes, markers, TABs, line ends of every kind) and random
-// edits made on the page (text deleted, text typed, Return typed), from fixed seeds: the value
+// edits made on the page (text deleted, text typed, Return typed alone or with text, a selection
+// over a line end typed over), from fixed seeds: the value
 // written reads back as the page's text (a typed break as a line end of the value), holds as
 // many line ends as the edit leaves, and keeps as its source held them every byte of what the
 // edit did not touch: on a MySQL and an ODBC row and in TAB, comma and XML file bases.
@@ -41,7 +42,7 @@ const Alphabet kRowAlphabet = {
     {{">", u">"}},          {{"&", u"&"}},
     {{"\xC3\xA9", u"\u00E9"}}, {{"\t", u"\t"}},
     {{"\r", u"\r", true}},  {{"\n", u"\n", true}},
-    {{"\r\n", u"\r\n", true}}, {{"<br>", u"\r", true}},
+    {{"\r\n", u"\r", true}}, {{"<br>", u"\r", true}},
     {{"<b>", u""}, {"z", u"z"}, {"</b>", u""}},
 };
 const Alphabet kTabAlphabet = {
@@ -92,12 +93,53 @@ struct Edit
     std::u16string typed;
 };
 
-Edit RandomEdit(std::mt19937& random, std::size_t length)
+// Text typed: one to three characters, "<", ">", "&" among them.
+std::u16string RandomText(std::mt19937& random)
 {
+    std::u16string text;
+    for (std::size_t n = 1 + random() % 3; n > 0; --n)
+        text += u"xy<> &"[random() % 6];
+    return text;
+}
+
+// Return alone, or with text typed after it or before it.
+std::u16string RandomBreak(std::mt19937& random)
+{
+    switch (random() % 4)
+    {
+    case 0:
+        return u"\r" + RandomText(random);
+    case 1:
+        return RandomText(random) + u"\r";
+    default:
+        return u"\r";
+    }
+}
+
+Edit RandomEdit(std::mt19937& random, const Pieces& value)
+{
+    std::size_t length = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> lineEnds; // where each shows on the page
+    for (const Piece& piece : value)
+    {
+        if (piece.lineEnd)
+            lineEnds.emplace_back(length, length + piece.shown.size());
+        length += piece.shown.size();
+    }
     Edit edit;
     const auto upTo = [&](std::size_t most) { return std::size_t(random() % (most + 1)); };
-    switch (random() % 3)
+    switch (random() % 4)
     {
+    case 3: // a selection over a line end (the line end alone, or across lines) typed over
+        if (!lineEnds.empty())
+        {
+            const auto [start, end] = lineEnds[random() % lineEnds.size()];
+            edit.from = start - upTo(std::min<std::size_t>(2, start));
+            edit.to = end + upTo(std::min<std::size_t>(2, length - end));
+            edit.typed = random() % 3 ? RandomBreak(random) : RandomText(random);
+            return edit;
+        }
+        [[fallthrough]];
     case 0: // deleted
         if (length > 0)
         {
@@ -109,13 +151,12 @@ Edit RandomEdit(std::mt19937& random, std::size_t length)
     case 1: // typed, over a selection or not
         edit.from = upTo(length);
         edit.to = edit.from + (random() % 2 ? 0 : upTo(std::min<std::size_t>(3, length - edit.from)));
-        for (std::size_t n = 1 + random() % 3; n > 0; --n)
-            edit.typed += u"xy<> &"[random() % 6];
+        edit.typed = RandomText(random);
         return edit;
-    default: // Return
+    default: // Return, with text or without
         edit.from = upTo(length);
         edit.to = edit.from + (random() % 4 ? 0 : upTo(std::min<std::size_t>(2, length - edit.from)));
-        edit.typed = u"\r";
+        edit.typed = RandomBreak(random);
         return edit;
     }
 }
@@ -139,21 +180,17 @@ std::size_t LineEndsIn(std::string_view raw)
 }
 
 // How many line ends the page's edit leaves: those of what it leaves of the value (a CR LF pair
-// split by typed text is two; Return typed between its CR and LF leaves it one, typed before it)
-// and those typed; with the codes of the value's runs, or without them (the write may drop or
-// move a code between a CR and an LF); apart: each piece on its own, as a file base's reader
-// reads each line end the page shows.
-std::size_t LineEndsLeft(const Pieces& value, Edit edit, bool codes, bool apart)
+// shows as one line end, which the edit keeps or deletes whole) and those typed; with the codes of
+// the value's runs, or without them (the write may drop or move a code between a CR and an LF);
+// each piece on its own, as the reader reads each line end the page shows (a CR and an LF that
+// the edit brings together stay two).
+std::size_t LineEndsLeft(const Pieces& value, const Edit& edit, bool codes)
 {
-    const std::string between = apart ? "\x01" : "";
+    const std::string between = "\x01";
     std::vector<std::size_t> starts;
     std::size_t at = 0;
     for (const Piece& piece : value)
         starts.push_back(std::exchange(at, at + piece.shown.size()));
-    if (edit.from == edit.to && edit.typed.find_first_not_of(u'\r') == std::u16string::npos)
-        for (std::size_t i = 0; i < value.size(); ++i)
-            if (value[i].shown.size() == 2 && edit.from == starts[i] + 1)
-                edit.from = edit.to = starts[i];
     // Each typed break apart, so that it joins no line end beside it.
     std::string left;
     for (std::size_t i = 0; i < value.size(); ++i)
@@ -163,8 +200,6 @@ std::size_t LineEndsLeft(const Pieces& value, Edit edit, bool codes, bool apart)
             continue;
         if (end <= edit.from && start < edit.from)
             left += value[i].raw + between;
-        else if (value[i].shown.size() == 2 && edit.from == start + 1)
-            left += value[i].raw.substr(0, 1);
     }
     for (const char16_t c : edit.typed)
         left += c == u'\r' ? "\x01" : Utf8(std::u16string(1, c));
@@ -175,8 +210,6 @@ std::size_t LineEndsLeft(const Pieces& value, Edit edit, bool codes, bool apart)
             continue;
         if (start >= edit.to)
             left += value[i].raw + between;
-        else if (value[i].shown.size() == 2 && edit.to == start + 1)
-            left += value[i].raw.substr(1);
     }
     return LineEndsIn(left) +
            std::size_t(std::count(edit.typed.begin(), edit.typed.end(), u'\r'));
@@ -228,11 +261,15 @@ std::string AsXML(char16_t c)
     return c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : AsTyped(c);
 }
 
-// The first line end a value holds raw (not a "<br>" of a file's text), or fallback.
+// The first line end a value holds raw; a file's field without one: its "<br>" as text if it
+// holds one, else fallback.
 std::string FirstLineEnd(const Pieces& value, bool text, const std::string& fallback)
 {
     for (const Piece& piece : value)
         if (piece.lineEnd && (text || piece.raw.find_first_of("\r\n\v") != std::string::npos))
+            return piece.raw;
+    for (const Piece& piece : value)
+        if (piece.lineEnd)
             return piece.raw;
     return fallback;
 }
@@ -249,7 +286,7 @@ const Source kFileSources[] = {
 // the edit's window (the pieces it touched, with the line ends and codes beside them, where a
 // break typed could stand as well) every byte is kept; inside it stand only the window's own
 // pieces (kept, in part or deleted) and the typed characters in the source's form, a typed break
-// in the value's line end or as CR LF; the value holds the line ends the edit leaves; and it
+// in the value's line end, as CR LF or as a line end it was typed over; the value holds the line ends the edit leaves; and it
 // shows the page's text but for the form of its breaks.
 bool IsTheEdit(const Source& source, const Pieces& value, const Edit& edit,
                const std::string& raw, std::u16string_view shown);
@@ -320,15 +357,16 @@ bool IsTheEdit(const Source& source, const Pieces& value, const Edit& edit,
         return false;
     const std::string window = raw.substr(before.size(), raw.size() - before.size() - after.size());
 
-    // The window's pieces, a SQL row's CR LF as its CR and its LF.
+    // The window's pieces.
     std::vector<std::string> own;
     for (std::size_t i = first; i < last; ++i)
-        if (value[i].shown.size() == 2)
-            own.insert(own.end(), {"\r", "\n"});
-        else
-            own.push_back(value[i].raw);
-    const std::vector<std::string> breaks{source.lineEnd(value), "\r\n"};
-    const bool fileBase = &source != &kRow;
+        own.push_back(value[i].raw);
+    // A typed break may also keep the bytes of a line end it was typed over (one of a value of
+    // several forms).
+    std::vector<std::string> breaks{source.lineEnd(value), "\r\n"};
+    for (std::size_t i = first; i < last; ++i)
+        if (value[i].lineEnd && starts[i] >= edit.from && starts[i] < edit.to)
+            breaks.push_back(value[i].raw);
     std::vector<std::vector<std::string>> typed;
     for (const char16_t c : edit.typed)
         typed.push_back(c == u'\r' ? breaks : std::vector<std::string>{source.typed(c)});
@@ -345,9 +383,9 @@ bool IsTheEdit(const Source& source, const Pieces& value, const Edit& edit,
         if (p < own.size())
             found = made(at, p + 1, t) || (window.compare(at, own[p].size(), own[p]) == 0 &&
                                           made(at + own[p].size(), p + 1, t));
-        // A file's line end that the edit brings next to another may be written as a break of
+        // A line end that the edit brings next to another may be written as a break of
         // the source's own, so that both stay breaks.
-        if (p < own.size() && fileBase && (own[p] == "\n" || own[p] == "\r"))
+        if (p < own.size() && (own[p] == "\n" || own[p] == "\r"))
             for (const std::string& form : breaks)
                 found = found || (window.compare(at, form.size(), form) == 0 &&
                                   made(at + form.size(), p + 1, t));
@@ -365,8 +403,8 @@ bool IsTheEdit(const Source& source, const Pieces& value, const Edit& edit,
         return false;
     std::u16string edited = page;
     edited.replace(edit.from, edit.to - edit.from, edit.typed);
-    return (LineEndsIn(raw) == LineEndsLeft(value, edit, true, fileBase) ||
-            LineEndsIn(WithoutCodes(raw)) == LineEndsLeft(value, edit, false, fileBase)) &&
+    return (LineEndsIn(raw) == LineEndsLeft(value, edit, true) ||
+            LineEndsIn(WithoutCodes(raw)) == LineEndsLeft(value, edit, false)) &&
            WithoutBreaks(std::u16string(shown)) == WithoutBreaks(edited);
 }
 
@@ -434,7 +472,7 @@ TEST(EditedValueFuzz, AnEditOfARowKeepsWhatItDidNotTouch)
             const std::u16string raw = Utf16(Raw(value));
             const std::u16string entry = KXCOText::EscapeValue(raw, true, lf);
             ASSERT_EQ(ShownOfEntry(entry).text, Shown(value)) << Escaped(Raw(value));
-            const Edit edit = RandomEdit(random, Shown(value).size());
+            const Edit edit = RandomEdit(random, value);
             const std::optional<std::u16string> form =
                 EditInRecordForm(entry, edit.from, edit.to, edit.typed);
             if (!form)
@@ -481,7 +519,7 @@ TEST_F(EditedValueFuzzInFiles, AnEditOfAFieldKeepsWhatItDidNotTouch)
             {
                 std::mt19937 random(unsigned(f * kRecords + r + 1));
                 notes.push_back(RandomValue(random, kFileSources[k].alphabet));
-                edits.push_back(RandomEdit(random, Shown(notes.back()).size()));
+                edits.push_back(RandomEdit(random, notes.back()));
                 raws.push_back(Raw(notes.back()));
             }
             folder.Write("fuzz.txt", file.Text(raws));

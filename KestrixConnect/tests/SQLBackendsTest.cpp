@@ -134,7 +134,7 @@ TEST_F(SQLBase, MySQLUpdatesWriteExactlyThatValue)
     EXPECT_EQ(Update("mySQL", "", "codes", "Label", "a'b", probe), 0) << testing::PrintToString(Alerts());
     WideString record, other;
     Remote()->GetSpecificRecord(MySQL("codes", "Code"), "a'b", WideString(), record);
-    EXPECT_EQ(U8(record), "a'b\rit's; \"%_\\ \xF0\x9F\x98\x80<br>\n\r");
+    EXPECT_EQ(U8(record), "a'b\rit's; \"%_\\ \xF0\x9F\x98\x80<br>\r");
     Remote()->GetSpecificRecord(MySQL("codes", "Code"), "plain", WideString(), other);
     EXPECT_EQ(U8(other), "plain\rplain\r");
 

@@ -61,6 +61,16 @@ TEST(KXSQLRecordForm, AnEditIsWrittenWithTheEntrysOwnCodesAndMarkers)
          u"Line one<br>Line 2<br>Line 3"},
         {"a typed line break is a marker", u"One two", u"One two", u"One\rtwo", u".......",
          u"One<br>two"},
+        // A forced line break (LF) is a line end of the value's own: "<br>" where the entry
+        // holds no LF of its own, else the LF as the entry spells it.
+        {"a forced line break where the lines end with CR", u"One<br>two three", u"One\rtwo three",
+         u"One\rtwo\nthree", u".............", u"One<br>two<br>three"},
+        {"a forced line break where the value has no line end", u"One two", u"One two", u"One\ntwo",
+         u".......", u"One<br>two"},
+        {"a forced line break where the lines end with \"<sr>\"", u"One<sr>two three",
+         u"One\ntwo three", u"One\ntwo\nthree", u".............", u"One<sr>two<sr>three"},
+        {"a forced line break where the lines end with a raw LF", u"One\ntwo three",
+         u"One\ntwo three", u"One\ntwo\nthree", u".............", u"One\ntwo\nthree"},
         {"tabs and entities as the entry spells them", u"A&amp;B<tb>C &lt; D", u"A&B\tC < D",
          u"A&B\tC < E", u".........", u"A&amp;B<tb>C &lt; E"},
         {"an ampersand that would start an entity", u"Salt", u"Salt", u"Salt &amp; pepper",

@@ -7,23 +7,12 @@
 // between the CR and the LF of a pair, and only the break typed is new: afterwards the whole
 // table or file is the one before with only the edits made, byte for byte, on the server (MySQL,
 // MariaDB's ODBC driver), through SQLite's ODBC driver and in TAB, comma and XML file bases.
-#include "CatalogueRecordBytes.h"
+#include "CatalogueDescriptionEdits.h"
 
 using namespace catalogue::test;
 
 namespace
 {
-
-// An edit of a description through the page: the value as the base holds it, as the page shows
-// it, [start, end) of the page's text replaced by typed, and the value the base then holds.
-struct Edit
-{
-    const char* key;
-    std::string base, shown;
-    std::size_t start, end;
-    std::string typed, after;
-};
-using Edits = std::vector<Edit>;
 
 // Return typed over the blank before a word. A server's values: CR, LF and CR LF ends, none,
 // "<br>" as text.
@@ -32,7 +21,7 @@ const Edits kServerBreaks = {
      "Cahier ligné\r96\rpages"},
     {"KX002", "Füllfederhalter\nmit Stahlfeder", "Füllfederhalter\nmit Stahlfeder", 19, 20, "\r",
      "Füllfederhalter\nmit\nStahlfeder"},
-    {"KX003", "Lámpara\r\nde escritorio", "Lámpara\r\nde escritorio", 11, 12, "\r",
+    {"KX003", "Lámpara\r\nde escritorio", "Lámpara\rde escritorio", 10, 11, "\r",
      "Lámpara\r\nde\r\nescritorio"},
     {"KX004", "Agrafeuse métallique", "Agrafeuse métallique", 9, 10, "\r",
      "Agrafeuse\rmétallique"},
@@ -77,8 +66,8 @@ const Edits kXMLBreaks = {
 // before a code in a value of LF ends, in a line's middle before a TAB in a value of CR ends and
 // after a ">" in one of "<br>" as text; a "<" deleted before a CR and before an LF.
 const Edits kServerBesides = {
-    {"KX001", "Intro\r\nMore", "Intro\r\nMore", 5, 5, "\r", "Intro\r\n\r\nMore"},
-    {"KX002", "Start\r\nNext", "Start\r\nNext", 7, 7, "\r", "Start\r\n\r\nNext"},
+    {"KX001", "Intro\r\nMore", "Intro\rMore", 5, 5, "\r", "Intro\r\n\r\nMore"},
+    {"KX002", "Start\r\nNext", "Start\rNext", 6, 6, "\r", "Start\r\n\r\nNext"},
     {"KX003", "Power<5W", "Power<5W", 5, 5, "\r", "Power\r<5W"},
     {"KX004", "Lamp\nDesk<b>x</b>", "Lamp\nDeskx", 9, 9, "\r", "Lamp\nDesk\n<b>x</b>"},
     {"KX005", "Pen<\rcil", "Pen<\rcil", 3, 4, "", "Pen\rcil"},
@@ -112,41 +101,6 @@ const Edits kXMLBesides = {
     {"KX005", "Pen&lt;\ncil", "Pen<\rcil", 3, 4, "", "Pen\ncil"},
 };
 
-// The sample's rows with these descriptions, before or after the edits.
-Rows RowsWith(const Edits& edits, bool edited)
-{
-    Rows rows = SampleRows();
-    for (const Edit& e : edits)
-        for (auto& row : rows)
-            if (row[0] == e.key)
-                row[2] = edited ? e.after : e.base;
-    return rows;
-}
-
-// write-back-steps.jsx's steps: each edit typed into the frame that shows its description, then
-// the write-back.
-std::string EditAndWriteBack(const Edits& edits)
-{
-    std::string steps = "[";
-    for (const Edit& e : edits)
-        steps += "{\"text\": " + Json(e.shown) + ", \"start\": " + std::to_string(e.start) +
-                 ", \"end\": " + std::to_string(e.end) + ", \"typed\": " + Json(e.typed) +
-                 "},\n";
-    return steps + "{\"writeBack\": true}]";
-}
-
-// Runs the edits' steps on the built catalogue; what the steps said.
-std::string EditAndWriteBack(CatalogueBuild& build, const Edits& edits)
-{
-    std::string said, errors;
-    EXPECT_EQ(RunScript(build.folder,
-                        std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
-                        {build.Document(), EditAndWriteBack(edits)}, &said, &errors),
-              0)
-        << said << errors;
-    return said;
-}
-
 class CatalogueLineBreaks : public CatalogueMariaDB
 {
 protected:
@@ -178,23 +132,11 @@ protected:
 // the edits made and written back: the file afterwards is the one before with only the edits.
 void EditInEveryFileBase(const Edits& tab, const Edits& comma, const Edits& xml)
 {
-    const struct
-    {
-        const char* kind;
-        const Edits& edits;
-        std::function<std::string(const Rows&)> file;
-    } kinds[] = {
-        {"TAB", tab, TabFileText},
-        {"comma", comma, CommaFile},
-        {"XML", xml, XMLFile},
-    };
-    for (const auto& kind : kinds)
+    for (const FileBaseEdits& kind : EditsOfFileBases(tab, comma, xml))
     {
         SCOPED_TRACE(kind.kind);
         CatalogueBuild build;
-        std::ofstream(build.FileBase(), std::ios::binary) << kind.file(RowsWith(kind.edits, false));
-        std::string said;
-        EXPECT_EQ(build.Build(&said), 0) << said;
+        BuildFromFileBase(build, kind);
         EXPECT_EQ(EditAndWriteBack(build, kind.edits),
                   WrittenBack(kind.edits.size(), "the file base \"" + build.FileBase() + "\""));
         EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWith(kind.edits, true)));

@@ -34,11 +34,12 @@ struct Held
 };
 using Descriptions = std::map<std::string, Held>;
 
-// The descriptions of a MySQL or ODBC source: raw line ends, a TAB, "<br>" as text.
+// The descriptions of a MySQL or ODBC source: raw line ends (a CR LF read as one paragraph end),
+// a TAB, "<br>" as text.
 const Descriptions kRawDescriptions = {
     {"KX001", {"Cahier ligné\r96 pages", "Cahier ligné\r96 pages"}},
     {"KX002", {"Füllfederhalter\nmit Stahlfeder", "Füllfederhalter\nmit Stahlfeder"}},
-    {"KX003", {"Lámpara\r\nde escritorio", "Lámpara\r\nde escritorio"}},
+    {"KX003", {"Lámpara\r\nde escritorio", "Lámpara\rde escritorio"}},
     {"KX004", {"Agrafeuse\tmétallique", "Agrafeuse\tmétallique"}},
     {"KX005", {"Classeur<br>A4 levier", "Classeur\rA4 levier"}},
 };

@@ -274,6 +274,25 @@ TEST_F(ScriptUITest, AScriptTypesIntoTheTextSelection)
                              "Error: typeText takes a text");
 }
 
+// A line end pasted from another program's text (CR LF) goes in as one paragraph end; a CR and
+// an LF typed apart stay a paragraph end and a forced line break.
+TEST_F(ScriptUITest, ACRLFTypedIsOneParagraphEnd)
+{
+    NewDocumentInWindow();
+    AddTextFrame(PMRect(10, 100, 300, 200), "Alpha Beta");
+
+    const ScriptOutcome outcome = Run(R"(
+        var frame = app.activeDocument.allPageItems[0];
+        app.ui.selectText(frame, 5, 6);
+        app.ui.typeText('\r\n');
+        app.ui.typeText('x\r\n\r\ny\r');
+        app.ui.typeText('\n');
+        frame.contents.replace(/\r/g, '<CR>').replace(/\n/g, '<LF>');
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "Alpha<CR>x<CR><CR>y<CR><LF>Beta");
+}
+
 TEST_F(ScriptUITest, BadArgumentsAreScriptErrors)
 {
     struct Case

@@ -91,6 +91,19 @@ void RebuildDynamicMenus(const PMString& menuPath)
     }
 }
 
+// A CR LF pair (a line end pasted from another program's text) is one paragraph end, as the
+// story shows no line end in two characters.
+WideString OneBreakPerLineEnd(const PMString& text)
+{
+    std::u16string units = WideString(text).GetUTF16String();
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < units.size(); ++at)
+        if (!(units[at] == u'\n' && at > 0 && units[at - 1] == u'\r'))
+            units[kept++] = units[at];
+    units.resize(kept);
+    return WideString(std::move(units));
+}
+
 } // namespace
 
 InterfacePtr<IActionManager> QueryActionManager()
@@ -318,7 +331,7 @@ bool TypeIntoTextSelection(const PMString& text)
     TextEdit edit;
     edit.position = range.Start();
     edit.length = range.Length();
-    edit.text = std::make_shared<WideString>(text);
+    edit.text = std::make_shared<WideString>(OneBreakPerLineEnd(text));
     edit.typed = true;
     const int32 typed = int32(edit.text->GetUTF16String().size());
     if (typed == 0 && edit.length == 0)

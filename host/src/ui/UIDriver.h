@@ -85,7 +85,8 @@ bool IsChecked(const IPMUnknown* root, const WidgetID& widgetId);
 // Types the text into the active text selection as a person at the keyboard: over selected
 // characters (which it replaces, taking every attribute of the first of them) or at the insertion
 // point (taking the attributes of the character before it; at a run's end those whose report
-// continues, IAttrReport::AutomaticContinuation). One undo step, "Typing"; the insertion point
+// continues, IAttrReport::AutomaticContinuation); a CR LF pair of the text (a line end pasted
+// from another program) goes in as one paragraph end. One undo step, "Typing"; the insertion point
 // then follows the typed text. An empty text deletes the selected characters. False when there
 // is no text selection or the story refuses the edit (locked, a command running in a responder).
 bool TypeIntoTextSelection(const PMString& text);
