@@ -925,9 +925,10 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
          withValue("DataQuery", "-- the office&#10;WHERE Group = 'Office'"), 0, nullptr, 3},
         {"a note on the line after the condition, a CR before it",
          withValue("DataQuery", "WHERE Group = 'Office'\r-- the office only"), 0, nullptr, 3},
-        // A text without WHERE has no comments: it is looked for as written, its note too.
+        // A text without WHERE has no comments: it is looked for as written, its note too. The
+        // refusal quotes it as the user wrote it, its line end shown.
         {"a note before a text looked for", withValue("DataQuery", "-- a search&#13;Notebook"), 0,
-         "The DataQuery \"-- a search Notebook\" of the file base \"{}/products.txt\" given "
+         "The DataQuery \"-- a search↵Notebook\" of the file base \"{}/products.txt\" given "
          "for the base setting \"Catalogue\" matches no record of its data: it was looked for as "
          "a text in every field"},
     };

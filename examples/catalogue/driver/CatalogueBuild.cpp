@@ -135,7 +135,8 @@ bool ReadCatalogueBase(IDocument* document, const CatalogueRequest& request, PMS
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
-    if (const PMString why = check->WhyUnreadableWithQuery(settings, request.baseSetting);
+    if (const PMString why =
+            check->WhyUnreadableWithQuery(settings, request.baseSetting, DataQuery);
         !why.empty())
         return Refuse(error, UnreadableNamedBase(why, settings, request.baseSetting));
 
