@@ -238,7 +238,7 @@ void DecodeMixed(std::string_view bytes, WideString& text)
         text = FromUnits(DecodeBytes(bytes, false));
 }
 
-void DecodeUTF8Preferences(std::string_view bytes, WideString& text)
+void DecodeUTF8Preferences(std::string_view bytes, WideString& text, bool lineEndsKept)
 {
     // UTF-16 preference files (written on Windows) are read as UTF-16: read byte by byte their
     // letters beyond ASCII would be lost.
@@ -260,7 +260,7 @@ void DecodeUTF8Preferences(std::string_view bytes, WideString& text)
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\n')
+        if (b == '\n' && !lineEndsKept)
         {
             if (i == 0 || bytes[i - 1] != '\r')
                 kept.push_back('\r');

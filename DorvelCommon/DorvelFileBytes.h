@@ -33,8 +33,9 @@ const char* GuessUTF16(std::string_view firstBytes, std::size_t totalSize);
 
 // Decodes a whole text file as ReadMixedFile does.
 void DecodeMixed(std::string_view bytes, WideString& text);
-// Decodes a preference file as ReadUnicodeFileUTF8 does.
-void DecodeUTF8Preferences(std::string_view bytes, WideString& text);
+// Decodes a preference file as ReadUnicodeFileUTF8 does; lineEndsKept: each raw line end (CR,
+// LF, CR LF) as the file holds it, for a writer that gives back what nobody changed.
+void DecodeUTF8Preferences(std::string_view bytes, WideString& text, bool lineEndsKept = false);
 // 8-bit text with CR LF and lone LF as CR.
 PMString DecodeSingleByte(std::string_view bytes);
 

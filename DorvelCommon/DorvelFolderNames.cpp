@@ -1,5 +1,7 @@
 #include "DorvelFolderNames.h"
 
+#include "DorvelFieldNames.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -133,6 +135,37 @@ std::vector<std::string> NearFileNames(const PMString& path, std::size_t limit)
     if (near.size() > limit)
         near.resize(limit);
     return near;
+}
+
+std::string NearestFileName(const PMString& path, const std::vector<std::string>& extensions)
+{
+    const fs::path file(path.GetUTF8String());
+    const auto extensionOf = [&](const std::string& lower)
+    {
+        const std::string extension = lower.substr(Stem(lower).size());
+        return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    };
+    std::vector<std::string> names;
+    std::string wanted;
+    VisitListing(file,
+                 [&](const Listing& listing, const std::string& lower)
+                 {
+                     wanted = lower;
+                     for (const auto& [name, files] : listing.byName)
+                         if (extensionOf(name))
+                             names.insert(names.end(), files.begin(), files.end());
+                 });
+    std::sort(names.begin(), names.end());
+    const bool withExtension = extensionOf(wanted);
+    std::vector<std::u16string> compared;
+    for (const std::string& name : names)
+        compared.push_back(PMString(withExtension ? name : Stem(name)).GetUTF16String());
+    const std::vector<std::u16string_view> views(compared.begin(), compared.end());
+    const std::u16string_view nearest =
+        DorvelFieldNames::NearestName(views, PMString(file.filename().string()).GetUTF16String());
+    if (nearest.empty())
+        return std::string();
+    return names[std::size_t(std::find(views.begin(), views.end(), nearest) - views.begin())];
 }
 
 bool IsExistingFolder(const PMString& path)

@@ -19,5 +19,11 @@ std::vector<PMString> FilesNamedIgnoringCase(const PMString& path);
 // same ignoring case, or the same ignoring case but for the extension; sorted, at most limit.
 std::vector<std::string> NearFileNames(const PMString& path, std::size_t limit);
 
+// The name (without folder) of the file of the folder of path nearest to the name of path, among
+// the files whose extension is one of extensions (".idms", any letter case), as a misspelt field
+// is told (DorvelFieldNames::NearestName); a name given without such an extension is compared
+// with their names without it. Empty when none is that near or the folder cannot be listed.
+std::string NearestFileName(const PMString& path, const std::vector<std::string>& extensions);
+
 // Whether path names a folder that exists.
 bool IsExistingFolder(const PMString& path);

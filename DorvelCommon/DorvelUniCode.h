@@ -136,7 +136,9 @@ inline constexpr int64 kMaxPreferenceFileBytes = int64(16) << 20;
 // ReadUnicodeFileUTF8, and why it read nothing: false, with a sentence naming the file in
 // reason, when the file is larger than kMaxPreferenceFileBytes or cannot be read (text
 // unchanged); true for a file read and for a missing one (text unchanged, reason empty).
-bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason);
+// lineEndsKept: each raw line end as the file holds it (DecodeUTF8Preferences).
+bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason,
+                        bool lineEndsKept = false);
 
 // ---- Delimited tables and replacement tables ------------------------------------------------
 

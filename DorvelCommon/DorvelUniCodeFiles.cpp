@@ -47,14 +47,14 @@ void ReadUnicodeFileUTF8(const PMString& path, WideString& text)
     ReadPreferenceFile(path, text, unused);
 }
 
-bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason)
+bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason, bool lineEndsKept)
 {
     reason.clear();
     std::string bytes;
     switch (DorvelFileBytes::ReadWholeFileUpTo(path, bytes, kMaxPreferenceFileBytes))
     {
     case DorvelFileBytes::WholeFile::Read:
-        DorvelFileBytes::DecodeUTF8Preferences(bytes, text);
+        DorvelFileBytes::DecodeUTF8Preferences(bytes, text, lineEndsKept);
         return true;
     case DorvelFileBytes::WholeFile::Missing:
         return true;

@@ -3,6 +3,7 @@
 // (CreateObject(kKXCOBaseCheckBoss, IID_IKXCOBASECHECK)).
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "IPMUnknown.h"
 #include "KXCOID.h"
 #include "PMString.h"
@@ -28,8 +29,11 @@ public:
     // the data lacks (with the nearest field); a condition or statement that the MySQL server or
     // the ODBC driver refuses (prepared, not run), with its error. The sentence names the base
     // setting `setting` ("The DataQuery "Q" of the base setting "S" ..."), or, when it is empty,
-    // the base ("... of the file base "P" ...", "... of the table "T" ...").
-    virtual PMString WhyUnreadableWithQuery(PMString settings, PMString setting) = 0;
+    // the base ("... of the file base "P" ...", "... of the table "T" ..."). It quotes
+    // writtenQuery, the DataQuery as the user wrote it (notes and line ends, each line end shown
+    // as "↵"), when given; else the settings' reading of it.
+    virtual PMString WhyUnreadableWithQuery(PMString settings, PMString setting,
+                                            PMString writtenQuery = PMString()) = 0;
     // What the latest read of the base's data delivered that is no record by the base's line
     // rule, as one sentence; empty when nothing was left out. For a caller that has just read the
     // records (a build, an update, a refresh pass), so that it does not pass for one that read
@@ -44,4 +48,9 @@ public:
     // that another program has open for writing ("The file base "P" is being written by another
     // program.").
     virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
+    // What the base makes of the settings' data query (value 16), read as its data source reads
+    // it: a condition, a statement, a text looked for in every field, or nothing. An ODBC data
+    // source reads it as its driver's database does, which only a connection tells (one that
+    // cannot be made answers as CarriedQueryKind does, DorvelDataQuery.h). No alert is shown.
+    virtual DorvelSQLText::QueryKind DataQueryKind(PMString settings) = 0;
 };

@@ -3,6 +3,7 @@
 #include "CustomBase.h"
 #include "CustomBaseUnread.h"
 #include "DorvelBaseSettingSentence.h"
+#include "DorvelDataQuery.h"
 #include "DorvelFileCheck.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelSQL.h"
@@ -61,18 +62,26 @@ std::string FileBaseQueryProblem(const PMString& path, const PMString& query,
     return FileConditionProblem(query.GetUTF16String(), table.Header(), "file base");
 }
 
+// The data query as the check reads it, and as its sentences quote it: as the user wrote it
+// when the caller gave that, else as the settings carry it.
+struct CheckedQuery
+{
+    PMString read;
+    PMString shown;
+};
+
 // The sentence of a data query that the base cannot read: subject names the base setting or the
 // base, predicate the cause.
-PMString DataQuerySentence(const PMString& query, const std::string& subject,
+PMString DataQuerySentence(const CheckedQuery& query, const std::string& subject,
                            const std::string& predicate)
 {
-    return PMString("The DataQuery \"" + kx::Excerpt(query.GetUTF8String()) + "\" of " + subject +
-                    " " + predicate);
+    return PMString("The DataQuery \"" + kx::OneLineExcerpt(query.shown.GetUTF8String()) +
+                    "\" of " + subject + " " + predicate);
 }
 
 // One sentence per cause, as the reader finds it before reading, naming the file it looked at;
 // then whether it can read the data query. setting: the base setting's name, or empty.
-PMString WhyFileBaseUnreadable(const PMString& given, const PMString& query,
+PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
                                const PMString& setting)
 {
     if (given.empty())
@@ -103,7 +112,7 @@ PMString WhyFileBaseUnreadable(const PMString& given, const PMString& query,
         return PMString("Line 1 of the file base " + Quoted(path) +
                         " is blank: the field names must be its first line.");
     if (const std::string problem =
-            FileBaseQueryProblem(path, query, firstLine.value_or(std::u16string()), whole);
+            FileBaseQueryProblem(path, query.read, firstLine.value_or(std::u16string()), whole);
         !problem.empty())
         return DataQuerySentence(query,
                                  setting.empty() ? "the file base " + Quoted(path)
@@ -114,7 +123,7 @@ PMString WhyFileBaseUnreadable(const PMString& given, const PMString& query,
 
 // The data script of a script base, run as the column list runs it; then whether the base can
 // read the data query. setting: the base setting's name, or empty.
-PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
+PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const CheckedQuery& query,
                                  const PMString& setting)
 {
     if (s[19].empty())
@@ -136,8 +145,8 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
         return PMString(script + " failed: " + failure.GetUTF8String() + ".");
     if (header.empty())
         return PMString(script + " returned no field names.");
-    if (const std::string problem =
-            FileConditionProblem(query.GetUTF16String(), header.GetUTF16String(), "script base");
+    if (const std::string problem = FileConditionProblem(query.read.GetUTF16String(),
+                                                         header.GetUTF16String(), "script base");
         !problem.empty())
         return DataQuerySentence(query,
                                  setting.empty() ? "the script base " + Quoted(path)
@@ -148,15 +157,15 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
 
 // Why a MySQL or ODBC base cannot be read, then why it cannot read the data query (the server's
 // or driver's refusal), over one connection.
-PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
+PMString WhyServerBaseUnreadable(const KXCOSettings& s, const CheckedQuery& query,
                                  const PMString& setting, bool* locked)
 {
     const bool mySQL = s.Type() == kKXCOTypeMySQL;
     PMString refusal;
     const PMString why =
-        mySQL
-            ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal, locked)
-            : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal, locked);
+        mySQL ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query.read, &refusal,
+                                     locked)
+              : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query.read, &refusal, locked);
     if (!why.empty() || refusal.empty())
         return why;
     const std::string table = "the table " + Quoted(s[6]);
@@ -176,12 +185,14 @@ public:
 
     PMString WhyUnreadable(PMString settings) override
     {
-        return Why(KXCOSettings(settings), false, PMString());
+        return Why(KXCOSettings(settings), CheckedQuery(), PMString());
     }
 
-    PMString WhyUnreadableWithQuery(PMString settings, PMString setting) override
+    PMString WhyUnreadableWithQuery(PMString settings, PMString setting,
+                                    PMString writtenQuery) override
     {
-        return Why(KXCOSettings(settings), true, setting);
+        const KXCOSettings s(settings);
+        return Why(s, {s[16], writtenQuery.empty() ? s[16] : writtenQuery}, setting);
     }
 
     PMString WhatWasLeftUnread(PMString settings) override
@@ -195,21 +206,32 @@ public:
     PMString WhyUnreadableOrLocked(PMString settings, bool& locked) override
     {
         locked = false;
-        return Why(KXCOSettings(settings), false, PMString(), &locked);
+        return Why(KXCOSettings(settings), CheckedQuery(), PMString(), &locked);
+    }
+
+    DorvelSQLText::QueryKind DataQueryKind(PMString settings) override
+    {
+        const KXCOSettings s(settings);
+        if (s.Type() == kKXCOTypeODBC)
+            if (const std::optional<DorvelSQLText::Dialect> dialect =
+                    KXCOODBC::DriverDialect(s[3], s[4], s[11]))
+                return DorvelSQLText::KindOf(s[16].GetUTF16String(), *dialect);
+        return CarriedQueryKind(s[16].GetUTF16String(), s.Type());
     }
 
 private:
-    // query: whether the data query is looked at too; setting (when not empty): the base setting
-    // every sentence names; locked, when given: whether the cause is a lock held past the wait.
-    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting,
-                        bool* locked = nullptr)
+    // dataQuery: the data query looked at too, or empty; setting (when not empty): the base
+    // setting every sentence names; locked, when given: whether the cause is a lock held past the
+    // wait.
+    static PMString Why(const KXCOSettings& s, const CheckedQuery& dataQuery,
+                        const PMString& setting, bool* locked = nullptr)
     {
-        return NamingBaseSetting(Cause(s, query, setting, locked), setting);
+        return NamingBaseSetting(Cause(s, dataQuery, setting, locked), setting);
     }
 
-    static PMString Cause(const KXCOSettings& s, bool query, const PMString& setting, bool* locked)
+    static PMString Cause(const KXCOSettings& s, const CheckedQuery& dataQuery,
+                          const PMString& setting, bool* locked)
     {
-        const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile && locked != nullptr &&
             FileBaseLease(s[12].GetUTF8String()).Taken() == FileBaseLease::State::kBeingWritten)
         {

@@ -1,5 +1,8 @@
 #include "KXCOSearch.h"
 
+#include "DorvelFieldNames.h"
+#include "WideString.h"
+
 #include <algorithm>
 
 namespace KXCOSearch
@@ -85,6 +88,41 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
                       });
 }
 
+// The column a refusal names as unknown, without the table before it: MariaDB's "Unknown
+// column 'p.Gruop' in 'WHERE'", SQLite's "no such column: Gruop"; empty for another refusal.
+std::string UnknownColumn(const std::string& error)
+{
+    std::string column;
+    if (const std::size_t at = error.find("Unknown column '"); at != std::string::npos)
+    {
+        const std::size_t start = at + std::char_traits<char>::length("Unknown column '");
+        const std::size_t end = error.find("' in ", start);
+        column = error.substr(start, end == std::string::npos ? end : end - start);
+    }
+    else if (const std::size_t at = error.find("no such column: "); at != std::string::npos)
+    {
+        const std::size_t start = at + std::char_traits<char>::length("no such column: ");
+        std::size_t end = start;
+        while (end < error.size() && (IsNameCharacter(error[end]) || error[end] == '.'))
+            ++end;
+        column = error.substr(start, end - start);
+    }
+    if (const std::size_t dot = column.rfind('.'); dot != std::string::npos)
+        column.erase(0, dot + 1);
+    return column;
+}
+
+std::vector<std::u16string> Wide(const std::vector<std::string>& names)
+{
+    std::vector<std::u16string> wide;
+    for (const std::string& name : names)
+        wide.push_back(WideString(name).GetUTF16String());
+    return wide;
+}
+
+// Fields a refusal lists before it says how many more there are.
+constexpr std::size_t kListedFields = 10;
+
 } // namespace
 
 std::string WordOfSQLProbe(const std::string& word)
@@ -118,7 +156,19 @@ std::string RefusalEnding(const std::string& error, const std::vector<std::strin
         return ": did you mean \"" + QuoteIdentifier(*field, '`') + "\"? " + reserved +
                " is a word of SQL, which reads it as a field's name only in back quotes.";
     }
-    return ".";
+    const std::string unknown = UnknownColumn(error);
+    if (unknown.empty())
+        return ".";
+    const std::vector<std::u16string> names = Wide(fields);
+    const std::vector<std::u16string_view> views(names.begin(), names.end());
+    const std::u16string wanted = Wide({unknown}).front();
+    const std::string nearest(
+        WideString(std::u16string(DorvelFieldNames::NearestName(views, wanted))).GetUTF8String());
+    // A field the database reserves is named as it must be written.
+    if (!nearest.empty() && reserved(nearest))
+        return ": did you mean \"" + QuoteIdentifier(nearest, '`') + "\"? Its fields are " +
+               DorvelFieldNames::ListedNames(views, "\"", "\"", kListedFields) + ".";
+    return DorvelFieldNames::LackedFieldEnding(views, wanted, kListedFields);
 }
 
 } // namespace KXCOSearch

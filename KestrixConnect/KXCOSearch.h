@@ -106,7 +106,10 @@ std::string WordOfSQLProbe(const std::string& word);
 // The end of the sentence that tells a server's or driver's refusal of a data query (error: its
 // words): where the refusal is a syntax error at a field of the table written without quotes
 // that is a word the database reserves (MySQL's "... near 'Group = 'A'' at line 1", SQLite's
-// "near "Group": syntax error"), ": did you mean "`Group`"? ..." with why, else ".".
+// "near "Group": syntax error"), ": did you mean "`Group`"? ..." with why; where it names a
+// column the table lacks (MariaDB's "Unknown column 'Gruop' ...", SQLite's "no such column:
+// Gruop"), the nearest field ("did you mean "Group"?", in back quotes where the database reserves
+// it) and the table's first fields, as a file base tells a field it lacks; else ".".
 std::string RefusalEnding(const std::string& error, const std::vector<std::string>& fields,
                           const IsWordOfSQL& reserved);
 

@@ -113,3 +113,14 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
     heldByLock();
     return KXCOODBC::TableNotReadSentence(dataSource, table, connection);
 }
+
+std::optional<DorvelSQLText::Dialect>
+KXCOODBC::DriverDialect(const PMString& user, const PMString& password, const PMString& dataSource)
+{
+    if (!KXCOODBC::IsDataSourceName(dataSource.GetUTF16String()))
+        return std::nullopt;
+    const Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return std::nullopt;
+    return connection.SQLDialect();
+}

@@ -6,12 +6,14 @@
 // standard error.
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "IKXCORemote.h"
 #include "KXCOFieldWrite.h"
 #include "PMString.h"
 #include "WideString.h"
 
 #include <memory>
+#include <optional>
 
 int32 fetchTableListODBC(const PMString& user, const PMString& password,
                          const PMString& dataSource, WideString& out);
@@ -75,6 +77,10 @@ namespace KXCOODBC
 {
 // Whether a driver's diagnostic ("SQLSTATE HY000: ...") tells of a lock held past the wait.
 bool HeldByLock(const std::string& diagnostic);
+// How the driver of the data source reads a search text (Connection::SQLDialect), over a
+// connection of its own that shows nothing; nullopt when it cannot be made.
+std::optional<DorvelSQLText::Dialect> DriverDialect(const PMString& user, const PMString& password,
+                                                    const PMString& dataSource);
 } // namespace KXCOODBC
 
 // The record fetches of one refresh pass over one data source: one connection, opened when the

@@ -12,6 +12,7 @@
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "KXSQLBaseSettingCheck.h"
+#include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
 #include "KxMainTellLines.h"
@@ -166,23 +167,21 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
     const PMString leftUnread = DataLeftUnread(settings);
     if (!leftUnread.empty())
         report->problems.NoteLeftUnread(leftUnread.GetUTF8String());
-    const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16),
-                   connectionType = myGetLine(settings, ';', 10);
-    if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query, connectionType)
-            .empty())
+    const PMString query = myGetLine(settings, ';', 16);
+    if (NoRecordProblem(SettingSubject(PMString()), header, data, settings).empty())
         return;
-    // The base setting is looked for only to name it.
+    // The base setting is looked for only to name it, and to quote its DataQuery as written.
     const PMString name = BaseSettingNameOf(settings, kBuildProduct);
+    const PMString writtenQuery = name.empty() ? PMString() : DataQuery;
     // A data query that the base did not read (refused by the server, a condition a file base
     // cannot read) is told as such, not as one that matched no record.
     if (!query.empty())
         if (InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
             check != nullptr)
-            report->noRecord = check->WhyUnreadableWithQuery(settings, name);
+            report->noRecord = check->WhyUnreadableWithQuery(settings, name, writtenQuery);
     if (!report->noRecord.empty())
         return;
-    report->noRecord =
-        NoRecordProblem(SettingSubject(name), header, data, idField, query, connectionType);
+    report->noRecord = NoRecordProblem(SettingSubject(name), header, data, settings, writtenQuery);
     // Data without a record that delivered lines after its last record end says why.
     if (!leftUnread.empty())
         report->noRecord.Append(PMString(" ") + leftUnread);

@@ -135,14 +135,6 @@ void ReadPreviewList(IDocument* document, int32 spreadNumber, PMString& pageFile
                      Number(bounds.Height()) + "\t\r";
         }
     }
-    if (frameCount == 0)
-    {
-        // A page file without item lines places nothing.
-        CAlert::InformationAlert(
-            "This page has no preview frames: there is no page design to save.");
-        pageFile = PMString();
-        return;
-    }
     PMString output;
     for (int32 n = 1; n <= CountNumber(lines, '\r'); ++n)
     {

@@ -149,7 +149,10 @@ bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& set
         return false;
     PMString told;
     for (const PMString& settings : bases)
-        if (const PMString why = check->WhyUnreadableWithQuery(settings, setting); !why.empty())
+        // The loaded setting's DataQuery is quoted as its user wrote it.
+        if (const PMString why = check->WhyUnreadableWithQuery(
+                settings, setting, setting.empty() ? PMString() : DataQuery);
+            !why.empty())
         {
             if (!told.empty())
                 told.Append(PMString("\r"));

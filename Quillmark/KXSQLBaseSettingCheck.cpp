@@ -1,11 +1,14 @@
 #include "KXSQLBaseSettingCheck.h"
 
+#include "CreateObject.h"
 #include "DorvelDataQuery.h"
 #include "DorvelFieldNames.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
+#include "IKXCOBaseCheck.h"
+#include "InterfacePtr.h"
 #include "KXSQLSharedPrefs.h"
 #include "TextExcerpt.h"
 
@@ -66,6 +69,18 @@ bool SettingIsWhole(const WideString& decoded, const PMString& name)
         at = next;
     }
     return whole;
+}
+
+// What the data source of settings makes of their DataQuery: an ODBC data source's driver is
+// asked through the connector, since only it tells how its database reads the text.
+DorvelSQLText::QueryKind DataQueryKindOf(const PMString& settings)
+{
+    if (myGetLine(settings, ';', 10) == PMString("ODBC"))
+        if (InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+            check != nullptr)
+            return check->DataQueryKind(settings);
+    return CarriedQueryKind(myGetLine(settings, ';', 16).GetUTF16String(),
+                            myGetLine(settings, ';', 10));
 }
 
 std::string NotInSettingsFile(const PMString& name, const PMString& file)
@@ -226,13 +241,16 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
                                                    given.empty() ? "its data" : given);
             !problem.empty())
             return problem;
-    return NoRecordProblem(subject, header, data, BaseIDField, CarriedQuery(), SelectedConnection);
+    PMString settings;
+    CreateDBInfo(settings);
+    return NoRecordProblem(subject, header, data, settings, DataQuery);
 }
 
 PMString NoRecordProblem(const std::string& subject, const WideString& header,
-                         const WideString& data, const PMString& idField, const PMString& query,
-                         const PMString& connectionType)
+                         const WideString& data, const PMString& settings,
+                         const PMString& writtenQuery)
 {
+    const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16);
     // "The base setting ..." inside a sentence.
     std::string setting = subject;
     if (!setting.empty())
@@ -257,15 +275,18 @@ PMString NoRecordProblem(const std::string& subject, const WideString& header,
         // The setting's DataQuery stands in the place of every query of the data.
         // A text without WHERE or SELECT first was looked for, not read as a condition; one of
         // only blanks and comments selects every record.
-        const DorvelSQLText::QueryKind kind =
-            CarriedQueryKind(query.GetUTF16String(), connectionType);
+        const DorvelSQLText::QueryKind kind = DataQueryKindOf(settings);
+        const std::string quoted =
+            "\"" +
+            kx::OneLineExcerpt((writtenQuery.empty() ? query : writtenQuery).GetUTF8String()) +
+            "\"";
         if (kind == DorvelSQLText::QueryKind::Term)
-            return PMString("The DataQuery " + Quoted(query) + " of " + setting +
+            return PMString("The DataQuery " + quoted + " of " + setting +
                             " matches no record of its data: it was looked for as a text in "
                             "every field, since it begins neither with WHERE, which begins a "
                             "condition, nor with SELECT.");
         if (kind != DorvelSQLText::QueryKind::None)
-            return PMString("The DataQuery " + Quoted(query) + " of " + setting +
+            return PMString("The DataQuery " + quoted + " of " + setting +
                             " matches no record of its data.");
         return PMString("The data of " + setting + " holds no record.");
     }

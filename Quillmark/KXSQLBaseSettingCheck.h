@@ -30,14 +30,16 @@ PMString LoadedSettingValueProblem(const PMString& name);
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data,
                          const PMString& givenFileBase = PMString());
 // Why data (result text) of the setting `subject` names (SettingSubject) holds nothing to build
-// from: no line that is not blank (with the DataQuery that matched none, as its settings string
-// carries it, when there is one, and that it was looked for as a text when it begins with neither
-// WHERE nor SELECT as a setting of connectionType reads it), or no line with a key in the idField
-// column, which is told naming it. Empty when a line is a record, or when the header lacks
-// idField (KeyFieldProblem tells that).
+// from, for the database settings string `settings` it was read with: no line that is not blank
+// (with the DataQuery that matched none, when there is one, quoted as writtenQuery gives it, the
+// user's own text, else as the settings carry it; and that it was looked for as a text when its
+// data source read it so: an ODBC data source's driver is asked through the connector), or no
+// line with a key in the column of the settings' DataID field (value 7), which is told naming
+// it. Empty when a line is a record, or when the header lacks the DataID field (KeyFieldProblem
+// tells that).
 PMString NoRecordProblem(const std::string& subject, const WideString& header,
-                         const WideString& data, const PMString& idField, const PMString& query,
-                         const PMString& connectionType);
+                         const WideString& data, const PMString& settings,
+                         const PMString& writtenQuery = PMString());
 
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",
 // \"Name\" and \"Price\""), for a line that tells a field the data lacks.

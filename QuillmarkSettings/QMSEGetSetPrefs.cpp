@@ -9,6 +9,7 @@
 #include "KXSQLSharedUtils.h"
 #include "StreamUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,11 +74,12 @@ const char* FileEncoding(const PMString& path)
 }
 
 // The file as the writers read it: a file that is not read is not replaced, or its records
-// would be lost.
+// would be lost. Its line ends are kept as it holds them, so that a DataQuery nobody edited (one
+// written with LF in an editor) is written back byte for byte (Records).
 bool ReadFile(const PMString& path, WideString& text)
 {
     PMString reason;
-    return ReadPreferenceFile(path, text, reason);
+    return ReadPreferenceFile(path, text, reason, true);
 }
 
 // The product's file, or the suite's while the Quillmark file's sync is on; sync is the value
@@ -96,9 +98,39 @@ PrefsFile ReadForWriting(const PMString& product)
     return file;
 }
 
+// The text with each raw line end (CR LF, LF) a CR.
+std::u16string CRLines(std::u16string_view text)
+{
+    std::u16string lines = WithLineFeeds(text);
+    std::replace(lines.begin(), lines.end(), u'\n', u'\r');
+    return lines;
+}
+
+// A record as the writers keep it: each raw line end between its values a CR, the suite's; its
+// DataQuery's characters as the file held them, since they are the query's own (an LF typed in an
+// editor stays an LF).
+WideString WithCRLines(const WideString& record)
+{
+    const std::u16string_view text = record.GetUTF16String(), open = u"<DataQuery>";
+    std::size_t start = text.find(open), end = text.size();
+    if (start == text.npos)
+        start = text.size();
+    else
+    {
+        start += open.size();
+        end = std::min(text.find(u"</", start), text.size());
+    }
+    return WideString(CRLines(text.substr(0, start)) +
+                      std::u16string(text.substr(start, end - start)) + CRLines(text.substr(end)));
+}
+
+// The file's records, read with its line ends as it holds them (ReadFile).
 std::vector<WideString> Records(const WideString& text)
 {
-    return GetAllElements(text, WideString("BaseSettings"));
+    std::vector<WideString> records = GetAllElements(text, WideString("BaseSettings"));
+    for (WideString& record : records)
+        record = WithCRLines(record);
+    return records;
 }
 
 std::u16string Header(const PMString& selected, const PMString* sync)

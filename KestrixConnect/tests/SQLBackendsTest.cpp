@@ -474,6 +474,8 @@ TEST_F(SQLBase, ADataQueryTheServerOrDriverRefusesIsToldWithItsWords)
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     ASSERT_NE(check, nullptr);
     const std::string mySQL = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    static constexpr const char* kNearestName =
+        ": did you mean \"Name\"? Its fields are \"ID\", \"Name\", \"Grp\" and \"Notes\".";
     const struct
     {
         std::string settings;
@@ -487,12 +489,16 @@ TEST_F(SQLBase, ADataQueryTheServerOrDriverRefusesIsToldWithItsWords)
              " (error 1064, SQLSTATE 42000: You have an error in your SQL "
              "syntax;",
          "near 'Group = 'A'' at line 1)."},
+        // A field the table lacks: the nearest of the table's fields, and the fields.
         {MySQL("products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
          "is refused by " + mySQL + " (error 1054, SQLSTATE 42S22: Unknown column 'Nmae' in '",
-         "')."},
+         kNearestName},
         {MySQL("products", "ID", "", "", "Name", "SELECT Nmae FROM products"),
          "is refused by " + mySQL + " (error 1054, SQLSTATE 42S22: Unknown column 'Nmae' in '",
-         "')."},
+         kNearestName},
+        {MySQL("products", "ID", "", "", "Name", "WHERE `Nom` = 'Pad'"),
+         "is refused by " + mySQL + " (error 1054, SQLSTATE 42S22: Unknown column 'Nom' in '",
+         "'). Its fields are \"ID\", \"Name\", \"Grp\" and \"Notes\"."},
         {MySQL("products", "ID", "", "", "Name", "WHERE `Grp` = 'Z'"), ""},
         {MySQL("products", "ID", "", "", "Name", "SELECT * FROM products WHERE ID > 100"), ""},
         {MySQL("products", "ID", "", "", "Name", "Group = 'A'"), ""}, // a text looked for
@@ -502,13 +508,13 @@ TEST_F(SQLBase, ADataQueryTheServerOrDriverRefusesIsToldWithItsWords)
          ""},
         {ODBC("kxsqlite", "products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
          "is refused by the ODBC data source \"kxsqlite\" (SQLSTATE HY000: [SQLite]no such "
-         "column: Nmae (1)).",
-         ""},
+         "column: Nmae (1))",
+         kNearestName},
         {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE Group = 'A'"),
          "is refused by the ODBC data source \"kxmaria\" (SQLSTATE 42000: [ma-",
          "near 'Group = 'A'' at line 1)."},
         {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
-         "is refused by the ODBC data source \"kxmaria\" (SQLSTATE 42S22: [ma-", "')."},
+         "is refused by the ODBC data source \"kxmaria\" (SQLSTATE 42S22: [ma-", kNearestName},
         {ODBC("kxsqlite", "products", "ID", "", "", "Name", "WHERE Grp = 'Z'"), ""},
         {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE `Grp` = 'Z'"), ""},
     };
@@ -535,6 +541,43 @@ TEST_F(SQLBase, ADataQueryTheServerOrDriverRefusesIsToldWithItsWords)
                       .find("The DataQuery \"" + query + "\" of the table \"products\""),
                   std::string::npos);
     }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// A DataQuery that MariaDB's server and SQLite read apart ("--only" opens a note to SQLite only):
+// each ODBC data source tells it as its own driver reads it, and a refusal quotes the query as
+// the user wrote it, its line end shown.
+TEST_F(SQLBase, ADataQueryIsToldAsItsDriverReadsItAndAsItWasWritten)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    using DorvelSQLText::QueryKind;
+    const std::string query = "--only pads\nWHERE Grp = 'A'";
+    const struct
+    {
+        std::string settings;
+        QueryKind kind;
+    } cases[] = {
+        {MySQL("products", "ID", "", "", "Name", query), QueryKind::Term},
+        {ODBC("kxmaria", "products", "ID", "", "", "Name", query), QueryKind::Term},
+        {ODBC("kxsqlite", "products", "ID", "", "", "Name", query), QueryKind::Clause},
+        {ODBC("kxnone", "products", "ID", "", "", "Name", query), QueryKind::Clause},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        EXPECT_EQ(check->DataQueryKind(PMString(c.settings.c_str())), c.kind);
+    }
+    const std::string written = "-- the A group\r\nWHERE Nmae = 'Pad'";
+    const std::string why =
+        check
+            ->WhyUnreadableWithQuery(
+                PMString(MySQL("products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'").c_str()),
+                "Shop", PMString(written.c_str()))
+            .GetUTF8String();
+    EXPECT_TRUE(why.starts_with("The DataQuery \"-- the A group\u21b5WHERE Nmae = 'Pad'\" of the "
+                                "base setting \"Shop\" is refused by "))
+        << why;
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 

@@ -238,20 +238,25 @@ TEST_F(KxUISaveDesignsTest, ItemsDeletedWhileTheSaveChooserIsOpenAreLeftOut)
                                        "open: nothing was saved."});
 }
 
-// A page without preview frames is no page design: the save says so and asks nothing. With the
-// preview frames of a new page design, the save proposes "New Page Design" in the design folder.
-TEST_F(KxUISaveDesignsTest, APageDesignIsSavedOnlyFromPreviewFramesUnderANameInTheDesignFolder)
+// A page without preview frames saves a page design without item lines, offered in the save
+// dialog as any other and written when the user confirms. With the preview frames of a new page
+// design, the save proposes "New Page Design" in the design folder.
+TEST_F(KxUISaveDesignsTest, APageDesignIsSavedFromPreviewFramesUnderANameInTheDesignFolder)
 {
     ShowWidgets(panel, {kKxUISavePageWidgetID});
     NewDocumentInWindow();
     AddRectangle(PMRect(40, 50, 140, 90));
     kx::ScopedChooserResponder answer(Confirm());
     ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));
-    EXPECT_TRUE(kx::RecordedChoosers().empty());
-    EXPECT_EQ(Alerts(), std::vector<std::string>{
-                            "This page has no preview frames: there is no page design to save."});
+    ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+    const fs::path untitled = fs::path(designs) / "Untitled.dkp";
+    EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, untitled.string());
+    ASSERT_TRUE(fs::exists(untitled));
+    const std::string none = ReadBytes(untitled);
+    EXPECT_EQ(std::count(none.begin(), none.end(), '\r'), 0) << none;
+    EXPECT_TRUE(Alerts().empty());
 
-    kx::ClearRecordedAlerts();
+    kx::ClearRecordedChoosers();
     SetBasicWidgetData(1, 2, 0.0, 0.0, {}, {}, {});
     ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageDesignWidgetID, PMString("New Page Design")));
     ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));

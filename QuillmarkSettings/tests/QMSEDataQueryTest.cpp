@@ -37,22 +37,6 @@ std::string RecordOf(const std::string& file, const std::string& name)
     return file.substr(start, end - start);
 }
 
-// The bytes with each raw line end a CR, as the writers keep a record: the settings files' readers
-// take CR LF and LF for CR.
-std::string CRLines(const std::string& bytes)
-{
-    std::string lines;
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-        if (bytes[at] == '\n')
-        {
-            if (at == 0 || bytes[at - 1] != '\r')
-                lines += '\r';
-        }
-        else
-            lines += bytes[at];
-    return lines;
-}
-
 class QMSEDataQueryTest : public QMSETest
 {
 protected:
@@ -111,13 +95,14 @@ TEST_F(QMSEDataQueryTest, OKKeepsTheQueryAsWrittenAndEveryOtherSettingAsTheFileH
     // Each line end as the suite's, a CR.
     EXPECT_EQ(shown, "-- offices only\rWHERE Group = 'Office'\r  AND Name LIKE '%'");
     const std::string after = ReadPrefs(kSuiteFile);
-    // Nobody edited the query: the file holds it as it was, a character reference as one.
-    EXPECT_EQ(ElementOf(after, "A", "DataQuery"), CRLines(ElementOf(before, "A", "DataQuery")));
+    // Nobody edited the query: the file holds it byte for byte as it was, its LF line ends as
+    // LF, a character reference as one.
+    EXPECT_EQ(ElementOf(after, "A", "DataQuery"), ElementOf(before, "A", "DataQuery"));
     for (const char* other : {"B", "C", "D"})
     {
         SCOPED_TRACE(other);
         EXPECT_FALSE(RecordOf(before, other).empty());
-        EXPECT_EQ(RecordOf(after, other), CRLines(RecordOf(before, other)));
+        EXPECT_EQ(RecordOf(after, other), RecordOf(before, other));
     }
 }
 
@@ -161,8 +146,7 @@ TEST_F(QMSEDataQueryTest, SwitchingSettingsKeepsTheNotesOfBoth)
     for (const char* name : {"A", "B"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ElementOf(after, name, "DataQuery"),
-                  CRLines(ElementOf(before, name, "DataQuery")));
+        EXPECT_EQ(ElementOf(after, name, "DataQuery"), ElementOf(before, name, "DataQuery"));
     }
 }
 

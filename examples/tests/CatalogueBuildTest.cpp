@@ -205,6 +205,17 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The item design \"{}/designs/none.idms\" of the base setting \"Catalogue\" does not "
          "exist."},
+        // A misspelt name is told with the design folder's nearest design file.
+        {"misspelt design of the design folder",
+         {{"DesignPath", "{}/designs/"}},
+         {"Catalogue", "prodcut.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The item design \"{}/designs/prodcut.idms\" of the base setting \"Catalogue\" does "
+         "not exist. Did you mean \"product.idms\"?"},
+        {"misspelt design named without its extension",
+         {{"DesignPath", "{}/designs/"}},
+         {"Catalogue", "Prodcut", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The item design \"{}/designs/Prodcut\" of the base setting \"Catalogue\" does not "
+         "exist. Did you mean \"product.idms\"?"},
         {"design that is a folder",
          {},
          {"Catalogue", "{}/out", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -384,6 +395,9 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::filesystem::create_directories(build.folder.Path("out"));
         build.folder.Write("out/file", "a regular file");
         build.folder.Write("empty.txt", "");
+        std::filesystem::create_directories(build.folder.Path("designs"));
+        build.folder.Write("designs/product.idms", "the design folder's only design");
+        build.folder.Write("designs/products.txt", "not a design");
         if (c.settingsCutAt != 0)
         {
             const std::string settings = "user/Dorvel/Dorvel Kestrix Prefs.xml";
@@ -933,9 +947,10 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
          withValue("DataQuery", "-- the office&#10;WHERE Group = 'Office'"), 0, nullptr, 3},
         {"a note on the line after the condition, a CR before it",
          withValue("DataQuery", "WHERE Group = 'Office'\r-- the office only"), 0, nullptr, 3},
-        // A text without WHERE has no comments: it is looked for as written, its note too.
+        // A text without WHERE has no comments: it is looked for as written, its note too. The
+        // refusal quotes it as the user wrote it, its line end shown.
         {"a note before a text looked for", withValue("DataQuery", "-- a search&#13;Notebook"), 0,
-         "The DataQuery \"-- a search Notebook\" of the file base \"{}/products.txt\" given "
+         "The DataQuery \"-- a search↵Notebook\" of the file base \"{}/products.txt\" given "
          "for the base setting \"Catalogue\" matches no record of its data: it was looked for as "
          "a text in every field"},
     };

@@ -775,6 +775,28 @@ std::string LoadSQLiteProducts()
     return kx::test::RunSQLite(std::filesystem::path(ini).parent_path() / "test.db", statements);
 }
 
+// A source of the sample's products: the file base, the MySQL server, and the same table through
+// MariaDB's and SQLite's ODBC drivers.
+struct QuerySource
+{
+    const char* name;
+    std::map<std::string, std::string> settings; // empty: the file base's own setting
+    const char* group;                           // the field Group as a condition names it
+    std::string misspelt;                        // the field written "Gruop" so
+};
+
+std::vector<QuerySource> QuerySources(const std::map<std::string, std::string>& server)
+{
+    std::map<std::string, std::string> maria = server, sqlite = server;
+    maria["SelectedConnection"] = sqlite["SelectedConnection"] = "ODBC";
+    maria["ODBCBase"] = "kxmaria";
+    sqlite["ODBCBase"] = "kxsqlite";
+    return {{"file base", {}, "Group", "Gruop"},
+            {"MySQL", server, "`Group`", "`Gruop`"},
+            {"ODBC, MariaDB's driver", maria, "`Group`", "`Gruop`"},
+            {"ODBC, SQLite's driver", sqlite, "`Group`", "`Gruop`"}};
+}
+
 } // namespace
 
 // A DataQuery written over lines in the settings file, as the builds had it: a note on the
@@ -786,19 +808,7 @@ TEST_F(CatalogueMariaDB, ADataQueryOverLinesBuildsItsRecordsOnEverySource)
     std::string said;
     ASSERT_EQ(Load("--table products", &said), 0) << said;
     ASSERT_EQ(LoadSQLiteProducts(), "");
-    std::map<std::string, std::string> maria = ServerSetting(), sqlite = ServerSetting();
-    maria["SelectedConnection"] = sqlite["SelectedConnection"] = "ODBC";
-    maria["ODBCBase"] = "kxmaria";
-    sqlite["ODBCBase"] = "kxsqlite";
-    const struct
-    {
-        const char* name;
-        std::map<std::string, std::string> settings;
-        const char* group; // the field Group as a condition names it
-    } sources[] = {{"file base", {}, "Group"},
-                   {"MySQL", ServerSetting(), "`Group`"},
-                   {"ODBC, MariaDB's driver", maria, "`Group`"},
-                   {"ODBC, SQLite's driver", sqlite, "`Group`"}};
+    const std::vector<QuerySource> sources = QuerySources(ServerSetting());
     const std::string matchesNone = "matches no record of its data: it was looked for as a text";
     const struct
     {
@@ -835,10 +845,76 @@ TEST_F(CatalogueMariaDB, ADataQueryOverLinesBuildsItsRecordsOnEverySource)
         }
     // SQLite has no backslash escapes: the quoted text ends at its second quote, the note at its
     // line end, and the condition's last line holds (MariaDB's server reads an escaped quote).
-    std::map<std::string, std::string> settings = sqlite;
+    std::map<std::string, std::string> settings = sources.back().settings;
     settings["DataQuery"] = "WHERE Name <> 'C:\\' -- not the root\nAND ID = 'KX006'";
     CatalogueBuild build(settings);
     EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
         << said;
     EXPECT_NE(said.find("records: 1,"), std::string::npos) << said;
+}
+
+// A refusal quotes the DataQuery as the user wrote it, its note line and line end shown, and says
+// what the base looked for on every source: "--only" before a letter opens no note on MariaDB's
+// server or through its ODBC driver, so the text is looked for there, and the query is a note and
+// a condition to SQLite's driver and the file base. A misspelt field is told with the table's
+// nearest one on every source; text compares without letter case on each, as the loader makes
+// the table with the server's default collation.
+TEST_F(CatalogueMariaDB, ARefusalQuotesTheDataQueryAsWrittenOnEverySource)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_EQ(LoadSQLiteProducts(), "");
+    const std::vector<QuerySource> sources = QuerySources(ServerSetting());
+    const std::string lookedFor = " matches no record of its data: it was looked for as a text in "
+                                  "every field, since it begins neither with WHERE";
+    const std::string noneMatched = " matches no record of its data.";
+    const std::string sqlNearest = ": did you mean \"`Group`\"? Its fields are \"ID\", \"Name\"";
+    const struct
+    {
+        std::string query; // "{G}" the field Group, "{M}" it misspelt
+        // What is said on each source after the DataQuery quoted as written; "records:" for a
+        // build.
+        std::string onFile, onMySQL, onMariaDB, onSQLite;
+    } cases[] = {
+        {"--only office\rWHERE {G} = 'Office'", "records: 10,", lookedFor, lookedFor,
+         "records: 10,"},
+        {"-- the office ones\nWHERE {G} = 'Toys'", noneMatched, noneMatched, noneMatched,
+         noneMatched},
+        {"# note\r\nWHERE {M} = 'Office'",
+         " names the field \"Gruop\", which its data does not have: did you mean \"Group\"?",
+         sqlNearest, sqlNearest, sqlNearest},
+        {"WHERE {G} LIKE 'off%'", "records: 10,", "records: 10,", "records: 10,", "records: 10,"},
+    };
+    for (const auto& source : sources)
+        for (const auto& c : cases)
+        {
+            std::string query = c.query;
+            for (const auto& [mark, value] :
+                 {std::pair{"{G}", source.group}, std::pair{"{M}", source.misspelt.c_str()}})
+                if (const std::size_t at = query.find(mark); at != std::string::npos)
+                    query.replace(at, 3, value);
+            SCOPED_TRACE(std::string(source.name) + ": " + query);
+            std::string shown = query;
+            for (const char* lineEnd : {"\r\n", "\r", "\n"})
+                if (const std::size_t at = shown.find(lineEnd); at != std::string::npos)
+                    shown.replace(at, std::strlen(lineEnd), "\u21b5");
+            const std::string expectedBy[] = {c.onFile, c.onMySQL, c.onMariaDB, c.onSQLite};
+            const std::string& expected = expectedBy[&source - sources.data()];
+            std::map<std::string, std::string> settings = source.settings;
+            settings["DataQuery"] = query;
+            CatalogueBuild build(settings);
+            const bool fileBase = source.settings.empty();
+            const std::vector<std::string> arguments =
+                fileBase ? std::vector<std::string>()
+                         : std::vector<std::string>{"Catalogue", Design(), "", build.Pdf(),
+                                                    build.Document()};
+            const bool built = expected.starts_with("records:");
+            EXPECT_EQ(build.Build(&said, arguments), built ? 0 : 1) << said;
+            EXPECT_NE(said.find(expected), std::string::npos) << said;
+            if (!built)
+            {
+                EXPECT_NE(said.find("The DataQuery \"" + shown + "\" of "), std::string::npos)
+                    << said;
+            }
+        }
 }

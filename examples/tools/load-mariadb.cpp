@@ -269,10 +269,13 @@ int Load(const Options& options, const Table& table)
     // The new table is filled under a name of its own and replaces the old one only when full.
     const std::string loading = Quote("kxload_" + std::to_string(getpid()));
     std::string create = "CREATE TABLE " + loading + " (";
+    // The server's default collation for utf8mb4, as a table a user makes has it: its text
+    // compares without letter case, as a file base and SQLite's LIKE compare. The key alone
+    // compares exactly, as the file base's keys do: "a-1" and "A-1" are two of its records.
     for (std::size_t c = 0; c < table.fields.size(); ++c)
-        create += (c == 0 ? "" : ", ") + Quote(table.fields[c]) + " TEXT NOT NULL";
-    // Keys compare as the file base compares them: exactly, case and accents included.
-    create += ", KEY kx_key (" + Quote(key) + "(191))) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin";
+        create += (c == 0 ? "" : ", ") + Quote(table.fields[c]) + " TEXT" +
+                  (table.fields[c] == key ? " COLLATE utf8mb4_bin" : "") + " NOT NULL";
+    create += ", KEY kx_key (" + Quote(key) + "(191))) CHARACTER SET utf8mb4";
     std::string error;
     const bool loaded =
         Run(connection.get(),

@@ -31,4 +31,28 @@ inline std::string Excerpt(std::string_view utf8, std::size_t characters = kExce
     return std::string(utf8.substr(0, cut)) + "... (" + std::to_string(count) + " characters)";
 }
 
+// Excerpt of `utf8` on one line: each line end in it (CR LF, CR, LF, a line or paragraph
+// separator) shown as "↵", so that a value written over lines is quoted as written.
+inline std::string OneLineExcerpt(std::string_view utf8,
+                                  std::size_t characters = kExcerptCharacters)
+{
+    constexpr std::string_view kLineEndMark = "\u21b5";
+    std::string oneLine;
+    oneLine.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+    {
+        const std::string_view rest = utf8.substr(i);
+        if (rest.starts_with("\r\n") || rest.starts_with("\u2028") || rest.starts_with("\u2029"))
+        {
+            i += rest[0] == '\r' ? 1 : 2;
+            oneLine += kLineEndMark;
+        }
+        else if (utf8[i] == '\r' || utf8[i] == '\n')
+            oneLine += kLineEndMark;
+        else
+            oneLine += utf8[i];
+    }
+    return Excerpt(oneLine, characters);
+}
+
 } // namespace kx

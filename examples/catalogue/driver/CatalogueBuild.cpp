@@ -9,6 +9,7 @@
 #include "DorvelDesignRefusal.h"
 #include "DorvelFileCheck.h"
 #include "DorvelFilenameHandlers.h"
+#include "DorvelFolderNames.h"
 #include "DorvelProjectPassword.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
@@ -51,7 +52,19 @@ struct DesignFile
 {
     PMString path;
     std::string whose;
+    bool named = false; // a bare name, of the setting's design folder
 };
+
+// " Did you mean "product.idms"?" for a design named in the design folder that has no such file,
+// with the folder's design file nearest to the name; else empty.
+std::string MisspeltDesignHint(const DesignFile& design)
+{
+    std::error_code failed;
+    if (!design.named || std::filesystem::exists(design.path.GetUTF8String(), failed))
+        return std::string();
+    const std::string nearest = NearestFileName(design.path, {".idms", ".inds"});
+    return nearest.empty() ? std::string() : " Did you mean " + Quoted(PMString(nearest)) + "?";
+}
 
 // The item design of a request, once the setting is loaded: a bare name is a file of the
 // setting's design folder, as the palette joins the names it lists (with the snippet extension
@@ -63,7 +76,7 @@ DesignFile DesignOfRequest(const CatalogueRequest& request)
     {
         PMString path;
         GetFullItemName(path, DesignPath, request.design, "Item");
-        return {PathLookedAt(path), OfBaseSetting(request.baseSetting)};
+        return {PathLookedAt(path), OfBaseSetting(request.baseSetting), true};
     }
     return {PathLookedAt(request.design),
             " given for the base setting " + Quoted(request.baseSetting)};
@@ -124,7 +137,7 @@ bool ReadCatalogueBase(IDocument* document, const CatalogueRequest& request, PMS
     if (const std::string why =
             DorvelTable::WhyFileCannotBeOpened("The item design", design.path, design.whose);
         !why.empty())
-        return Refuse(error, why);
+        return Refuse(error, why + MisspeltDesignHint(design));
     // Told before anything is placed, rather than after the import's own "Import Failure".
     if (const std::string why = WhyDesignCannotBePlaced(document, design.path, design.whose);
         !why.empty())
@@ -135,7 +148,8 @@ bool ReadCatalogueBase(IDocument* document, const CatalogueRequest& request, PMS
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
-    if (const PMString why = check->WhyUnreadableWithQuery(settings, request.baseSetting);
+    if (const PMString why =
+            check->WhyUnreadableWithQuery(settings, request.baseSetting, DataQuery);
         !why.empty())
         return Refuse(error, UnreadableNamedBase(why, settings, request.baseSetting));
 

@@ -25,4 +25,26 @@ TEST(TextExcerpt, LongValuesAreCutOnACharacterWithTheirLength)
               "abc\xF0\x9F\x98\x80... (7 characters)");
 }
 
+// A value written over lines is quoted on one line, each line end one return mark, counted as one
+// character where the value is cut.
+TEST(TextExcerpt, EachLineEndIsOneReturnMarkOnOneLine)
+{
+    const struct
+    {
+        const char* value;
+        const char* quoted;
+    } cases[] = {
+        {"-- note\rWHERE a", "-- note\u21b5WHERE a"},
+        {"-- note\nWHERE a", "-- note\u21b5WHERE a"},
+        {"-- note\r\nWHERE a", "-- note\u21b5WHERE a"},
+        {"a\n\rb", "a\u21b5\u21b5b"},
+        {"a\u2028b\u2029c", "a\u21b5b\u21b5c"},
+        {"a\tb", "a\tb"},
+        {"\r\n", "\u21b5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kx::OneLineExcerpt(c.value), c.quoted) << c.value;
+    EXPECT_EQ(kx::OneLineExcerpt("ab\r\ncd", 3), "ab\u21b5... (5 characters)");
+}
+
 } // namespace
