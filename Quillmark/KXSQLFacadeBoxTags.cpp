@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -284,6 +285,22 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                                                          uint32(end - range.Start()), retagged);
 }
 
+// Text typed over a design's anchor takes the anchor's tag (an empty Field) as typing over any
+// tagged text does: it is the user's fixed text, which stays; the anchors among it go, each with
+// the items its placement put beside it, as a field put back of no text.
+void RemoveAnchorsKeepingTypedText(ITextModel* story, int32 start, std::u16string_view units)
+{
+    for (std::size_t at = units.size(); at-- > 0;)
+    {
+        if (units[at] != u'\uFFFC')
+            continue;
+        const int32 anchor = start + int32(at);
+        DeleteItemsPlacedBeside(story, anchor);
+        KXSQLFacadeUtils::DeleteText(story, anchor, 1);
+        KXSQLRestoredFields::NoteField(story, anchor, 0, 1);
+    }
+}
+
 void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& range,
                   const IKXSQLDataTagTextAttr& tag)
 {
@@ -305,6 +322,11 @@ void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& rang
     // anchored one go with it.
     if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
         DeleteItemsPlacedBeside(story, range.Start());
+    else if (tag.GetField().empty())
+    {
+        RemoveAnchorsKeepingTypedText(story, range.Start(), units.substr(0, std::size_t(length)));
+        return;
+    }
     const int32 removed = length - (endsWithCR ? 1 : 0);
     const WideString field(tag.GetField());
     KXSQLFacadeUtils::DeleteText(story, range.Start(), removed);

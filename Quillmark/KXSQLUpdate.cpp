@@ -13,6 +13,7 @@
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
 #include "KXSQLDeletedValues.h"
+#include "KXSQLDesignLeftOvers.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLItemScript.h"
@@ -237,6 +238,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                             &everyCharacter);
         if (current && !deleted.empty())
             relink.TakeBack();
+        // The items of the designs whose block went from the card: once they show other values
+        // than the record's, they go (KXSQLDesignLeftOvers.h).
+        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
+            if (const UIDList leftOver = LeftOverDesignItems(item);
+                LeftOversShowOtherThan(leftOver, pass.header, pass.record, settings, typeUtils))
+            {
+                DeleteLeftOverDesignItems(leftOver);
+                if (summary != nullptr)
+                    summary->itemsChanged = true;
+            }
         if (current)
         {
             // Found as merged by a digest of an earlier form: that of this version is kept from
@@ -351,6 +362,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->itemsChanged = changedBefore;
             continue;
         }
+        // Merged, the card holds the items of its blocks' placements alone.
+        DeleteLeftOverDesignItems(LeftOverDesignItems(item));
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)
