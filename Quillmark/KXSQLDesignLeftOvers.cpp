@@ -13,6 +13,7 @@
 #include "KXSQLTextItems.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -55,9 +56,10 @@ UIDList LeftOverDesignItems(const UIDRef& card)
 {
     UIDList items(card.GetDataBase());
     const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(card);
-    ITextModel* story = ObjectStillExists(card) ? GetTextModelFromFrame(card) : nullptr;
-    if (!stored || story == nullptr ||
-        DesignBlocksIn(story) >= AnchorsOfLastMerge(stored->frameTags))
+    const std::size_t placed = stored ? AnchorsOfLastMerge(stored->frameTags) : 0;
+    ITextModel* story = placed > 0 && ObjectStillExists(card) ? GetTextModelFromFrame(card)
+                                                              : nullptr;
+    if (story == nullptr || DesignBlocksIn(story) >= placed)
         return items;
     InterfacePtr<IHierarchy> layer(LayerHoldingFrame(card), UseDefaultIID());
     for (int32 c = 0; layer != nullptr && c < layer->GetChildCount(); ++c)
@@ -70,14 +72,19 @@ bool LeftOversShowOtherThan(const UIDList& items, const WideString& header,
                             const WideString& record, const PMString& settings,
                             IPageItemTypeUtils* types)
 {
+    // The items themselves, and those the designs anchored in them placed (which go with them).
+    std::vector<UID> shown(items.begin(), items.end());
     for (int32 i = 0; i < items.Length(); ++i)
+        for (const UID uid : ItemsPlacedAtAnyDepth(items.GetRef(i)))
+            shown.push_back(uid);
+    for (const UID uid : shown)
     {
+        const UIDRef item(items.GetDataBase(), uid);
         PMString carried, key, itemSettings, objectSettings, buildOrder, stamp;
-        GetKXSQLData(items.GetRef(i), carried, key, itemSettings, objectSettings, buildOrder,
-                     stamp);
+        GetKXSQLData(item, carried, key, itemSettings, objectSettings, buildOrder, stamp);
         // Linked as the design's items are: the block's key (none for a block without values).
         if (!itemSettings.empty() &&
-            !ItemShowsRecord(items.GetRef(i), header, record, key, settings, stamp, stamp, types))
+            !ItemShowsRecord(item, header, record, key, settings, stamp, stamp, types))
             return true;
     }
     return false;

@@ -322,7 +322,7 @@ void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& rang
     // anchored one go with it.
     if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
         DeleteItemsPlacedBeside(story, range.Start());
-    else if (tag.GetField().empty())
+    else if (tag.GetField().empty() && WideString(tag.GetValue()).GetUTF16String() == u"\uFFFC")
     {
         RemoveAnchorsKeepingTypedText(story, range.Start(), units.substr(0, std::size_t(length)));
         return;

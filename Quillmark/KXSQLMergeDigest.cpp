@@ -283,7 +283,8 @@ std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool
                 : nullptr);
         // Text typed over a design's anchor took the anchor's tag: it is fixed text, which the
         // restore keeps (the anchors among it stand apart).
-        if (tag != nullptr && designItemsApart && tag->GetField().empty())
+        if (tag != nullptr && designItemsApart && tag->GetField().empty() &&
+            WideString(tag->GetValue()).GetUTF16String() == std::u16string(1, kAnchorCharacter))
         {
             for (int32 q = p; q < runEnd;)
             {
