@@ -238,16 +238,6 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                             &everyCharacter);
         if (current && !deleted.empty())
             relink.TakeBack();
-        // The items of the designs whose block went from the card: once they show other values
-        // than the record's, they go (KXSQLDesignLeftOvers.h).
-        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
-            if (const UIDList leftOver = LeftOverDesignItems(item);
-                LeftOversShowOtherThan(leftOver, pass.header, pass.record, settings, typeUtils))
-            {
-                DeleteLeftOverDesignItems(leftOver);
-                if (summary != nullptr)
-                    summary->itemsChanged = true;
-            }
         if (current)
         {
             // Found as merged by a digest of an earlier form: that of this version is kept from
@@ -272,6 +262,17 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 remembered->SetFieldsOfLast(*fieldsRead, pass);
             continue;
         }
+        // The items of the designs whose block went from the card: once they show other values
+        // than the record's, they go (KXSQLDesignLeftOvers.h). Their fields are among those the
+        // card's digest reads, so a card found current has none such.
+        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
+            if (const UIDList leftOver = LeftOverDesignItems(item);
+                LeftOversShowOtherThan(leftOver, pass.header, pass.record, settings, typeUtils))
+            {
+                DeleteLeftOverDesignItems(leftOver);
+                if (summary != nullptr)
+                    summary->itemsChanged = true;
+            }
         // A text item whose merge may leave it as it stands is merged in a sequence of its own,
         // taken back when it does (KXSQLUnchangedMerge.h): a card whose digest, of an earlier
         // form, covers its designs' items as the user left them (its item scripts held until its
