@@ -82,6 +82,12 @@ public:
     // As FindDataInRecord(Header(), Record(), name, value): value is left as it was when the
     // header lacks the name.
     void FindDataInRecord(const WideString& name, WideString& value) const;
+    // Whether the header names a field so.
+    bool Holds(std::u16string_view name) const
+    {
+        std::u16string_view entry;
+        return m_fields.Entry(name, entry);
+    }
 
 private:
     const WideString& m_header;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -284,6 +285,22 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                                                          uint32(end - range.Start()), retagged);
 }
 
+// Text typed over a design's anchor takes the anchor's tag (an empty Field) as typing over any
+// tagged text does: it is the user's fixed text, which stays; the anchors among it go, each with
+// the items its placement put beside it, as a field put back of no text.
+void RemoveAnchorsKeepingTypedText(ITextModel* story, int32 start, std::u16string_view units)
+{
+    for (std::size_t at = units.size(); at-- > 0;)
+    {
+        if (units[at] != u'\uFFFC')
+            continue;
+        const int32 anchor = start + int32(at);
+        DeleteItemsPlacedBeside(story, anchor);
+        KXSQLFacadeUtils::DeleteText(story, anchor, 1);
+        KXSQLRestoredFields::NoteField(story, anchor, 0, 1);
+    }
+}
+
 void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& range,
                   const IKXSQLDataTagTextAttr& tag)
 {
@@ -305,6 +322,11 @@ void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& rang
     // anchored one go with it.
     if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
         DeleteItemsPlacedBeside(story, range.Start());
+    else if (tag.GetField().empty() && WideString(tag.GetValue()).GetUTF16String() == u"\uFFFC")
+    {
+        RemoveAnchorsKeepingTypedText(story, range.Start(), units.substr(0, std::size_t(length)));
+        return;
+    }
     const int32 removed = length - (endsWithCR ? 1 : 0);
     const WideString field(tag.GetField());
     KXSQLFacadeUtils::DeleteText(story, range.Start(), removed);
@@ -312,18 +334,34 @@ void RestoreRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& rang
     KXSQLRestoredFields::NoteField(story, range.Start(), field.NumUTF16TextChars(), removed);
 }
 
-void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story)
+// Whether the tag's Field is a "<KXTB" block: the range is the opening marker of a table.
+bool IsTableOpening(const IKXSQLDataTagTextAttr& tag)
 {
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    const PMString& field = tag.GetField();
+    return field.NumUTF16TextChars() > 5 && WideString(field).GetUTF16String().starts_with(u"<KXTB");
+}
+
+// Whether one of the story's tagged ranges opens a table made from a "<KXTB" block.
+bool HoldsConvertedTable(IKXSQLFacade& facade, ITextModel* story,
+                         const std::vector<RangeData>& ranges)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [&](const RangeData& range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, range.Start(), whole));
+        return tag != nullptr && IsTableOpening(*tag);
+    });
+}
+
+void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story,
+                             const std::vector<RangeData>& ranges)
+{
     Utils<ITableUtils> tables;
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
         InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, range->Start(), whole));
-        if (tag == nullptr)
-            continue;
-        const PMString& field = tag->GetField();
-        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
+        if (tag == nullptr || !IsTableOpening(*tag))
             continue;
         const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
                                                : UIDRef();
@@ -339,9 +377,9 @@ void ReverseConvertedTableOf(IKXSQLFacade& facade, ITextModel* story)
 
 // Each table's closing marker goes before the text typed right after the table
 // (IsTextTypedAfterTable), keeping its tag; the typed text keeps its own attributes.
-void PutTableEndsBeforeTypedText(IKXSQLFacade& facade, ITextModel* story)
+void PutTableEndsBeforeTypedText(IKXSQLFacade& facade, ITextModel* story,
+                                 const std::vector<RangeData>& ranges)
 {
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
     const std::u16string text = StoryUnits(story);
     for (std::size_t r = ranges.size(); r-- > 1;)
     {
@@ -371,9 +409,15 @@ void PutTableEndsBeforeTypedText(IKXSQLFacade& facade, ITextModel* story)
 void RestoreTemplateOf(IKXSQLFacade& facade, ITextModel* story)
 {
     KXSQLOwnEdit own;
-    PutTableEndsBeforeTypedText(facade, story);
-    ReverseConvertedTableOf(facade, story);
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    // Tables turn back into their text first, which moves the ranges after them: they are
+    // collected again after each step (a story without a table is walked once).
+    if (HoldsConvertedTable(facade, story, ranges))
+    {
+        PutTableEndsBeforeTypedText(facade, story, ranges);
+        ReverseConvertedTableOf(facade, story, CollectTaggedRanges(story));
+        ranges = CollectTaggedRanges(story);
+    }
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
@@ -412,7 +456,7 @@ WideString ShownTagValue(const PMString& value)
 
 void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
 {
-    ReverseConvertedTableOf(*this, story);
+    ReverseConvertedTableOf(*this, story, CollectTaggedRanges(story));
 }
 
 void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString,

@@ -67,6 +67,9 @@ struct MergeSkeleton
     // Given: the same skeleton in the form that reads every untagged character, made by the same
     // walk (neither places tracked nor scripts held).
     std::u16string* everyCharacter = nullptr;
+    // Given: the names of the record's header, by which a field typed whole into fixed text is
+    // read (none: every bracket typed there is text).
+    KXSQLFieldNamed fieldNamed = {};
 
     bool TracksPlaces() const { return scriptedStories != nullptr || heldScripts != nullptr; }
     // Appends to the skeleton in each form made.
@@ -241,6 +244,19 @@ struct StoryRun
     std::u16string field, described;
 };
 
+// Adds the run after the others: one that goes on the last (of one tagged value split by other
+// attributes, or untagged) lengthens it.
+void AddRun(std::vector<StoryRun>& runs, StoryRun run)
+{
+    const bool continues = !runs.empty() && runs.back().end == run.start &&
+                           runs.back().tagged == run.tagged && !run.designAnchor &&
+                           !runs.back().designAnchor && runs.back().described == run.described;
+    if (continues)
+        runs.back().end = run.end;
+    else
+        runs.push_back(std::move(run));
+}
+
 // The story's runs in story order; consecutive runs of one tagged value (split by other
 // attributes) are one.
 std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool designItemsApart)
@@ -256,7 +272,7 @@ std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool
             strand != nullptr ? strand->GetLocalOverrides(p, &count) : nullptr;
         if (overrides == nullptr || count <= 0)
         {
-            runs.push_back(StoryRun{p, end, false, false, {}, {}});
+            AddRun(runs, StoryRun{p, end, false, false, {}, {}});
             break;
         }
         const int32 runEnd = std::min(p + count, end);
@@ -265,27 +281,35 @@ std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool
                 ? static_cast<IKXSQLDataTagTextAttr*>(overrides->QueryByClassID(
                       kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR))
                 : nullptr);
+        // Text typed over a design's anchor took the anchor's tag: it is fixed text, which the
+        // restore keeps (the anchors among it stand apart).
+        if (tag != nullptr && designItemsApart && tag->GetField().empty() &&
+            WideString(tag->GetValue()).GetUTF16String() == std::u16string(1, kAnchorCharacter))
+        {
+            for (int32 q = p; q < runEnd;)
+            {
+                const bool anchor = text[std::size_t(q)] == kAnchorCharacter;
+                int32 next = q + 1;
+                while (!anchor && next < runEnd && text[std::size_t(next)] != kAnchorCharacter)
+                    ++next;
+                AddRun(runs, StoryRun{q, next, anchor, anchor, {}, {}});
+                q = next;
+            }
+            p = runEnd;
+            continue;
+        }
         StoryRun run{p, runEnd, false, false, {}, {}};
         if (tag != nullptr)
         {
             run.tagged = true;
             run.field = tag->GetField().GetUTF16String();
-            run.designAnchor = designItemsApart && run.field.empty() &&
-                               std::all_of(text.begin() + p, text.begin() + runEnd,
-                                           [](char16_t unit) { return unit == kAnchorCharacter; });
             run.described = run.field;
             run.described += kTagPart;
             run.described += tag->GetKey().GetUTF16String();
             run.described += kTagPart;
             run.described += tag->GetValue().GetUTF16String();
         }
-        const bool continues = !runs.empty() && runs.back().end == p &&
-                               runs.back().tagged == run.tagged && !run.designAnchor &&
-                               !runs.back().designAnchor && runs.back().described == run.described;
-        if (continues)
-            runs.back().end = runEnd;
-        else
-            runs.push_back(std::move(run));
+        AddRun(runs, std::move(run));
         p = runEnd;
     }
     return runs;
@@ -295,7 +319,8 @@ std::vector<StoryRun> RunsOf(ITextModel* story, const std::u16string& text, bool
 // (empty: by StandsForMoreThanText alone); nothing for the form that reads every character.
 std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
                                          const std::vector<StoryRun>& runs,
-                                         KXSQLFixedText fixedText)
+                                         KXSQLFixedText fixedText,
+                                         const KXSQLFieldNamed& fieldNamed)
 {
     if (fixedText == KXSQLFixedText::kEveryCharacter)
         return {};
@@ -345,7 +370,7 @@ std::vector<bool> UntaggedCharactersRead(const std::u16string& text,
         }
         else
             putText(runs[r].start, runs[r].end);
-    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ, fieldBounds);
+    const std::vector<bool> inTemplate = TemplateCharactersTheMergeReads(templ, fieldBounds, fieldNamed);
     std::vector<bool> read(text.size(), false);
     for (const StoryRun& run : runs)
         if (!run.tagged)
@@ -365,7 +390,7 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     story->CopyRange(0, end, whole);
     const std::u16string& text = whole.GetUTF16String();
     const std::vector<StoryRun> runs = RunsOf(story, text, skeleton.designItemsApart);
-    const std::vector<bool> read = UntaggedCharactersRead(text, runs, skeleton.fixedText);
+    const std::vector<bool> read = UntaggedCharactersRead(text, runs, skeleton.fixedText, skeleton.fieldNamed);
     // Where inline designs are anchored: the anchor character carries a tag with no Field.
     std::vector<int32> designAnchors;
     for (const StoryRun& run : runs)
@@ -553,6 +578,8 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
     MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedText,
                            {}, {}};
     skeleton.heldScripts = heldScripts;
+    const RecordLookup fields(header, record);
+    skeleton.fieldNamed = [&fields](std::u16string_view name) { return fields.Holds(name); };
     std::u16string everyCharacterText;
     if (everyCharacter != nullptr && heldScripts == nullptr)
         skeleton.everyCharacter = &everyCharacterText;
@@ -562,7 +589,6 @@ MergeDigestOf(const UIDRef& item, ITextModel* frameStory, ITextModel* pathStory,
         return std::nullopt; // no story, no script
     if (anchors != nullptr)
         *anchors = skeleton.anchors;
-    const RecordLookup fields(header, record);
     // The items of a pass share their settings: their parts are taken once.
     static PMString lastSettings;
     static std::u16string dateField, withoutPassword;

@@ -39,15 +39,24 @@ bool HoldsAt(const std::u16string& text, std::size_t at, std::u16string_view wha
 
 // The field pass: each "[" with a "]" after it in its stretch of the template (a field put back
 // by the restore is a stretch of its own, and so is each text between two of them), to that "]",
-// as its name; a "[" without one stays text. The fields then stand for their values.
+// as its name; a "[" without one stays text, and so does a "[" of the text between the fields put
+// back (typed there, brackets and all) unless its name is one fieldNamed knows (a field typed
+// whole). The fields then stand for their values.
 void ReadFields(std::u16string& text, std::vector<bool>& read,
-                const std::vector<std::size_t>& fieldBounds)
+                const std::vector<std::size_t>& fieldBounds, const KXSQLFieldNamed& fieldNamed)
 {
+    // Inside a field put back: an odd count of the bounds (start, end pairs) at or before it.
+    const auto insideField = [&fieldBounds](std::size_t at)
+    {
+        return (std::upper_bound(fieldBounds.begin(), fieldBounds.end(), at) -
+                fieldBounds.begin()) % 2 == 1;
+    };
     auto bound = fieldBounds.begin();
     std::size_t close = std::u16string::npos; // the first "]" after the last "[" looked at
     bool looked = false;
     for (std::size_t p = text.find(u'['); p != std::u16string::npos; p = text.find(u'[', p + 1))
     {
+        const bool typed = !fieldBounds.empty() && !insideField(p);
         if (!looked || (close != std::u16string::npos && close <= p))
             close = text.find(u']', p + 1);
         looked = true;
@@ -57,6 +66,9 @@ void ReadFields(std::u16string& text, std::vector<bool>& read,
             ++bound;
         if (bound != fieldBounds.end() && close >= *bound)
             continue; // closed beyond its stretch: text
+        if (typed && (!fieldNamed || !fieldNamed(std::u16string_view(text).substr(
+                                         p + 1, close - p - 1))))
+            continue;
         Mark(read, p, close + 1);
         std::fill(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(close + 1),
                   kReplaced);
@@ -186,7 +198,8 @@ bool StandsForAnItemOrMark(char16_t unit)
 }
 
 std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ,
-                                                  const std::vector<std::size_t>& fieldBounds)
+                                                  const std::vector<std::size_t>& fieldBounds,
+                                                  const KXSQLFieldNamed& fieldNamed)
 {
     std::vector<bool> read(templ.size(), false);
     for (std::size_t p = 0; p < templ.size(); ++p)
@@ -195,7 +208,7 @@ std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ,
     if (templ.find_first_of(u"[<") == std::u16string::npos)
         return read;
     std::u16string text = templ;
-    ReadFields(text, read, fieldBounds);
+    ReadFields(text, read, fieldBounds, fieldNamed);
     ReadBlocks(text, read);
     ReadCharacterCodes(text, read);
     return read;

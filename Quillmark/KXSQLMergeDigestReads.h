@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Whether the record's header names a field so (a field typed whole into fixed text is read).
+using KXSQLFieldNamed = std::function<bool(std::u16string_view name)>;
 
 // What the digest reads of a story's fixed text, by the form it was stored in.
 enum class KXSQLFixedText
@@ -23,8 +28,9 @@ enum class KXSQLFixedText
 // text as it stands, each tagged run as its Field, a design's anchor as nothing), whether a merge
 // of it reads it (KXSQLFixedText::kAsTheMergeReads): the field pass's "[" to the first "]" after
 // it in the same stretch of the template (fieldBounds, sorted: where each Field put back begins
-// and ends; a "[" of the fixed text closed only beyond the next of them is text, as the merge
-// reads it: KXSQLRestoredFields.h); then, the fields standing
+// and ends; a "[" of the fixed text between them is text, as the merge reads it, unless fieldNamed
+// knows its name, a field typed whole: KXSQLRestoredFields.h; none given: a template never merged);
+// then, the fields standing
 // for their values, the special-code blocks from their opening code ("<KXIF>", "<KXFM>",
 // "<KXIM>", "<KXTB ", "<KXBC>") to the close that matches it; then, the blocks but a design's
 // standing for their results, the character codes ("<i>", "<b>", "<bi>", "<sup>", "<sub>",
@@ -32,7 +38,8 @@ enum class KXSQLFixedText
 // anchored item, a table, an empty value or a typed edit's mark. A lone bracket is fixed text.
 // Linear in the template's length.
 std::vector<bool> TemplateCharactersTheMergeReads(const std::u16string& templ,
-                                                  const std::vector<std::size_t>& fieldBounds = {});
+                                                  const std::vector<std::size_t>& fieldBounds = {},
+                                                  const KXSQLFieldNamed& fieldNamed = {});
 
 // For each character of the story's text, whether the digest of a form stored by stream version 5
 // read it (KXSQLFixedText::kEveryBracket): the special-code blocks, text in brackets or angle

@@ -51,6 +51,14 @@ int32 KXSQLRestoredFields::StretchEnd(int32 at) const
     return after != bounds.end() ? *after : std::numeric_limits<int32>::max();
 }
 
+bool KXSQLRestoredFields::InsideField(int32 at) const
+{
+    // Each field is a (start, end) pair of the sorted bounds: inside one, an odd count of them
+    // stands at or before the position (a field of no length holds none).
+    const std::vector<int32>& bounds = Bounds();
+    return (std::upper_bound(bounds.begin(), bounds.end(), at) - bounds.begin()) % 2 == 1;
+}
+
 bool IsTextTypedAfterTable(std::u16string_view between, std::u16string_view opening,
                            std::u16string_view closing)
 {

@@ -1,10 +1,12 @@
 // The fields that the restore before a merge put back into a story (each tagged run as its Field,
 // an inline design's anchor as nothing). Between them stands the story's fixed text, as its last
-// merge left it and the user typed it: a "[" there is read as a field only with a "]" in the same
-// stretch of fixed text, so that a bracket the user typed before a value, a design block or
-// another field is not closed by that field's "]" (which would take the text between, the value
-// and the field into one name). A template never merged (a design a build places) has no such
-// places: its brackets are read as they stand.
+// merge left it and the user typed it: every field of the template was tagged by that merge, so a
+// "[" there is text the user typed, brackets and all ("[1]", "Size [cm]", "[was "): read as a
+// field, it took the text up to the next "]" (a value, a design block) into a name and put an
+// empty value in its place. Only a field typed whole, "[" a name of the record's header "]" in
+// one stretch of that text, is read as a field. A template never merged (a design a build
+// places, a story none of whose fields stand) has no such places: its brackets are read as they
+// stand.
 #pragma once
 
 #include "BaseTypes.h"
@@ -34,6 +36,10 @@ public:
     // The end of the stretch that holds position `at` of the story as the restore left it: the
     // next place after it where a field put back begins or ends; the largest int32 when none.
     int32 StretchEnd(int32 at) const;
+    // Whether the restore put back any field (else the story is read as a template).
+    bool PutBackAny() const { return !m_noted.empty(); }
+    // Whether position `at` of the story as the restore left it stands inside a field put back.
+    bool InsideField(int32 at) const;
 
 private:
     friend KXSQLInnermostScope<KXSQLRestoredFields>;

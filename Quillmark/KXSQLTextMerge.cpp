@@ -128,8 +128,10 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
     const UIDRef storyRef = ::GetUIDRef(story);
     const RecordLookup fields(header, record);
     // A story merged before holds its fixed text between the fields its restore put back: a "["
-    // there is a field only with its "]" in the same stretch (KXSQLRestoredFields.h).
+    // there is typed text unless it opens a field typed whole (KXSQLRestoredFields.h).
     const KXSQLRestoredFields* restored = KXSQLRestoredFields::Of(story);
+    if (restored != nullptr && !restored->PutBackAny())
+        restored = nullptr;
     int32 limit = story->TotalLength();
     int32 moved = 0; // how far the fields merged so far moved the text after them
     int32 close = -1; // the first "]" after the last "[" looked at, until a field is merged
@@ -140,6 +142,7 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
             ++p;
             continue;
         }
+        const bool typed = restored != nullptr && !restored->InsideField(p - moved);
         const int32 last = story->TotalLength() - 1;
         if (close <= p)
             for (close = p + 1; close < last && StoryUnitAt(story, close) != u']';)
@@ -155,6 +158,11 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
             continue;
         }
         const std::u16string name = StoryRange(story, p + 1, close - p - 1);
+        if (typed && !fields.Holds(name))
+        {
+            ++p;
+            continue;
+        }
         const int32 length = MergeField(story, p, name, fields, key, settings, document);
         limit += length - (int32(name.size()) + 2);
         moved += length - (int32(name.size()) + 2);

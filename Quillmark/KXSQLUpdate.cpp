@@ -13,6 +13,7 @@
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
 #include "KXSQLDeletedValues.h"
+#include "KXSQLDesignLeftOvers.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLItemScript.h"
@@ -261,6 +262,17 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 remembered->SetFieldsOfLast(*fieldsRead, pass);
             continue;
         }
+        // The items of the designs whose block went from the card: once they show other values
+        // than the record's, they go (KXSQLDesignLeftOvers.h). Their fields are among those the
+        // card's digest reads, so a card found current has none such.
+        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
+            if (const UIDList leftOver = LeftOverDesignItems(item);
+                LeftOversShowOtherThan(leftOver, pass.header, pass.record, settings, typeUtils))
+            {
+                DeleteLeftOverDesignItems(leftOver);
+                if (summary != nullptr)
+                    summary->itemsChanged = true;
+            }
         // A text item whose merge may leave it as it stands is merged in a sequence of its own,
         // taken back when it does (KXSQLUnchangedMerge.h): a card whose digest, of an earlier
         // form, covers its designs' items as the user left them (its item scripts held until its
@@ -351,6 +363,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->itemsChanged = changedBefore;
             continue;
         }
+        // Merged, the card holds the items of its blocks' placements alone.
+        DeleteLeftOverDesignItems(LeftOverDesignItems(item));
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)

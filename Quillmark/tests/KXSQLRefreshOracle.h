@@ -295,10 +295,19 @@ protected:
             return random() % FrameCount();
         return std::next(m_edits.begin(), std::ptrdiff_t(random() % m_edits.size()))->first;
     }
-    // The text a walk types at a step: a lone "[" among them.
+    // The text a walk types at a step: a lone "[", and a "[" ... "]" pair, among them.
     static std::string TextTypedAt(int step)
     {
-        return (step % 2 == 0 ? "[" : "#") + std::to_string(step);
+        const std::string number = std::to_string(step);
+        switch (step % 4)
+        {
+        case 0:
+            return "[" + number;
+        case 2:
+            return " (see [" + number + "])";
+        default:
+            return "#" + number;
+        }
     }
     // Whether a value of the frame holds typed text.
     bool Typed(std::size_t frame) const { return m_edits.count(frame) > 0; }
@@ -616,24 +625,28 @@ private:
     {
         return WideString(text.c_str()).GetUTF16String();
     }
-    // Text typed into the fixed text stays as typed, a "[" too, whatever field comes after it: in
-    // a template, where a build would read it as a field's, it stands as kTypedBracket, which the
-    // fresh document shows as the "[" typed once built.
-    static constexpr char16_t kTypedBracket = u'\uE05B';
+    // Text typed into the fixed text stays as typed, brackets too, whatever field comes after
+    // it: in a template, where a build would read them as a field's, they stand as
+    // kTypedBracket and kTypedCloseBracket, which the fresh document shows as the brackets typed
+    // once built.
+    static constexpr char16_t kTypedBracket = u'\uE05B', kTypedCloseBracket = u'\uE05D';
     static std::u16string AsTypedInTemplate(std::u16string typed)
     {
         std::replace(typed.begin(), typed.end(), u'[', kTypedBracket);
+        std::replace(typed.begin(), typed.end(), u']', kTypedCloseBracket);
         return typed;
     }
     static void ShowTypedBrackets(ITextModel* story)
     {
         const std::u16string text = StoryUnits(story);
         InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
-        for (std::size_t at = text.find(kTypedBracket); at != std::u16string::npos;
-             at = text.find(kTypedBracket, at + 1))
+        for (std::size_t at = text.find_first_of(u"\uE05B\uE05D"); at != std::u16string::npos;
+             at = text.find_first_of(u"\uE05B\uE05D", at + 1))
         {
             InterfacePtr<ICommand> replace(commands->ReplaceCmd(
-                int32(at), 1, std::make_shared<WideString>(std::u16string(u"["))));
+                int32(at), 1,
+                std::make_shared<WideString>(
+                    std::u16string(1, text[at] == kTypedBracket ? u'[' : u']'))));
             EXPECT_EQ(CmdUtils::ProcessCommand(replace), kSuccess);
         }
     }

@@ -241,7 +241,8 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
         TextIndex at;          // where X is typed
         std::u16string typed;  // after "pie" became "piYe" and the item was merged again
         std::u16string before; // before that merge, where it differs (X typed into the
-                               // table's start marker stays there until a merge)
+                               // table's start marker, or after a design's anchor, stays
+                               // there until a merge)
     };
     const Case cases[] = {
         {u"<KXIF>'[Flag]'=='y','new','old'</KXIF> pie", u"new pie", 3, u"newX piYe", {}},
@@ -253,7 +254,8 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
          u"\uFEFFX\u0016\uFEFF piYe"},
         {u"Card: <KXIM><Design>card.idms</Design></KXIM> pie",
          u"Card: \uFFFC<KXIM><Design>card.idms</Design></KXIM> pie", 7,
-         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe", {}},
+         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe",
+         u"Card: \uFFFCX<KXIM><Design>card.idms</Design></KXIM> piYe"},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 // Brackets typed into the fixed text of merged frames and cards: what the user typed stays as
-// typed, whatever merge field or design block comes after it in the same story. The refresh
+// typed, whatever merge field or design block comes after it in the same story, a "[" ... "]"
+// pair too (a footnote mark, a unit, a note). The refresh
 // merges nothing for it (no undo step), a change of a value shows in its place with the typed
 // text around it, as a fresh build with the same typing shows, and so does the document saved
 // and opened again. The digest kept for earlier versions is that of the frame as typed.
@@ -68,6 +69,16 @@ const std::vector<Case>& Cases()
         {"\"[was \" before the card's last field", kCard, {{{P::kBeforeValue, 2}, u"[was "}}},
         {"\"[\" before the card's fields, \"]\" after its blocks", kCard,
          {{{P::kBeforeValue, 0}, u"["}, {{P::kBeforeEUR}, u"]"}}},
+        // Pairs typed into one stretch of fixed text, at once or one bracket after the other.
+        {"\"[- ]\" before the price", kPlain, {{{P::kBeforeValue, 1}, u"[- ]"}}},
+        {"\"[new] \" before the first field", kPlain, {{{P::kBeforeValue, 0}, u"[new] "}}},
+        {"\"(see [1]) \" after the last field", kPlain, {{{P::kBeforeEUR}, u"(see [1]) "}}},
+        {"\"[\" and then \"]\" around \" grp \"", kCard,
+         {{{P::kAfterBlock, 0}, u"["}, {{P::kBeforeValue, 1}, u"]"}}},
+        {"\"[note] \" before a design block", kCard, {{{P::kBeforeBlock, 0}, u"[note] "}}},
+        {"\" Size [cm]\" between the design blocks", kCard, {{{P::kAfterBlock, 0}, u" Size [cm]"}}},
+        {"\" [was \" and then \" ] \" after the last block", kCard,
+         {{{P::kAfterBlock, 1}, u" [was "}, {{P::kBeforeEUR}, u" ] "}}},
     };
     return cases;
 }

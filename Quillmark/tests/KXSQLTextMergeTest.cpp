@@ -346,8 +346,8 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
 }
 
 // Text typed into a merged story outside its values leaves the item current where it is fixed
-// text, which a merge leaves as it stands, and not where the merge reads it: a field, a code
-// block, the name of an inline design. A digest stored before the fixed text was left out
+// text, which a merge leaves as it stands (brackets typed around text too), and not where the
+// merge reads it: a field typed whole, a code block, the name of an inline design. A digest stored before the fixed text was left out
 // covers every character of it: compared in that form (typed fixed text makes it differ), and
 // saved and read back in it.
 TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
@@ -375,7 +375,9 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
         {"a \"]\" alone", u"x an", u"]", true},
         // Its "]" is the next field's, which the restore puts back: a stretch of its own.
         {"a \"[\" that only a field's \"]\" closes", u"x an", u"[", true},
-        {"a \"[\" and a \"]\" typed around fixed text", u"x an", u"[d]", false},
+        // Typed text, brackets and all: only a field typed whole (a name of the header) is read.
+        {"a \"[\" and a \"]\" typed around fixed text", u"x an", u"[d]", true},
+        {"a footnote mark", u" end", u" [1]", true},
         {"a character code's pair", u" end", u" <b>new</b>", false},
         {"a character code opened alone", u" end", u" <b>new", true},
     };
