@@ -56,8 +56,8 @@ public:
 
     // One item of a card after its merge: value = its carried text merged with the card's
     // record, key = the record's key, settings = the item's database settings string. An empty
-    // graphic frame whose value names a picture and a barcode are looked at; each value and key
-    // once.
+    // graphic frame whose value names a picture and a barcode are looked at (a barcode whose
+    // value is empty is named too: it is left empty); each value and key once.
     void NoteItem(const UIDRef& item, const std::string& value, const std::string& key,
                   const PMString& settings);
 
@@ -106,6 +106,7 @@ private:
     bool m_barsAsked = false;
     std::set<std::string> m_named; // "value (key)" of the items told
     std::vector<std::string> m_pictures, m_outside, m_withNul, m_refused, m_corrected;
+    std::vector<std::string> m_empty; // keys of barcodes left empty for an empty value
     std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
     std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
 

@@ -87,8 +87,8 @@ function endProgressLine() {
     shown = -1;
 }
 
-// The barcodes drawn: the barcode items, less those the build's report names as refused by the
-// barcode engine (left empty).
+// The barcodes drawn: the barcode items, less those the build's report names as left empty
+// (refused by the barcode engine, or with no value in their record).
 function barcodeCount(items, problems) {
     var count = 0;
     for (var i = 0; i < items.length; ++i) {
@@ -99,7 +99,7 @@ function barcodeCount(items, problems) {
         }
     }
     for (var p = 0; p < problems.length; ++p) {
-        var refused = /^(\d+) barcodes? refused by the barcode engine, left empty/.exec(problems[p]);
+        var refused = /^(\d+) barcodes? (refused by the barcode engine, )?left empty/.exec(problems[p]);
         if (refused)
             count -= Number(refused[1]);
     }
