@@ -15,6 +15,7 @@
 
 #include "IKxBarsRemote.h"
 #include "InterfacePtr.h"
+#include "KXSQLFileIdentity.h"
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -93,6 +94,9 @@ private:
     WideString m_header;
     PMString m_idField;
     PMString m_fileBase; // the file base read, for a "File" base
+    // Its state once the build had read it: the lines named by their place in the file are read
+    // from that state only.
+    KXSQLFileIdentity m_fileState;
 
     std::vector<std::string> m_scriptLines;
     std::vector<std::string> m_recordLines; // blank records, repeated keys
