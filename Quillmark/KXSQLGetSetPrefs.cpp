@@ -98,6 +98,14 @@ std::set<std::string>& KeptChanging()
     return paths;
 }
 
+// The file bases that another program was writing at their last read, with the connector's
+// sentence.
+std::map<std::string, PMString>& BeingWritten()
+{
+    static std::map<std::string, PMString> paths;
+    return paths;
+}
+
 // The file bases whose last read was cancelled in its word styling.
 std::set<std::string>& CancelledReads()
 {
@@ -123,14 +131,25 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
             return before;
         // A read cancelled in its word styling (by the person, or at the script's limit)
         // answers nothing, and is not read again in the pass.
-        const bool cancelled =
-            KXCOReadCancelled([&] { GetData(data, header, PMString(), settings, wordStyling); });
+        PMString beingWritten;
+        const bool cancelled = KXCOReadCancelled(
+            [&] { GetData(data, header, PMString(), settings, wordStyling, &beingWritten); });
         if (cancelled)
         {
             CancelledReads().insert(path);
             return std::nullopt;
         }
         CancelledReads().erase(path);
+        // Half a save is no state of the base: nothing of it is merged, and the next pass, which
+        // finds the file changed once the save ends, reads it whole.
+        if (!beingWritten.empty())
+        {
+            BeingWritten()[path] = beingWritten;
+            data = WideString();
+            header = WideString();
+            return std::nullopt;
+        }
+        BeingWritten().erase(path);
         if (ReadObserver())
             ReadObserver()(path);
         if (IdentityOfFile(path) == before)
@@ -348,6 +367,8 @@ PMString WhyFileBaseWasNotRead(const PMString& settings)
     if (CancelledReads().count(path) != 0)
         return PMString("The read of the file base \"" + path +
                         "\" was cancelled in its word styling.");
+    if (const auto written = BeingWritten().find(path); written != BeingWritten().end())
+        return written->second;
     if (KeptChanging().count(path) == 0)
         return PMString();
     return PMString((path + " changed while it was read, at each of " +

@@ -94,3 +94,36 @@ TEST(CatalogueBaseSavedTest, ThePalettesCreateWhileTheBaseIsStillBeingSavedIsRef
     EXPECT_EQ(saver.ReadLine(), "saved");
     EXPECT_EQ(saver.Wait(), 0);
 }
+
+// The refresh meets the base half saved: nothing is merged from it (no record's fields taken
+// from the cut line, no record taken for gone), the base is named as being written; once the
+// save ends, the next refresh reads it whole.
+TEST(CatalogueBaseSavedTest, TheRefreshMergesNothingOfAHalfSavedBaseAndReadsItWhenWhole)
+{
+    SavedBaseBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const Product towel = Products()[19]; // KX020, the line the save pauses near
+    ChangeProduct(build.folder.Text("saved.txt"), towel.Key(), "Dish Towel", towel.EAN());
+    kxco::test::ChildProcess saver = build.Saver(false);
+    ASSERT_EQ(saver.ReadLine(), "half");
+
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_EQ(said.find("changed: record"), std::string::npos) << said;
+    EXPECT_NE(said.find("The file base \"" + build.FileBase() +
+                        "\" is being written by another program."),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 0 unchanged, 200 not compared (their base could "
+                        "not be read); undo steps: 0"),
+              std::string::npos)
+        << said;
+
+    ASSERT_TRUE(saver.WriteLine("go"));
+    EXPECT_EQ(saver.ReadLine(), "saved");
+    EXPECT_EQ(saver.Wait(), 0);
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("changed: record KX020: "), std::string::npos) << said;
+    EXPECT_NE(said.find("Dish Towel"), std::string::npos) << said;
+    EXPECT_EQ(said.find("being written"), std::string::npos) << said;
+}
