@@ -44,6 +44,14 @@ public:
     }
 };
 
+// Lets the paused save go on to its end.
+void EndSave(kxco::test::ChildProcess& saver)
+{
+    ASSERT_TRUE(saver.WriteLine("go"));
+    EXPECT_EQ(saver.ReadLine(), "saved");
+    EXPECT_EQ(saver.Wait(), 0);
+}
+
 } // namespace
 
 TEST(CatalogueBaseSavedTest, ABuildWaitsForASaveThatEndsAndBuildsEveryRecord)
@@ -70,9 +78,7 @@ TEST(CatalogueBaseSavedTest, ABuildWhoseBaseIsStillBeingSavedAfter10SecondsIsRef
     EXPECT_EQ(said.find("records:"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     EXPECT_FALSE(std::filesystem::exists(build.Document()));
-    ASSERT_TRUE(saver.WriteLine("go"));
-    EXPECT_EQ(saver.ReadLine(), "saved");
-    EXPECT_EQ(saver.Wait(), 0);
+    EndSave(saver);
 }
 
 TEST(CatalogueBaseSavedTest, ThePalettesCreateWhileTheBaseIsStillBeingSavedIsRefused)
@@ -90,9 +96,7 @@ TEST(CatalogueBaseSavedTest, ThePalettesCreateWhileTheBaseIsStillBeingSavedIsRef
               std::string::npos)
         << said;
     EXPECT_NE(said.find(", linked: 0\n"), std::string::npos) << said;
-    ASSERT_TRUE(saver.WriteLine("go"));
-    EXPECT_EQ(saver.ReadLine(), "saved");
-    EXPECT_EQ(saver.Wait(), 0);
+    EndSave(saver);
 }
 
 // The refresh meets the base half saved: nothing is merged from it (no record's fields taken
@@ -119,9 +123,7 @@ TEST(CatalogueBaseSavedTest, TheRefreshMergesNothingOfAHalfSavedBaseAndReadsItWh
               std::string::npos)
         << said;
 
-    ASSERT_TRUE(saver.WriteLine("go"));
-    EXPECT_EQ(saver.ReadLine(), "saved");
-    EXPECT_EQ(saver.Wait(), 0);
+    EndSave(saver);
     ASSERT_EQ(build.Refresh(&said), 0) << said;
     EXPECT_NE(said.find("changed: record KX020: "), std::string::npos) << said;
     EXPECT_NE(said.find("Dish Towel"), std::string::npos) << said;
