@@ -122,6 +122,7 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
                                               WideString& header)
 {
     const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    PMString lastBeingWritten; // the connector's sentence, when the last read met a save
     for (int read = 1; read <= kFileBaseReads; ++read)
     {
         data = WideString();
@@ -140,25 +141,29 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
             return std::nullopt;
         }
         CancelledReads().erase(path);
-        // Half a save is no state of the base: nothing of it is merged, and the next pass, which
-        // finds the file changed once the save ends, reads it whole.
-        if (!beingWritten.empty())
-        {
-            BeingWritten()[path] = beingWritten;
-            data = WideString();
-            header = WideString();
-            return std::nullopt;
-        }
-        BeingWritten().erase(path);
         if (ReadObserver())
             ReadObserver()(path);
-        if (IdentityOfFile(path) == before)
+        // Half a save is no state of the base: nothing of it is merged; looked at again (the
+        // save may have ended), else left to a later pass, which finds the file changed once the
+        // save ends and reads it whole.
+        lastBeingWritten = beingWritten;
+        if (beingWritten.empty() && IdentityOfFile(path) == before)
         {
             KeptChanging().erase(path);
+            BeingWritten().erase(path);
             return before;
         }
     }
-    KeptChanging().insert(path);
+    if (lastBeingWritten.empty())
+    {
+        KeptChanging().insert(path);
+        BeingWritten().erase(path);
+    }
+    else
+    {
+        BeingWritten()[path] = lastBeingWritten;
+        KeptChanging().erase(path);
+    }
     data = WideString();
     header = WideString();
     return std::nullopt;
