@@ -6,6 +6,7 @@
 #include "DorvelUniCode.h"
 #include "FindIndexInLineHeader.h"
 #include "FileBaseSearch.h"
+#include "FileBaseWhole.h"
 #include "KXCOStyledRecords.h"
 #include "KXCOText.h"
 
@@ -20,11 +21,22 @@ constexpr char16_t kTab = u'\t';
 // Stands for "no group yet" before the first record of a grouped loop.
 const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
 
-// The file base's table, or false (with the reader's alert for a short, refused or unreadable
-// file; quietly for a missing one).
-bool ReadTable(const PMString& path, DorvelTable::TableText& table)
+// The file base's table, read whole (FileBaseWhole.h), or false (with the reader's alert for a
+// short, refused or unreadable file; quietly for a missing one). A base another program is
+// writing is told in refusal where the caller takes it, else in an alert.
+bool ReadTable(const PMString& path, DorvelTable::TableText& table, PMString* refusal = nullptr)
 {
-    switch (table.Read(path))
+    PMString beingWritten;
+    const DorvelTable::ReadStatus status = ReadWholeFileBase(path, table, beingWritten);
+    if (!beingWritten.empty())
+    {
+        if (refusal != nullptr)
+            *refusal = beingWritten;
+        else
+            DorvelInformationAlert(beingWritten);
+        return false;
+    }
+    switch (status)
     {
     case DorvelTable::ReadStatus::Read:
         return true;
@@ -397,10 +409,15 @@ bool GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
 
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling, const PMString& keyField)
+                               const WideString& wordStyling, const PMString& keyField,
+                               PMString* whyNotRead)
 {
     DorvelTable::TableText table;
-    ReadTable(path, table);
+    if (!ReadTable(path, table, whyNotRead) && whyNotRead != nullptr && !whyNotRead->empty())
+    {
+        out.clear();
+        return 0;
+    }
     return GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
                             false)
                ? 0
@@ -410,10 +427,16 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
 int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
                                    WideString& header, WideString& out,
                                    const PMString& groupField, const PMString& groupContents,
-                                   const WideString& wordStyling, const PMString& keyField)
+                                   const WideString& wordStyling, const PMString& keyField,
+                                   PMString* whyNotRead)
 {
     DorvelTable::TableText table;
-    ReadTable(path, table);
+    if (!ReadTable(path, table, whyNotRead) && whyNotRead != nullptr && !whyNotRead->empty())
+    {
+        header.clear();
+        out.clear();
+        return 0;
+    }
     // A condition the file base refuses reads nothing, as a file that cannot be read: the
     // caller's base check tells why (IKXCOBaseCheck.h).
     if (!condition.empty() &&

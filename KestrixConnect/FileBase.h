@@ -38,16 +38,20 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 // places records by position keeps the place of a line that is none. Grouped lines are made of
 // the lines that have a key only. The word-styling text is read once for all lines; a read that
 // the person or the script stops there (KXCOStyledRecords.h) answers nothing, with status 1.
+// A base another program is writing (FileBaseWhole.h) answers nothing, whyNotRead (when given)
+// naming it.
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling, const PMString& keyField);
+                               const WideString& wordStyling, const PMString& keyField,
+                               PMString* whyNotRead = nullptr);
 // fetchColumnListFile and fetchRecordGroupLoopFile from one read of the file; a condition that
 // the file base refuses (LineCondition in FileBaseSearch.h) gives neither field names nor lines,
 // as a file that cannot be read does.
 int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
                                    WideString& header, WideString& out,
                                    const PMString& groupField, const PMString& groupContents,
-                                   const WideString& wordStyling, const PMString& keyField);
+                                   const WideString& wordStyling, const PMString& keyField,
+                                   PMString* whyNotRead = nullptr);
 // Sets field of every record whose keyField is keyValue (CR, TAB and LF of value as "<br>",
 // "<tb>", "<sr>"): only the bytes of that field change, in the file's own encoding, quoting and
 // line ends. 0 when the file was written; 1 with an information alert when the field, the key

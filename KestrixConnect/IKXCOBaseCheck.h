@@ -16,7 +16,8 @@ public:
     // Empty when the base can be read as far as a check can tell without reading its records;
     // otherwise one sentence naming the cause: an unknown connection type (with the known
     // ones), a file base that is missing, unreadable, empty or has a blank line 1 (where the
-    // field names must be), a MySQL server that cannot be
+    // field names must be) or that another program is writing (FileBaseWhole.h: waited for
+    // while a build holds its reads), a MySQL server that cannot be
     // reached, refuses the user or has no such database or table, an ODBC data source that
     // cannot be connected to or whose table cannot be read (with the driver's diagnostic), a
     // script base whose data script is missing, outside the trusted script folders (naming

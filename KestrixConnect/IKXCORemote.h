@@ -153,7 +153,10 @@ public:
     // Why the last read of the data by GetGroupDataLoop or GetColumnsAndGroupDataLoop of this
     // object failed: for a "mySQL" or "ODBC" base, one sentence naming the base as
     // IKXCOBaseCheck::WhyUnreadable does, in the server's or driver's words (a lock another
-    // session holds, the deadline, a lost connection, a refusal). Empty when the source answered:
+    // session holds, the deadline, a lost connection, a refusal); for a "File" base, one that
+    // another program is writing, or that changed since the build's first read of it
+    // (FileBaseWhole.h: "The file base "P" is being written by another program..."). Empty when
+    // the source answered:
     // an empty answer then holds no record. The column list of GetColumnsAndGroupDataLoop shows
     // no alert of its own for such a failure (its caller tells this sentence).
     virtual PMString WhyDataNotRead() = 0;

@@ -11,6 +11,7 @@
 #include "DorvelTrustedScripts.h"
 #include "FileBaseLease.h"
 #include "FileBaseSearch.h"
+#include "FileBaseWhole.h"
 #include "IKXCOBaseCheck.h"
 #include "ImplementationFactory.h"
 #include "KXCOSettings.h"
@@ -57,7 +58,8 @@ std::string FileBaseQueryProblem(const PMString& path, const PMString& query,
         ReadFileCondition(query.GetUTF16String()).kind != FileCondition::Kind::Comparison)
         return problem;
     DorvelTable::TableText table;
-    if (table.Read(path) != DorvelTable::ReadStatus::Read)
+    PMString beingWritten;
+    if (ReadWholeFileBase(path, table, beingWritten) != DorvelTable::ReadStatus::Read)
         return problem;
     return FileConditionProblem(query.GetUTF16String(), table.Header(), "file base");
 }
@@ -105,6 +107,9 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
         return PMString(fileBase + why);
     if (check != DorvelTable::TableFileCheck::Readable)
         return PMString();
+    // Half a save tells nothing of the base: its header may be cut too.
+    if (const PMString beingWritten = WhyFileBaseIsNotWhole(path); !beingWritten.empty())
+        return beingWritten;
     bool whole = false;
     const std::optional<std::u16string> firstLine = FirstLine(path, whole);
     if (firstLine && DorvelTable::IsBlankLine(*firstLine))

@@ -192,7 +192,8 @@ public:
             fetchRecordGroupLoopODBC(s[3], s[4], s[11], s[6], answer, query, s[14], s[15],
                                      wordStyling, &m_whyNotRead);
         else if (s.Type() == kFile)
-            fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling, s[7]);
+            fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling, s[7],
+                                     &m_whyNotRead);
         else if (s.Type() == kMySQL)
             fetchRecordGroupLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, query, s[14],
                                     s[15], wordStyling, &m_whyNotRead);
@@ -218,9 +219,11 @@ public:
         }
         if (!s[16].empty())
             query = s[16];
+        m_whyNotRead = PMString();
         // A read stopped in its word styling answers nothing.
         if (fetchColumnsAndGroupLoopFile(s[12], query, header, answer, s[14], s[15], wordStyling,
-                                         s[7]) == 0)
+                                         s[7], &m_whyNotRead) == 0 &&
+            m_whyNotRead.empty())
             AppendWordStylingNames(wordStyling, header);
     }
 

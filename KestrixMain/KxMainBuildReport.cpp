@@ -110,6 +110,12 @@ BuildReport*& BuildReport::Innermost()
     return innermost;
 }
 
+BuildReport::BuildReport()
+{
+    if (waits != nullptr)
+        waits->HoldFileBasesForBuild();
+}
+
 BuildReport::~BuildReport()
 {
     // Nothing leaves a destructor: a report that cannot be made (no memory for it) is dropped.

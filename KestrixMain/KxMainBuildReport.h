@@ -48,7 +48,8 @@ private:
 class BuildReport : public KXSQLInnermostScope<BuildReport>
 {
 public:
-    BuildReport() = default;
+    // Holds the build's file-base reads (IKXCOWaitScope::HoldFileBasesForBuild).
+    BuildReport();
     // Tells what was noted (nothing when there is nothing to tell).
     ~BuildReport();
 
@@ -67,7 +68,8 @@ public:
     std::set<int32> pagesWithCards;        // pages this build placed cards on
     std::set<std::string> designsRead;     // designs whose merge fields were looked at
     ItemScriptNotes itemScripts;
-    // A server or data source that ran into the deadline is asked once per build.
+    // A server or data source that ran into the deadline is asked once per build; a file base
+    // is read whole, in one state, for the whole build.
     InterfacePtr<IKXCOWaitScope> waits{CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss)};
 
 private:

@@ -193,7 +193,10 @@ void DataProblems::NoteData(const WideString& header, const WideString& data,
     m_idField = myGetLine(settings, ';', 7);
     const bool fileBase = myGetLine(settings, ';', 10) == PMString("File");
     if (fileBase)
+    {
         m_fileBase = myGetLine(settings, ';', 12);
+        m_fileState = IdentityOfFile(m_fileBase.GetUTF8String());
+    }
     const std::size_t keyIndex = FieldIndex(m_header, m_idField);
     CheckRecords(data.GetUTF16String(), keyIndex);
     CheckValues(data.GetUTF16String(), keyIndex, fileBase);
@@ -386,7 +389,12 @@ std::vector<std::string> DataProblems::Lines() const
     std::vector<std::string> lines = m_scriptLines;
     std::string fileRepeatedKeys;
     DorvelTable::TableText table;
-    if (!m_fileBase.empty() && table.Read(m_fileBase) == DorvelTable::ReadStatus::Read)
+    // Line numbers of another state of the file (saved since the build read it) would name
+    // other lines: read only while it is the state the build read.
+    const std::string fileBase = m_fileBase.GetUTF8String();
+    if (!m_fileBase.empty() && IdentityOfFile(fileBase) == m_fileState &&
+        table.Read(m_fileBase) == DorvelTable::ReadStatus::Read &&
+        IdentityOfFile(fileBase) == m_fileState)
     {
         const std::string keyless = KeylessLines(table, m_idField);
         for (std::size_t start = 0, end; !keyless.empty() && start <= keyless.size();

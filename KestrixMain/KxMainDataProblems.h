@@ -15,6 +15,7 @@
 
 #include "IKxBarsRemote.h"
 #include "InterfacePtr.h"
+#include "KXSQLFileIdentity.h"
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -56,8 +57,8 @@ public:
 
     // One item of a card after its merge: value = its carried text merged with the card's
     // record, key = the record's key, settings = the item's database settings string. An empty
-    // graphic frame whose value names a picture and a barcode are looked at; each value and key
-    // once.
+    // graphic frame whose value names a picture and a barcode are looked at (a barcode whose
+    // value is empty is named too: it is left empty); each value and key once.
     void NoteItem(const UIDRef& item, const std::string& value, const std::string& key,
                   const PMString& settings);
 
@@ -93,6 +94,9 @@ private:
     WideString m_header;
     PMString m_idField;
     PMString m_fileBase; // the file base read, for a "File" base
+    // Its state once the build had read it: the lines named by their place in the file are read
+    // from that state only.
+    KXSQLFileIdentity m_fileState;
 
     std::vector<std::string> m_scriptLines;
     std::vector<std::string> m_recordLines; // blank records, repeated keys
@@ -107,6 +111,7 @@ private:
     std::set<std::string> m_named; // "value (key)" of the items told
     std::vector<std::string> m_pictures, m_notPictures, m_outside, m_withNul, m_refused,
         m_corrected;
+    std::vector<std::string> m_empty; // keys of barcodes left empty for an empty value
     std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
     std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
 

@@ -1,5 +1,6 @@
 // The items of a build's cards that could not show what their record asks for: pictures missing,
-// unreadable or refused, barcodes refused or drawn with another check digit.
+// unreadable or refused, barcodes refused, left empty for an empty value or drawn with another
+// check digit.
 #include "KxMainDataProblems.h"
 
 #include "CreateObject.h"
@@ -89,14 +90,22 @@ void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const 
                             const PMString& settings)
 {
     const std::string withKey = value + " (" + key + ")";
-    if (value.empty() || m_named.contains(withKey))
+    if (m_named.contains(withKey))
         return;
     if (!m_barsAsked)
     {
         m_barsAsked = true;
         m_bars.reset(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
     }
-    if (m_bars != nullptr && IsBarCode(item))
+    const bool barcode = m_bars != nullptr && IsBarCode(item);
+    if (value.empty())
+    {
+        // No digits draw no barcode: the card shows an empty one, which must not pass for drawn.
+        if (barcode && m_named.insert(withKey).second)
+            m_empty.push_back(key);
+        return;
+    }
+    if (barcode)
     {
         m_named.insert(withKey);
         const auto [symbology, digits] = BarcodeOf(m_bars.get(), item);
@@ -154,6 +163,9 @@ void DataProblems::ItemLines(std::vector<std::string>& lines) const
             {&m_refused,
              {"barcode refused by the barcode engine, left empty",
               "barcodes refused by the barcode engine, left empty"}},
+            {&m_empty,
+             {"barcode left empty (no value in its record)",
+              "barcodes left empty (no value in their records)"}},
             {&m_corrected,
              {"barcode with a wrong check digit", "barcodes with a wrong check digit"}},
         };

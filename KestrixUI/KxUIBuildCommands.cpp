@@ -381,6 +381,9 @@ void RunCreateCatalogue()
     // The palette's check of the bases and the work after it remember together a server that
     // ran into the deadline: it is waited for once.
     const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
+    // A file base is read whole, in one state, by the check and the build.
+    if (waits != nullptr)
+        waits->HoldFileBasesForBuild();
     int32 rows = 3, columns = 3;
     PMReal horizontalGap = 0.0, verticalGap = 0.0;
     GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
@@ -480,6 +483,9 @@ void RunCalculation()
     // The palette's check of the bases and the work after it remember together a server that
     // ran into the deadline: it is waited for once.
     const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
+    // A file base is read whole, in one state, by the check and the build.
+    if (waits != nullptr)
+        waits->HoldFileBasesForBuild();
     KeepConnectionFolders keep;
     IDocument* document = FrontDocument();
     if (document == nullptr)

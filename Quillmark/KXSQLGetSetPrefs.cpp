@@ -98,6 +98,14 @@ std::set<std::string>& KeptChanging()
     return paths;
 }
 
+// The file bases that another program was writing at their last read, with the connector's
+// sentence.
+std::map<std::string, PMString>& BeingWritten()
+{
+    static std::map<std::string, PMString> paths;
+    return paths;
+}
+
 // The file bases whose last read was cancelled in its word styling.
 std::set<std::string>& CancelledReads()
 {
@@ -114,6 +122,7 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
                                               WideString& header)
 {
     const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    PMString lastBeingWritten; // the connector's sentence, when the last read met a save
     for (int read = 1; read <= kFileBaseReads; ++read)
     {
         data = WideString();
@@ -123,8 +132,9 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
             return before;
         // A read cancelled in its word styling (by the person, or at the script's limit)
         // answers nothing, and is not read again in the pass.
-        const bool cancelled =
-            KXCOReadCancelled([&] { GetData(data, header, PMString(), settings, wordStyling); });
+        PMString beingWritten;
+        const bool cancelled = KXCOReadCancelled(
+            [&] { GetData(data, header, PMString(), settings, wordStyling, &beingWritten); });
         if (cancelled)
         {
             CancelledReads().insert(path);
@@ -133,13 +143,27 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         CancelledReads().erase(path);
         if (ReadObserver())
             ReadObserver()(path);
-        if (IdentityOfFile(path) == before)
+        // Half a save is no state of the base: nothing of it is merged; looked at again (the
+        // save may have ended), else left to a later pass, which finds the file changed once the
+        // save ends and reads it whole.
+        lastBeingWritten = beingWritten;
+        if (beingWritten.empty() && IdentityOfFile(path) == before)
         {
             KeptChanging().erase(path);
+            BeingWritten().erase(path);
             return before;
         }
     }
-    KeptChanging().insert(path);
+    if (lastBeingWritten.empty())
+    {
+        KeptChanging().insert(path);
+        BeingWritten().erase(path);
+    }
+    else
+    {
+        BeingWritten()[path] = lastBeingWritten;
+        KeptChanging().erase(path);
+    }
     data = WideString();
     header = WideString();
     return std::nullopt;
@@ -348,6 +372,8 @@ PMString WhyFileBaseWasNotRead(const PMString& settings)
     if (CancelledReads().count(path) != 0)
         return PMString("The read of the file base \"" + path +
                         "\" was cancelled in its word styling.");
+    if (const auto written = BeingWritten().find(path); written != BeingWritten().end())
+        return written->second;
     if (KeptChanging().count(path) == 0)
         return PMString();
     return PMString((path + " changed while it was read, at each of " +

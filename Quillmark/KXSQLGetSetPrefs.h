@@ -235,7 +235,9 @@ private:
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();
 // Why the last read of the settings' file base gave nothing: "PATH changed while it was read,
-// at each of 4 reads."; empty when it held still (or is no file base).
+// at each of 4 reads.", or the connector's sentence of a base another program was writing ("The
+// file base "P" is being written by another program."); empty when it held still (or is no file
+// base).
 PMString WhyFileBaseWasNotRead(const PMString& settings);
 // For tests: called with the file's path after each read of a file base for a fetch, before the
 // reader looks whether the file changed while it read it (a test rewrites the file there).

@@ -7,7 +7,8 @@
 // data source reads its records there, and the summary says so). The build engine places the
 // item design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd
 // (none when empty). PAGE-SIZE, the last argument when given, is "A4", "Letter" (any letter case)
-// or WIDTH x HEIGHT in points ("595.28 x 841.89"; "x" or the multiplication sign): the
+// or WIDTH x HEIGHT in points ("595.28 x 841.89"; "x" or the multiplication sign; a fifth
+// argument that is none and names no file, such as "A5", is refused as a sixth is): the
 // document's pages take it through doc.setPageSize before the build, the margins staying (a new
 // document's pages are Letter).
 // doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
@@ -29,13 +30,22 @@ function pageSizeOf(text) {
     var sides = /^\s*(\d+(?:\.\d*)?|\.\d+)\s*[x\u00d7]\s*(\d+(?:\.\d*)?|\.\d+)\s*$/.exec(name);
     return sides ? [Number(sides[1]), Number(sides[2])] : null;
 }
-// A fifth argument that names a page size is one; a sixth must be.
+// Whether a text names a file (a folder in it or an extension, "out/catalogue.indd"), not a
+// page size.
+function namesAFile(text) {
+    return /[\/.]/.test(String(text));
+}
+// A sixth argument is a page size; a fifth is one unless it names a file (or is empty): the
+// document. A page size it does not know is refused, not taken for the document's name.
 var last = arguments[arguments.length - 1];
-var pageSize = arguments.length > 4 ? pageSizeOf(last) : null;
-if (arguments.length === 6 && !pageSize)
+var sizeGiven = arguments.length === 6 ||
+                (arguments.length === 5 && last !== '' && (pageSizeOf(last) || !namesAFile(last)));
+var pageSize = sizeGiven ? pageSizeOf(last) : null;
+if (sizeGiven && !pageSize)
     throw 'The page size "' + last + '" is none build.jsx knows: give A4, Letter or WIDTH x ' +
-        'HEIGHT in points, such as 595.28 x 841.89.';
-var documentFile = arguments.length === 6 || (arguments.length === 5 && !pageSize)
+        'HEIGHT in points, such as 595.28 x 841.89' +
+        (arguments.length === 5 ? ' (a document is named with its extension: OUT.indd).' : '.');
+var documentFile = arguments.length > 4 && !(arguments.length === 5 && sizeGiven)
                        ? arguments[4] : '';
 
 var kRows = 4, kColumns = 1;
@@ -77,8 +87,8 @@ function endProgressLine() {
     shown = -1;
 }
 
-// The barcodes drawn: the barcode items, less those the build's report names as refused by the
-// barcode engine (left empty).
+// The barcodes drawn: the barcode items, less those the build's report names as left empty
+// (refused by the barcode engine, or with no value in their record).
 function barcodeCount(items, problems) {
     var count = 0;
     for (var i = 0; i < items.length; ++i) {
@@ -89,7 +99,7 @@ function barcodeCount(items, problems) {
         }
     }
     for (var p = 0; p < problems.length; ++p) {
-        var refused = /^(\d+) barcodes? refused by the barcode engine, left empty/.exec(problems[p]);
+        var refused = /^(\d+) barcodes? (refused by the barcode engine, )?left empty/.exec(problems[p]);
         if (refused)
             count -= Number(refused[1]);
     }

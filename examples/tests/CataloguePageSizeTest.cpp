@@ -173,5 +173,46 @@ TEST(CataloguePageSizeTest, TheExampleBuildTakesAPageSizeAsItsLastArgument)
     }
 }
 
+// Five arguments: the fifth is the document when it names a file, else a page size, which must
+// be one build.jsx knows: "A5" is refused as it is in the sixth place, not saved as a document
+// of that name with Letter pages.
+TEST(CataloguePageSizeTest, AFifthArgumentThatIsNoKnownPageSizeNorAFileIsRefused)
+{
+    const struct
+    {
+        const char* fifth;
+        int status;
+        bool documentSaved;
+    } cases[] = {
+        {"A5", 1, false},
+        {"letterhead", 1, false},
+        {"out/catalogue.indd", 0, true},
+        {"Letter", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fifth);
+        CatalogueBuild build;
+        std::filesystem::create_directories(build.folder.Path("out"));
+        std::string said;
+        const int status = RunScript(build.folder, kCatalogueDir + "/build.jsx",
+                                     {"Catalogue", Design(), build.FileBase(), build.Pdf(), c.fifth},
+                                     &said, nullptr, "", false, build.folder.Text(""));
+        EXPECT_EQ(status, c.status) << said;
+        EXPECT_EQ(std::filesystem::exists(build.Pdf()), c.status == 0) << said;
+        EXPECT_EQ(std::filesystem::exists(build.Document()), c.documentSaved) << said;
+        EXPECT_FALSE(std::filesystem::exists(build.folder.Path(c.fifth)) && !c.documentSaved);
+        if (c.status != 0)
+        {
+            EXPECT_NE(said.find("The page size \"" + std::string(c.fifth) +
+                                "\" is none build.jsx knows: give A4, Letter or WIDTH x HEIGHT in "
+                                "points, such as 595.28 x 841.89 (a document is named with its "
+                                "extension: OUT.indd)."),
+                      std::string::npos)
+                << said;
+        }
+    }
+}
+
 } // namespace
 } // namespace page_size_test

@@ -156,3 +156,22 @@ TEST(CatalogueRefusedBarcodeTest, TheRefreshEmptiesABarcodeWhoseNewEanIsRefused)
         << said;
     EXPECT_EQ(BarcodesOnPage(build.folder, exported, kRefusedPage).count(ruler.EAN()), 1u);
 }
+
+// Records without an EAN: their cards' barcodes are left empty, so the summary does not count them
+// as drawn and names them among the problems; the PDF holds the other 38.
+TEST(CatalogueRefusedBarcodeTest, ABarcodeLeftEmptyForAnEmptyEanIsNamedAndNotCounted)
+{
+    CatalogueBuild build;
+    Rows rows = SampleRows();
+    rows[kRefusedRow][4] = "";
+    rows[10][4] = ""; // KX010
+    WriteFileBase(build.FileBase(), rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 38,"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\n2 barcodes left empty (no value in their records): KX006, KX010\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(BarcodesOfPdf(build.folder, build.Pdf()).size(), 38u);
+}

@@ -15,6 +15,7 @@
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCOWaitScope.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
 #include "IMargins.h"
@@ -181,6 +182,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     records = 0;
     if (request.rows < 1 || request.columns < 1)
         return Refuse(error, "A catalogue grid needs at least one row and one column.");
+    // The driver's read of the data and the engine's are of one state of a file base, whole.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
+    if (waits != nullptr)
+        waits->HoldFileBasesForBuild();
     PMString settings;
     DesignFile design;
     CatalogueData base;
@@ -289,6 +294,9 @@ bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& 
 bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
                     std::vector<std::string>& problems, PMString& error)
 {
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
+    if (waits != nullptr)
+        waits->HoldFileBasesForBuild();
     PMString settings;
     DesignFile design;
     CatalogueData base;
