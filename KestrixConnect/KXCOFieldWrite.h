@@ -33,8 +33,9 @@ inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int
 }
 
 // The edits after edits[ended], which ended the source's edits: not tried after a lock held past
-// the wait (or a cancelled wait), told with the loss (lostWords) after a connection lost under a statement (lost),
-// whatever became of that edit, else as that edit (a source gone, or refusing every write).
+// the wait (or a cancelled wait); not tried after a connection lost under a statement (lost),
+// whatever became of that edit, with the reason naming that edit and the loss (lostWords); else
+// as that edit (a source gone, or refusing every write).
 inline void TellTheRestAfter(std::vector<KXCOFieldEdit>& edits, std::size_t ended, bool lost,
                              const PMString& lostWords)
 {
@@ -42,7 +43,11 @@ inline void TellTheRestAfter(std::vector<KXCOFieldEdit>& edits, std::size_t ende
     if (edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled)
         TellTheRest(edits, ended + 1, kKXCONotTried, PMString());
     else if (lost)
-        TellTheRest(edits, ended + 1, kKXCOConnectionLost, lostWords);
+        TellTheRest(edits, ended + 1, kKXCONotTried,
+                    PMString("the answer to the edit of the record \"" +
+                             edit.key.GetUTF8String() + "\", field \"" +
+                             edit.field.GetUTF8String() + "\" before it was lost (" +
+                             lostWords.GetUTF8String() + ")"));
     else
         TellTheRest(edits, ended + 1, edit.outcome, PMString(edit.reason));
 }

@@ -31,7 +31,9 @@ const PMString kMySQL("mySQL"), kFile("File"), kODBC("ODBC");
 
 // An edit of a file base another program is writing (open for writing, or written in place while
 // the write-back made its edits): that program's save is left whole.
-constexpr const char* kBeingWritten = "the base is being written by another program: not written";
+constexpr const char* kBeingWritten =
+    "the base is being written by another program: not written; write back again once that "
+    "program has saved it";
 
 PMString WhyUnreadable(const PMString& settings)
 {
@@ -52,16 +54,6 @@ bool HoldsNoField(const WideString& header)
 {
     const std::u16string& text = header.GetUTF16String();
     return text.empty() || text == u"LOOP\rLINECOUNTER\r" || text == u"\rLOOP\rLINECOUNTER\r";
-}
-
-// The alert each back end shows when its source cannot be reached.
-void ShowBackEndAlert(const PMString& settings)
-{
-    const PMString type = myGetLine(settings, ';', 10);
-    if (type == kMySQL)
-        CAlert::InformationAlert("NOT CONNECTED TO BASE");
-    else if (type == kODBC)
-        CAlert::InformationAlert("Unable to connect to the data source!");
 }
 
 // A value quoted on one line: each line break in it (CR LF, CR, LF, a line or paragraph
@@ -216,7 +208,7 @@ KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& setting
     if (const PMString why = WhyUnreadableOrLocked(settings, locked); locked)
         source.lockedAtCheck = why;
     else if (!why.empty())
-        NotReached(source, why, true);
+        NotReached(source, why);
     return source;
 }
 
@@ -252,7 +244,7 @@ std::string KXSQLWriteBackPass::LockedWords(const Source& source, const PMString
            source.lockedWhy.GetUTF8String();
 }
 
-void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
+void KXSQLWriteBackPass::NotReached(Source& source, PMString cause)
 {
     if (!source.reachable)
         return;
@@ -262,8 +254,6 @@ void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
     if (cause.empty())
         cause = PMString("The base of these settings delivered no field names.");
     source.cause = cause;
-    if (alert)
-        ShowBackEndAlert(source.settings);
 }
 
 KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PMString& key,
@@ -278,7 +268,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
                                     WideString());
         if (HoldsNoField(header))
         {
-            NotReached(source, WhyFileBaseWasNotRead(source.settings), true);
+            NotReached(source, WhyFileBaseWasNotRead(source.settings));
             return Read::kFailed;
         }
         m_readKeys.insert({source.settings.GetUTF16String(), key.GetUTF16String()});
@@ -303,7 +293,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
         m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     if (!m_session)
     {
-        NotReached(source, PMString("The data source connector is not installed."), false);
+        NotReached(source, PMString("The data source connector is not installed."));
         return Read::kFailed;
     }
     const PMString connection = WithProjectPassword(source.settings);
@@ -323,7 +313,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
         if (locked)
             source.lockedAtCheck = why;
         else
-            NotReached(source, why, true);
+            NotReached(source, why);
         return Read::kFailed;
     }
     if (m_session->GetSpecificRecord(connection, key, WideString(), record) != 0)
@@ -354,7 +344,10 @@ bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, Wi
                                WideString& header)
 {
     Source& source = SourceOf(settings);
-    if (!source.reachable || source.locked || LockedAtCheck(source, key))
+    // A server's record the pass read stays at hand after the server was lost (a value written
+    // before shows as it stored it).
+    const bool readBefore = m_read.contains({settings.GetUTF16String(), key.GetUTF16String()});
+    if (!readBefore && (!source.reachable || source.locked || LockedAtCheck(source, key)))
         return false;
     if (ReadRecord(source, key, record, header) != Read::kFailed)
         return true;
@@ -543,8 +536,46 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
     return Took(source, key, field, write, edits.front());
 }
 
+void KXSQLWriteBackPass::NameDisagreeingEdits()
+{
+    // One field of one record shown in several frames: edits that disagree are none written
+    // (which one the user meant is not known), named with every text, and stay on the page.
+    std::map<std::tuple<std::u16string, std::u16string, std::u16string>, std::vector<Kept*>>
+        byField;
+    for (Kept& kept : m_kept)
+        if (kept.write)
+            byField[{kept.settings.GetUTF16String(), kept.key.GetUTF16String(),
+                     kept.field.GetUTF16String()}]
+                .push_back(&kept);
+    for (auto& [place, edits] : byField)
+    {
+        std::vector<std::string> texts;
+        for (const Kept* edit : edits)
+            if (const std::string text = Shown(*edit->write, edit->field, edit->write->value);
+                std::find(texts.begin(), texts.end(), text) == texts.end())
+                texts.push_back(text);
+        if (texts.size() < 2)
+            continue;
+        std::string all;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            all += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+        for (Kept* edit : edits)
+        {
+            m_item = edit->item;
+            Named(edit->key, edit->field,
+                  "the field is shown in more than one frame, edited differently (" + all +
+                      "): none was written; make them agree and write back again");
+            edit->outcome = Outcome::kNotWritten;
+            edit->write.reset();
+        }
+    }
+}
+
 void KXSQLWriteBackPass::WriteCollected()
 {
+    const UIDRef item = m_item;
+    NameDisagreeingEdits();
+    m_item = item;
     // Each source's edits in one call, in the order the first walk met them.
     std::vector<std::pair<Source*, std::vector<Kept*>>> bySource;
     for (Kept& kept : m_kept)
@@ -558,7 +589,6 @@ void KXSQLWriteBackPass::WriteCollected()
             found = bySource.insert(bySource.end(), {&source, {}});
         found->second.push_back(&kept);
     }
-    const UIDRef item = m_item;
     for (auto& [source, kept] : bySource)
         WriteKept(*source, kept);
     m_item = item;
@@ -569,13 +599,18 @@ void KXSQLWriteBackPass::WriteKept(Source& source, const std::vector<Kept*>& kep
     std::vector<KXCOFieldEdit> edits;
     for (const Kept* edit : kept)
         edits.push_back({edit->key, edit->field, edit->write->held, edit->write->value});
-    if (source.reachable && !source.refusesWrites && !source.locked)
+    const bool sent = source.reachable && !source.refusesWrites && !source.locked;
+    if (sent)
         UpdateRecordFields(source.settings, edits);
     for (std::size_t i = 0; i < kept.size(); ++i)
     {
         Kept& edit = *kept[i];
         m_item = edit.item; // named and noted with its own item
-        if (!source.reachable || source.refusesWrites)
+        if (!sent && (!source.reachable || source.refusesWrites))
+            edit.outcome = NotWrittenBySource(source, edit.field);
+        else if (sent && edits[i].outcome == kKXCONotTried && !edits[i].reason.IsEmpty())
+            edit.outcome = Took(source, edit.key, edit.field, *edit.write, edits[i]);
+        else if (!source.reachable || source.refusesWrites)
             edit.outcome = NotWrittenBySource(source, edit.field);
         else if (source.locked && edits[i].outcome == kKXCONotTried)
         {
@@ -600,6 +635,9 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
                                                      const KXCOFieldEdit& answer)
 {
     const PMString& reason = answer.reason;
+    const auto shown = [&](const WideString& value) { return Shown(write, field, value); };
+    const std::string serverSaid =
+        reason.IsEmpty() ? std::string() : " (the server said: " + reason.GetUTF8String() + ")";
     switch (answer.outcome)
     {
     case kKXCOWritten:
@@ -621,12 +659,6 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
             Note(field, std::string());
             return Outcome::kWritten;
         }
-        const auto shown = [&](const WideString& value)
-        {
-            return Quoted(MergedFieldValue(
-                write.header, RecordHoldingEntry(write.header, write.record, field, value),
-                WideString(field)));
-        };
         // A server that changed the value without a word (a trigger) is not quoted.
         const std::string changed =
             "stored as " + shown(entry) + ", not as typed (" + shown(write.value) + ")" +
@@ -648,12 +680,10 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         return Outcome::kNotWritten;
     }
     case kKXCONotReached:
-        NotReached(source, reason, true);
-        return NotWrittenBySource(source, field);
     case kKXCOConnectionLost:
-        // Reached and lost under a statement: told in the server's words, without the alert of
-        // a connection not made.
-        NotReached(source, reason, false);
+        // Not reached, or reached and lost under a statement: told in the server's words once,
+        // in the report.
+        NotReached(source, reason);
         return NotWrittenBySource(source, field);
     case kKXCOMayBeWritten:
         Named(key, field, reason.GetUTF8String());
@@ -692,6 +722,21 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
     case kKXCOValueRefused:
         Named(key, field, "the base refused the value: " + reason.GetUTF8String());
         return Outcome::kNotWritten;
+    case kKXCOFieldRefused:
+        Named(key, field,
+              "this account may not write the field: " + reason.GetUTF8String() +
+                  "; the other fields took their edits");
+        return Outcome::kNotWritten;
+    case kKXCOStoredCut:
+        // Damaged data, not the value typed: the edit stays on the page.
+        Named(key, field,
+              "stored cut as " + shown(answer.now) + ", not as typed (" + shown(write.value) +
+                  "): not written" + serverSaid);
+        return Outcome::kNotWritten;
+    case kKXCOValueIgnored:
+        Named(key, field,
+              "ignored: the field keeps its own value " + shown(answer.now) + serverSaid);
+        return Outcome::kNotWritten;
     default:
         // The source takes no writes: no value is sent again, and the report says why once.
         if (!source.refusesWrites)
@@ -701,6 +746,14 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         }
         return NotWrittenBySource(source, field);
     }
+}
+
+std::string KXSQLWriteBackPass::Shown(const ToWrite& write, const PMString& field,
+                                      const WideString& value)
+{
+    return Quoted(MergedFieldValue(
+        write.header, RecordHoldingEntry(write.header, write.record, field, value),
+        WideString(field)));
 }
 
 const std::u16string&

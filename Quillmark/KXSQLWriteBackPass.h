@@ -163,8 +163,8 @@ private:
     };
     Source& SourceOf(const PMString& settings);
     // Marks the source as not reached, with the cause the connector gives (asked once more
-    // unless given); alert: whether to show the back end's alert.
-    void NotReached(Source& source, PMString cause, bool alert);
+    // unless given); the report tells it, no alert of the back end's.
+    void NotReached(Source& source, PMString cause);
     // A lock the check met (lockedAtCheck) becomes the source's lock, named with key's edit;
     // false when the check met none.
     bool LockedAtCheck(Source& source, const PMString& key);
@@ -189,8 +189,12 @@ private:
     {
         WideString held, value, header, record;
     };
+    // A value of field in the record of write, as the page shows it, quoted.
+    static std::string Shown(const ToWrite& write, const PMString& field, const WideString& value);
     // Writes edits of one source in one call of the connector and tells each outcome.
     struct Kept;
+    // Edits of one field of one record that disagree: none is written, each is named.
+    void NameDisagreeingEdits();
     void WriteKept(Source& source, const std::vector<Kept*>& kept);
     // What became of one edit as the connector answered it: counted or named.
     Outcome Took(Source& source, const PMString& key, const PMString& field, const ToWrite& write,

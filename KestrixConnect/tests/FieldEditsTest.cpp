@@ -585,6 +585,37 @@ TEST_F(FieldEdits, AConnectionLostUnderTheColumnsReadIsToldInItsWords)
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
+// The connection is lost under the first edit's update (the link drops at once in its answer):
+// the edit after it was never tried and is told so, naming the edit whose answer was lost and the
+// loss in the server's or driver's words; its record keeps its value.
+TEST_F(FieldEdits, AnEditAfterALostAnswerIsToldNotTried)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    using kx::test::LinkFault;
+    for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQLAt(link.Port(), "fe_items", "Code")},
+             {"ODBC, MariaDB's driver", ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code")}})
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        link.SetOnRequest("UPDATE ", LinkFault::DropAfter(0), 1);
+        std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")},
+                                         {"W2", "Name", WideString("Desk"), WideString("Table")}};
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        const std::string reason = edits[1].reason.GetUTF8String();
+        EXPECT_EQ(edits[1].outcome, kKXCONotTried) << reason;
+        EXPECT_TRUE(reason.starts_with("the answer to the edit of the record \"W1\", field "
+                                       "\"Name\" before it was lost ("))
+            << reason;
+        EXPECT_NE(reason.find("Lost connection"), std::string::npos) << reason;
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W2"), "W2\rDesk\r\r");
+        link.Set(LinkFault::Pass());
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
 // One field's write of the value its record already holds, through MariaDB's ODBC driver, which
 // counts changed rows only: the update changes no row, and the read that tells whether the record
 // is there loses its connection (the link drops at once in its answer). Told lost in the driver's
