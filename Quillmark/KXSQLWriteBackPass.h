@@ -2,14 +2,17 @@
 // and what it tells the user afterwards.
 //
 // Each source (a settings text) is checked once before the pass first reaches it; one that
-// cannot be read shows its back end's alert once and is not reached again. A file base is read
+// cannot be read is told once, in the pass's alert, and is not reached again. A file base is read
 // once a pass; a server is reached over one connection for its reads. An edited value is written
 // only when its record still holds what the page was merged from: a value someone else changed
-// since stays in the base and the edit on the page. A source that refuses a write (a user
-// without the right, a read-only file or folder) shows the refusal once and takes no further
-// value in the pass; a record or field that left the base and a lock held past the wait are
-// named with the page, the key and the field. Report() ends the pass with one alert that counts
-// the edits written (by source) and not written.
+// since stays in the base and the edit on the page. A source that refuses every write (a user
+// without the right to update the table, a read-only file or folder) shows the refusal once and
+// takes no further value in the pass; a refusal of one value or field (a constraint, a column
+// the account may not update), a value the server cut or ignored, edits of one field that
+// disagree, a record or field that left the base and a lock held past the wait are named with
+// the page, the key and the field. Report() ends the pass with one alert that counts the edits
+// written (by source) and not written. (The pass's reads are in KXSQLWriteBackReads.cpp, its
+// outcomes and alert in KXSQLWriteBackReport.cpp.)
 #pragma once
 
 #include "KXSQLGetSetPrefs.h"
@@ -148,6 +151,7 @@ private:
     struct Source
     {
         PMString settings;
+        bool fileBase = false; // a file base's settings, else a server's or data source's
         bool reachable = true;
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
