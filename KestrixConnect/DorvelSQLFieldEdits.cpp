@@ -189,11 +189,8 @@ private:
         _storedExact = back.rows.front().size() > 1 ? back.rows.front()[1] : Value();
         const int32 outcome = KXCOStoredValue::StoredOutcome(
             stored == Value(sent.text), how, ComparisonOf(back, sent, _c.Warnings()));
-        if (outcome == kKXCOStoredCut && number)
-            if (const std::string hint = KXCOStoredValue::NumberFormHint(
-                    edit.field.GetUTF8String(), edit.value.GetUTF16String());
-                !hint.empty())
-                words += (words.empty() ? "" : "; ") + hint;
+        if (outcome == kKXCOStoredCut)
+            words = KXCOStoredValue::WithNumberForm(words, edit, number);
         return Told(edit, outcome, outcome == kKXCOWritten ? std::string() : words);
     }
 
@@ -257,11 +254,8 @@ private:
             return false;
         }
         edit.outcome = RefusalOfWrite(error);
-        if (edit.outcome == kKXCOValueRefused && number)
-            if (const std::string hint = KXCOStoredValue::NumberFormHint(
-                    edit.field.GetUTF8String(), edit.value.GetUTF16String());
-                !hint.empty())
-                edit.reason = PMString(_c.LastError() + "; " + hint);
+        if (edit.outcome == kKXCOValueRefused)
+            edit.reason = PMString(KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number));
         return edit.outcome != kKXCOWriteRefused;
     }
 

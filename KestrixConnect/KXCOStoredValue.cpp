@@ -94,4 +94,12 @@ std::string ReadAgainMayBeWritten(const std::string& lost, const std::string& no
            "changed it; it may have been written.";
 }
 
+std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number)
+{
+    const std::string hint =
+        number ? NumberFormHint(edit.field.GetUTF8String(), edit.value.GetUTF16String())
+               : std::string();
+    return hint.empty() ? words : words + (words.empty() ? "" : "; ") + hint;
+}
+
 } // namespace KXCOStoredValue

@@ -67,6 +67,8 @@ std::string WarnedNotReadBack(const std::string& words);
 // Where a number field refused or cut a value typed with a decimal comma ("19,90"): the words
 // saying the form it takes ("19.90"); empty for any other value.
 std::string NumberFormHint(const std::string& field, const std::u16string& typed);
+// words, followed by that hint ("; ...") where the edit of a number field has one.
+std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number);
 
 // What a write whose answer was lost came to, by the field read again: written where it holds the
 // value as sent or the same in its type; not made (kKXCOConnectionLost) where the comparison

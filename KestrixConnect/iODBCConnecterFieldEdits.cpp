@@ -203,11 +203,7 @@ private:
     // comma.
     static PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
     {
-        const std::string hint =
-            number ? KXCOStoredValue::NumberFormHint(edit.field.GetUTF8String(),
-                                                     edit.value.GetUTF16String())
-                   : std::string();
-        return hint.empty() ? words : PMString(words.GetUTF8String() + "; " + hint);
+        return PMString(KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number));
     }
 
     // The read back of a written field into rows; where the data source refuses its comparison
