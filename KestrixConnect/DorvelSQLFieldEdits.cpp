@@ -417,9 +417,12 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                            PMString("Unknown table or field: " + tableName + " " + id));
     const Login login{host, port, user, password, database};
     FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
+    OneRecordLocked locked;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
+        if (locked.Holds(edit))
+            continue;
         if (!Contains(*fields, edit.field.GetUTF8String()))
         {
             edit.outcome = kKXCONoSuchField;
@@ -429,7 +432,8 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
         }
         const std::string name = edit.field.GetUTF8String();
         if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
-                        KindOfField(*fields, kinds, name) == ColumnKind::Number))
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number) ||
+            (!connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
                                 PMString(connection.LastError()));

@@ -38,8 +38,9 @@ inline constexpr int32 kKXCOValueRefused = 6;
 inline constexpr int32 kKXCORecordChanged = 7;
 // The record holds the edit's value already: nothing was written.
 inline constexpr int32 kKXCOAlreadyHeld = 8;
-// Not tried: a lock of the same source was held past the wait before this edit's turn, or the
-// answer to an earlier edit was lost (the reason then names that edit and the loss).
+// Not tried: a lock of the same record (or a second lock of the same source) was held past the
+// wait before this edit's turn, or the answer to an earlier edit was lost (the reason then names
+// that edit and the loss).
 inline constexpr int32 kKXCONotTried = 9;
 // The wait for another session's lock on the record (or its table, or the file base) was
 // cancelled, by the person or the script's limit: not written; the rest of the source not tried.
@@ -159,7 +160,9 @@ public:
     // connection; a file base's edits are made in one rewrite of the file, under the suite's
     // lock on it, in a file checked to be still the one read when it is put in place. A lock
     // is waited for once (10 s at most, less when cancelled or the calling script must stop):
-    // the edits after one held past the wait are not tried.
+    // a server record's lock held past the wait refuses that record's edits only, the other
+    // records are tried without a wait of their own; after a second lock, a cancelled wait or a
+    // file base's lock the edits are not tried.
     virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
     // Why the last read of the data by GetGroupDataLoop or GetColumnsAndGroupDataLoop of this
     // object failed: for a "mySQL" or "ODBC" base, one sentence naming the base as

@@ -32,6 +32,37 @@ inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int
     }
 }
 
+// A record's lock held past the wait refuses that record's edits only: the source's other records
+// are still tried, each without a wait of its own (the one wait was spent). A second lock (a
+// table's, or many records') ends the source's edits (TellTheRestAfter).
+class OneRecordLocked
+{
+public:
+    // Whether edit is of the record whose lock was met: then told not tried.
+    bool Holds(KXCOFieldEdit& edit) const
+    {
+        if (!m_met || edit.key != m_key)
+            return false;
+        edit.outcome = kKXCONotTried;
+        edit.reason = PMString();
+        return true;
+    }
+    // After edit ended its source's edits: whether it was the first lock held past the wait,
+    // which ends its record's edits only.
+    bool TakesFirst(const KXCOFieldEdit& edit)
+    {
+        if (m_met || edit.outcome != kKXCORecordLocked)
+            return false;
+        m_met = true;
+        m_key = edit.key;
+        return true;
+    }
+
+private:
+    bool m_met = false;
+    PMString m_key;
+};
+
 // The edits after edits[ended], which ended the source's edits: not tried after a lock held past
 // the wait (or a cancelled wait); not tried after a connection lost under a statement (lost),
 // whatever became of that edit, with the reason naming that edit and the loss (lostWords); else

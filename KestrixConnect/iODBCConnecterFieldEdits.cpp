@@ -381,9 +381,13 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     const Login login{user, password, dataSource};
     ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
                           wait);
+    // SQLite's lock is the whole database's: it ends the edits at once.
+    OneRecordLocked locked;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
+        if (locked.Holds(edit))
+            continue;
         if (!Contains(*columns, edit.field.GetUTF16String()))
         {
             edit.outcome = kKXCONoSuchField;
@@ -391,7 +395,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
                           idField;
             continue;
         }
-        if (writer.Make(edit))
+        if (writer.Make(edit) || (connection.Driver() == DriverKind::kMariaDB &&
+                                  !connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
                                 PMString(connection.LastDiagnostic().empty()
