@@ -60,8 +60,8 @@ inline constexpr int32 kKXCOConnectionLost = 12;
 // in place. Not written, nor the update's other edits; the other program's save is kept.
 inline constexpr int32 kKXCOBeingWritten = 13;
 // Written, but the server stored another value than it was given, not the same in the field's
-// type (it rounded or cut it: its warnings after the write; a trigger; a generated column's own
-// value); the reason is the server's words (empty where it gave none), `now` what it stored.
+// type, in a form of its own (it rounded it: its note after the write; a trigger changed it); the
+// reason is the server's words (empty where it gave none), `now` what it stored.
 inline constexpr int32 kKXCOWrittenChanged = 14;
 // Stored cut: the server kept a part of the value (a text longer than its field, a number cut at
 // a comma, a name its ENUM does not list) and warned. The field holds damaged data, not the value
