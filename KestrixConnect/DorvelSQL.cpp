@@ -125,7 +125,6 @@ bool RefusesEveryWrite(unsigned int error)
     switch (error)
     {
     case ER_TABLEACCESS_DENIED_ERROR:
-    case ER_COLUMNACCESS_DENIED_ERROR:
     case ER_DBACCESS_DENIED_ERROR:
     case ER_ACCESS_DENIED_ERROR:
     case ER_SPECIFIC_ACCESS_DENIED_ERROR:
@@ -136,6 +135,15 @@ bool RefusesEveryWrite(unsigned int error)
     default:
         return false;
     }
+}
+
+int32 RefusalOfWrite(unsigned int error)
+{
+    // A privilege on some columns only refuses the fields it does not name: the account's
+    // other fields take their edits.
+    if (error == ER_COLUMNACCESS_DENIED_ERROR)
+        return kKXCOFieldRefused;
+    return RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused;
 }
 
 bool IsLockWait(unsigned int error)
@@ -205,7 +213,7 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
                 match, params.front(), nullptr);
             return {lost.outcome, PMString(lost.reason)};
         }
-        return {RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused, reason};
+        return {RefusalOfWrite(error), reason};
     }
     if (connection.AffectedRows() == 0)
         return {kKXCONoSuchRecord, PMString("No record with the key " + keyText)};

@@ -16,6 +16,9 @@
 // How a server error bears on writes: one by which the server refuses this connection every
 // write (no right to update, a read-only server or table), a lock wait run out, a connection lost.
 bool RefusesEveryWrite(unsigned int error);
+// What a server error refusing a write refuses: every write (kKXCOWriteRefused), the field to
+// this account (kKXCOFieldRefused), or the value (kKXCOValueRefused).
+int32 RefusalOfWrite(unsigned int error);
 bool IsLockWait(unsigned int error);
 bool IsConnectionLost(unsigned int error);
 

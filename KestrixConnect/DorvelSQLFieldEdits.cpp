@@ -16,6 +16,8 @@
 
 #include <mysqld_error.h>
 
+#include <cstdlib>
+
 using namespace DorvelSQL;
 
 namespace
@@ -107,7 +109,7 @@ public:
         if (!Run(sql, params, nullptr))
         {
             if (!_c.AnswerLost())
-                return Failed(edit);
+                return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
             const LostWrite lost =
                 WriteAfterLostAnswer(_c, _login, _table, field, number, match, value, &exact);
@@ -117,8 +119,13 @@ public:
             return false;
         }
         if (_c.AffectedRows() > 0)
-            return Stored(edit, value, ReadBackOf(_table, field, number, match, value),
-                          {reading, match.params});
+        {
+            Stored(edit, value, ReadBackOf(_table, field, number, match, value),
+                   {reading, match.params}, number);
+            if (edit.outcome == kKXCOStoredCut)
+                PutBack(edit, field, match, now ? &exact : nullptr);
+            return true;
+        }
         // Changed between the read and the write (the write waited for the other session's
         // transaction, which changed it): read again to tell what it holds.
         read = Rows();
@@ -158,22 +165,64 @@ private:
     // A server that refuses the comparison (a type it cannot compare with a text) is read without
     // it (plain: the field and its bytes).
     bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
-                const ReadBack& plain)
+                const ReadBack& plain, bool number)
     {
+        const bool warned = _c.Warnings() > 0;
         std::string words;
+        KXCOStoredValue::Warned how = KXCOStoredValue::Warned::kNothing;
         Rows warnings;
-        if (_c.Warnings() > 0 && _c.Run("SHOW WARNINGS", {}, &warnings))
+        if (warned && _c.Run("SHOW WARNINGS", {}, &warnings))
+        {
             words = MessagesOf(warnings);
+            how = WarnedOf(warnings);
+        }
+        else if (warned)
+            how = KXCOStoredValue::Warned::kCut; // not told how: the worst is assumed
         Rows back;
         const bool read = Run(readBack.sql, readBack.params, &back) ||
                           (!_c.AnswerLost() && Run(plain.sql, plain.params, &back));
         if (!read || back.rows.empty() || back.rows.front().empty())
-            return Told(edit, kKXCOWritten, std::string());
+            return warned ? Told(edit, kKXCOMayBeWritten, KXCOStoredValue::WarnedNotReadBack(words))
+                          : Told(edit, kKXCOWritten, std::string());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
+        _storedExact = back.rows.front().size() > 1 ? back.rows.front()[1] : Value();
         const int32 outcome = KXCOStoredValue::StoredOutcome(
-            stored == Value(sent.text), !words.empty(), ComparisonOf(back, sent, _c.Warnings()));
+            stored == Value(sent.text), how, ComparisonOf(back, sent, _c.Warnings()));
+        if (outcome == kKXCOStoredCut)
+            words = KXCOStoredValue::WithNumberForm(words, edit, number);
         return Told(edit, outcome, outcome == kKXCOWritten ? std::string() : words);
+    }
+
+    // A value the server stored cut is damaged data: the field takes back the bytes it held
+    // (held: their hexadecimal digits; nullptr for a NULL), while it holds the cut value the
+    // write left. The reason tells whether it did.
+    void PutBack(KXCOFieldEdit& edit, const std::string& field, const KXCOSearch::Condition& match,
+                 const Value* held)
+    {
+        const std::string exactForm = "HEX(CAST(" + field + " AS BINARY))";
+        std::vector<std::string> params;
+        std::string sql = "UPDATE " + _table + " SET " + field + " = ";
+        if (held != nullptr && *held)
+        {
+            sql += "UNHEX(?)";
+            params.push_back(**held);
+        }
+        else
+            sql += "NULL";
+        sql += match.sql;
+        params.insert(params.end(), match.params.begin(), match.params.end());
+        if (_storedExact)
+        {
+            sql += " AND " + exactForm + " = ?";
+            params.push_back(*_storedExact);
+        }
+        const bool putBack = Run(sql, params, nullptr) && _c.AffectedRows() > 0;
+        const std::string words = edit.reason.GetUTF8String();
+        edit.reason = PMString(words + (words.empty() ? "" : "; ") +
+                               (putBack ? "the field was given back the value it held"
+                                        : "the field could not be given back the value it held (" +
+                                              _c.LastError() + ")"));
     }
 
     bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)
@@ -189,7 +238,7 @@ private:
         return Told(edit, kKXCORecordChanged, "The record was changed by someone else.");
     }
 
-    bool Failed(KXCOFieldEdit& edit)
+    bool Failed(KXCOFieldEdit& edit, bool number = false)
     {
         const unsigned int error = _c.LastErrorNumber();
         edit.reason = PMString(_c.LastError());
@@ -199,13 +248,15 @@ private:
             edit.reason = PMString(KXCOLockWords(_c.LastError()) + "; " + _wait.Words());
             return false;
         }
-        if (_c.AnswerLost() || RefusesEveryWrite(error))
+        if (_c.AnswerLost())
         {
-            edit.outcome = _c.AnswerLost() ? kKXCOConnectionLost : kKXCOWriteRefused;
+            edit.outcome = kKXCOConnectionLost;
             return false;
         }
-        edit.outcome = kKXCOValueRefused;
-        return true;
+        edit.outcome = RefusalOfWrite(error);
+        if (edit.outcome == kKXCOValueRefused)
+            edit.reason = PMString(KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number));
+        return edit.outcome != kKXCOWriteRefused;
     }
 
     Connection& _c;
@@ -213,6 +264,7 @@ private:
     std::string _table, _id;
     ColumnKind _idKind;
     KXCOLockWait& _wait;
+    Value _storedExact; // the bytes of the last value read back, in hexadecimal digits
 };
 
 } // namespace
@@ -293,6 +345,19 @@ KXCOStoredValue::Comparison DorvelSQL::ComparisonOf(const Rows& readBack, const 
     return {same && *same == "1", warnings > 0};
 }
 
+KXCOStoredValue::Warned DorvelSQL::WarnedOf(const Rows& warnings)
+{
+    // SHOW WARNINGS: Level, Code, Message.
+    KXCOStoredValue::Warned how = KXCOStoredValue::Warned::kNothing;
+    for (const Row& warning : warnings.rows)
+        if (warning.size() >= 2 && warning[0] && warning[1])
+            how = KXCOStoredValue::Worse(
+                how, KXCOStoredValue::WarnedBy(*warning[0], unsigned(std::atoi(warning[1]->c_str()))));
+        else
+            how = KXCOStoredValue::Worse(how, KXCOStoredValue::Warned::kCut);
+    return how;
+}
+
 std::string DorvelSQL::MessagesOf(const Rows& warnings)
 {
     // SHOW WARNINGS: Level, Code, Message.
@@ -352,9 +417,12 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                            PMString("Unknown table or field: " + tableName + " " + id));
     const Login login{host, port, user, password, database};
     FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
+    OneRecordLocked locked;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
+        if (locked.Holds(edit))
+            continue;
         if (!Contains(*fields, edit.field.GetUTF8String()))
         {
             edit.outcome = kKXCONoSuchField;
@@ -364,7 +432,8 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
         }
         const std::string name = edit.field.GetUTF8String();
         if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
-                        KindOfField(*fields, kinds, name) == ColumnKind::Number))
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number) ||
+            (!connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
                                 PMString(connection.LastError()));

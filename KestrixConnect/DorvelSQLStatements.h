@@ -61,6 +61,8 @@ KXCOStoredValue::Comparison ComparisonOf(const Rows& readBack, const Parameter& 
 
 // The messages of SHOW WARNINGS' rows, joined by "; ".
 std::string MessagesOf(const Rows& warnings);
+// What SHOW WARNINGS' rows say the server did to a value written.
+KXCOStoredValue::Warned WarnedOf(const Rows& warnings);
 
 // Keys asked in one statement of a batch: two parameters each at most.
 inline constexpr std::size_t kKeysPerStatement = 100;

@@ -22,8 +22,8 @@ inline constexpr ErrorCode kKXCONoConnectionError = 0xEEDA8;
 
 // What UpdateRecordField answers: the value was written, or why it was not.
 inline constexpr int32 kKXCOWritten = 0;
-// The source takes no writes from this connection (a user without the right to update, a
-// read-only database, file or folder): no other value will be taken either.
+// The source takes no writes from this connection (a user without the right to update the table,
+// a read-only database, file or folder): no other value will be taken either.
 inline constexpr int32 kKXCOWriteRefused = 1;
 // The source cannot be reached (no connection, no file base, a data source or table missing).
 inline constexpr int32 kKXCONotReached = 2;
@@ -38,7 +38,9 @@ inline constexpr int32 kKXCOValueRefused = 6;
 inline constexpr int32 kKXCORecordChanged = 7;
 // The record holds the edit's value already: nothing was written.
 inline constexpr int32 kKXCOAlreadyHeld = 8;
-// Not tried: a lock of the same source was held past the wait before this edit's turn.
+// Not tried: a lock of the same record (or a second lock of the same source) was held past the
+// wait before this edit's turn, or the answer to an earlier edit was lost (the reason then names
+// that edit and the loss).
 inline constexpr int32 kKXCONotTried = 9;
 // The wait for another session's lock on the record (or its table, or the file base) was
 // cancelled, by the person or the script's limit: not written; the rest of the source not tried.
@@ -58,9 +60,19 @@ inline constexpr int32 kKXCOConnectionLost = 12;
 // in place. Not written, nor the update's other edits; the other program's save is kept.
 inline constexpr int32 kKXCOBeingWritten = 13;
 // Written, but the server stored another value than it was given, not the same in the field's
-// type (it rounded or cut it: its warnings after the write; a trigger; a generated column's own
-// value); the reason is the server's words (empty where it gave none), `now` what it stored.
+// type, in a form of its own (it rounded it: its note after the write; a trigger changed it); the
+// reason is the server's words (empty where it gave none), `now` what it stored.
 inline constexpr int32 kKXCOWrittenChanged = 14;
+// Stored cut: the server kept a part of the value (a text longer than its field, a number cut at
+// a comma, a name its ENUM does not list) and warned. The field holds damaged data, not the value
+// typed: not written. `now` is what it holds, the reason the server's words.
+inline constexpr int32 kKXCOStoredCut = 15;
+// Ignored: the server kept the field's own value (a generated column's) and warned: not written.
+// `now` is what it holds, the reason the server's words.
+inline constexpr int32 kKXCOValueIgnored = 16;
+// This account may not update this field (a privilege on some columns only): not written; the
+// other fields take their edits.
+inline constexpr int32 kKXCOFieldRefused = 17;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value
@@ -148,7 +160,9 @@ public:
     // connection; a file base's edits are made in one rewrite of the file, under the suite's
     // lock on it, in a file checked to be still the one read when it is put in place. A lock
     // is waited for once (10 s at most, less when cancelled or the calling script must stop):
-    // the edits after one held past the wait are not tried.
+    // a server record's lock held past the wait refuses that record's edits only, the other
+    // records are tried without a wait of their own; after a second lock, a cancelled wait or a
+    // file base's lock the edits are not tried.
     virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
     // Why the last read of the data by GetGroupDataLoop or GetColumnsAndGroupDataLoop of this
     // object failed: for a "mySQL" or "ODBC" base, one sentence naming the base as

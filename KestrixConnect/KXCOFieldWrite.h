@@ -32,9 +32,41 @@ inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int
     }
 }
 
+// A record's lock held past the wait refuses that record's edits only: the source's other records
+// are still tried, each without a wait of its own (the one wait was spent). A second lock (a
+// table's, or many records') ends the source's edits (TellTheRestAfter).
+class OneRecordLocked
+{
+public:
+    // Whether edit is of the record whose lock was met: then told not tried.
+    bool Holds(KXCOFieldEdit& edit) const
+    {
+        if (!m_met || edit.key != m_key)
+            return false;
+        edit.outcome = kKXCONotTried;
+        edit.reason = PMString();
+        return true;
+    }
+    // After edit ended its source's edits: whether it was the first lock held past the wait,
+    // which ends its record's edits only.
+    bool TakesFirst(const KXCOFieldEdit& edit)
+    {
+        if (m_met || edit.outcome != kKXCORecordLocked)
+            return false;
+        m_met = true;
+        m_key = edit.key;
+        return true;
+    }
+
+private:
+    bool m_met = false;
+    PMString m_key;
+};
+
 // The edits after edits[ended], which ended the source's edits: not tried after a lock held past
-// the wait (or a cancelled wait), told with the loss (lostWords) after a connection lost under a statement (lost),
-// whatever became of that edit, else as that edit (a source gone, or refusing every write).
+// the wait (or a cancelled wait); not tried after a connection lost under a statement (lost),
+// whatever became of that edit, with the reason naming that edit and the loss (lostWords); else
+// as that edit (a source gone, or refusing every write).
 inline void TellTheRestAfter(std::vector<KXCOFieldEdit>& edits, std::size_t ended, bool lost,
                              const PMString& lostWords)
 {
@@ -42,7 +74,11 @@ inline void TellTheRestAfter(std::vector<KXCOFieldEdit>& edits, std::size_t ende
     if (edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled)
         TellTheRest(edits, ended + 1, kKXCONotTried, PMString());
     else if (lost)
-        TellTheRest(edits, ended + 1, kKXCOConnectionLost, lostWords);
+        TellTheRest(edits, ended + 1, kKXCONotTried,
+                    PMString("the answer to the edit of the record \"" +
+                             edit.key.GetUTF8String() + "\", field \"" +
+                             edit.field.GetUTF8String() + "\" before it was lost (" +
+                             lostWords.GetUTF8String() + ")"));
     else
         TellTheRest(edits, ended + 1, edit.outcome, PMString(edit.reason));
 }

@@ -16,13 +16,64 @@ Condition ServerCondition(const std::string& quotedField, bool number)
     return {quotedField + " = CONVERT(? USING utf8mb4) COLLATE utf8mb4_bin", 1};
 }
 
-int32 StoredOutcome(bool asSent, bool warnedByWrite, const Comparison& inType)
+Warned WarnedBy(std::string_view level, unsigned code)
+{
+    // MariaDB's and MySQL's "The value specified for generated column ... has been ignored".
+    constexpr unsigned kGeneratedColumnIgnored = 1906, kGeneratedColumnIgnoredMySQL = 3105;
+    if (code == kGeneratedColumnIgnored || code == kGeneratedColumnIgnoredMySQL)
+        return Warned::kIgnored;
+    return level == "Note" ? Warned::kReformed : Warned::kCut;
+}
+
+Warned Worse(Warned a, Warned b)
+{
+    return a < b ? b : a;
+}
+
+int32 StoredOutcome(bool asSent, Warned warned, const Comparison& inType)
 {
     if (asSent)
         return kKXCOWritten;
-    if (warnedByWrite)
+    switch (warned)
+    {
+    case Warned::kIgnored:
+        return kKXCOValueIgnored;
+    case Warned::kCut:
+        return kKXCOStoredCut;
+    case Warned::kReformed:
         return kKXCOWrittenChanged;
+    case Warned::kNothing:
+        break;
+    }
     return inType.Same() ? kKXCOWritten : kKXCOWrittenChanged;
+}
+
+std::string WarnedNotReadBack(const std::string& words)
+{
+    return "The server warned as it stored the value" +
+           (words.empty() ? std::string() : " (" + words + ")") +
+           ", and the field could not be read back: it may have been stored otherwise than "
+           "typed.";
+}
+
+std::string NumberFormHint(const std::string& field, const std::u16string& typed)
+{
+    const std::size_t comma = typed.find(u',');
+    if (comma == std::u16string::npos || comma == 0 || comma + 1 == typed.size() ||
+        typed.find(u',', comma + 1) != std::u16string::npos)
+        return {};
+    std::string point;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+    {
+        const char16_t c = typed[i];
+        if (i == comma)
+            point += '.';
+        else if ((c >= u'0' && c <= u'9') || (i == 0 && c == u'-'))
+            point += char(c);
+        else
+            return {};
+    }
+    return "the field \"" + field + "\" takes a number with a decimal point, as \"" + point + "\"";
 }
 
 int32 LostOutcome(bool asSent, const Comparison& inType, std::optional<bool> unchanged)
@@ -41,6 +92,14 @@ std::string ReadAgainMayBeWritten(const std::string& lost, const std::string& no
            now +
            "\", not the value as typed: the server may have stored it so, or someone else "
            "changed it; it may have been written.";
+}
+
+std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number)
+{
+    const std::string hint =
+        number ? NumberFormHint(edit.field.GetUTF8String(), edit.value.GetUTF16String())
+               : std::string();
+    return hint.empty() ? words : words + (words.empty() ? "" : "; ") + hint;
 }
 
 } // namespace KXCOStoredValue

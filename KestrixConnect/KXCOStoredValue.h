@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace KXCOStoredValue
 {
@@ -38,10 +39,36 @@ struct Comparison
     bool Same() const { return same == true && !warned; }
 };
 
+// What a server's warnings on a write say it did to the value: nothing, reformed it in its own
+// terms (a note: a DECIMAL rounded to its places), cut it (a warning: a text longer than its
+// field, a number cut at a comma, a name an ENUM does not list), or ignored it (a generated
+// column keeps its own value). The worst of a write's warnings counts.
+enum class Warned
+{
+    kNothing,
+    kReformed,
+    kCut,
+    kIgnored,
+};
+// One warning of SHOW WARNINGS, by its Level ("Note", "Warning", "Error") and Code.
+Warned WarnedBy(std::string_view level, unsigned code);
+Warned Worse(Warned a, Warned b);
+
 // What a write the server made came to, by the field read back after it: written where it holds
-// the value as sent or the same in its type (the type's own form of it); else stored otherwise
-// than typed, kKXCOWrittenChanged (the server's warnings, a trigger, a generated column).
-int32 StoredOutcome(bool asSent, bool warnedByWrite, const Comparison& inType);
+// the value as sent or the same in its type (the type's own form of it); not written where the
+// server cut the value (kKXCOStoredCut) or kept the field's own (kKXCOValueIgnored); else stored
+// otherwise than typed, kKXCOWrittenChanged (a note, a trigger).
+int32 StoredOutcome(bool asSent, Warned warned, const Comparison& inType);
+
+// The sentence of a write the server warned of whose field could not be read back: what it
+// stored is not known. words: the server's (empty where it could not tell them).
+std::string WarnedNotReadBack(const std::string& words);
+
+// Where a number field refused or cut a value typed with a decimal comma ("19,90"): the words
+// saying the form it takes ("19.90"); empty for any other value.
+std::string NumberFormHint(const std::string& field, const std::u16string& typed);
+// words, followed by that hint ("; ...") where the edit of a number field has one.
+std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number);
 
 // What a write whose answer was lost came to, by the field read again: written where it holds the
 // value as sent or the same in its type; not made (kKXCOConnectionLost) where the comparison

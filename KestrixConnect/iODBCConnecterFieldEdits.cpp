@@ -12,6 +12,7 @@
 #include "iODBCConnecterParts.h"
 #include "iODBCConnection.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -94,7 +95,7 @@ public:
         if (!Run(sql, params, nullptr, &changed))
         {
             if (!_c.AnswerLost())
-                return Failed(edit);
+                return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
             const LostWrite lost =
                 WriteAfterLostAnswer(_c, _login, _table, field, number, match, keys, value, &exact);
@@ -106,11 +107,20 @@ public:
         // What the driver told of the update (MariaDB's tells so a strict server's refusal of
         // the value, an error of the warning class), else the server's warnings.
         const std::string told = _c.LastInformation();
-        const std::string words = told.empty() ? ServerWarnings() : told;
+        KXCOStoredValue::Warned how = KXCOStoredValue::Warned::kNothing;
+        const std::string warnings = ServerWarnings(how);
+        const std::string words = told.empty() ? warnings : told;
+        if (!told.empty() && how == KXCOStoredValue::Warned::kNothing)
+            how = KXCOStoredValue::Warned::kCut; // not told how: the worst is assumed
         const ReadBack readBack = ReadBackOf(_c, _table, field, number, match, keys, value);
         const ReadBack plain{read, keys};
         if (changed > 0)
-            return Stored(edit, value, readBack, plain, words);
+        {
+            Stored(edit, value, readBack, plain, words, how, number);
+            if (edit.outcome == kKXCOStoredCut)
+                PutBack(edit, field, match, keys, now ? &exact : nullptr);
+            return true;
+        }
         // Not changed: the server refused the value, another connection changed the field
         // first, the record went, or the driver counts changed rows only and the update left
         // the field's bytes as they were (read again to tell).
@@ -126,15 +136,18 @@ public:
         if (now && exact ? found.rows.front()[1] != exact : later.has_value())
             return Changed(edit, later);
         if (!told.empty())
-            return Told(edit, kKXCOValueRefused, RefusedSentence(_source, told));
+            return Told(edit, kKXCOValueRefused,
+                        WithNumberHint(edit, number, EditRefusedWords(_source, told)));
         // The update was made and changed no byte: the value typed is the field's in the form
         // its type keeps (a CHAR's trailing blanks, a DECIMAL's "19.90" for "19.9"), or the
         // server kept the field's own value (a generated column's, in a lenient sql_mode; a
         // trigger's).
         edit.now = RecordForm(later);
-        if (ComparisonOf(_c, found, value).Same())
-            return Told(edit, kKXCOWritten, PMString());
-        return Told(edit, kKXCOWrittenChanged, PMString(words));
+        const int32 outcome = KXCOStoredValue::StoredOutcome(
+            false, how,
+            how != KXCOStoredValue::Warned::kNothing ? KXCOStoredValue::Comparison{}
+                                                     : ComparisonOf(_c, found, value));
+        return Told(edit, outcome, outcome == kKXCOWritten ? PMString() : PMString(words));
     }
 
 private:
@@ -162,16 +175,35 @@ private:
     }
 
     // A MariaDB server's warnings of the last statement, joined by "; " (its driver does not
-    // tell them); empty elsewhere.
-    std::string ServerWarnings()
+    // tell them), and how the worst of them says the value was stored; empty elsewhere.
+    std::string ServerWarnings(KXCOStoredValue::Warned& how)
     {
         std::string words;
         Rows warnings;
-        if (_c.Driver() == DriverKind::kMariaDB && _c.Run(u"SHOW WARNINGS", {}, &warnings))
+        if (_c.Driver() != DriverKind::kMariaDB)
+            return words;
+        if (!_c.Run(u"SHOW WARNINGS", {}, &warnings))
+            how = KXCOStoredValue::Warned::kCut; // not told: the worst is assumed
+        else
             for (const Row& warning : warnings.rows)
+            {
+                // Level, Code, Message.
                 if (warning.size() >= 3 && warning[2])
                     words += (words.empty() ? "" : "; ") + UTF8(*warning[2]);
+                how = KXCOStoredValue::Worse(
+                    how, warning.size() >= 2 && warning[0] && warning[1]
+                             ? KXCOStoredValue::WarnedBy(UTF8(*warning[0]),
+                                                         unsigned(std::atoi(UTF8(*warning[1]).c_str())))
+                             : KXCOStoredValue::Warned::kCut);
+            }
         return words;
+    }
+
+    // A refusal's words, with the form a number field takes where the value typed has a decimal
+    // comma.
+    static PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
+    {
+        return PMString(KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number));
     }
 
     // The read back of a written field into rows; where the data source refuses its comparison
@@ -191,20 +223,61 @@ private:
     // and where the server changed the value (rounded, cut: its warnings; a trigger), its words
     // where it gave any.
     bool Stored(KXCOFieldEdit& edit, const Parameter& sent, const ReadBack& readBack,
-                const ReadBack& plain, const std::string& words)
+                const ReadBack& plain, const std::string& words, KXCOStoredValue::Warned how,
+                bool number)
     {
+        const bool warned = how != KXCOStoredValue::Warned::kNothing;
         Rows back;
         if (!ReadBackInto(back, readBack, plain) || back.rows.empty() || back.rows.front().empty())
-            return Told(edit, kKXCOWritten, PMString());
+            return warned ? Told(edit, kKXCOMayBeWritten,
+                                 PMString(KXCOStoredValue::WarnedNotReadBack(words)))
+                          : Told(edit, kKXCOWritten, PMString());
         const Value stored = back.rows.front().front();
         edit.now = RecordForm(stored);
+        _storedExact = back.rows.front().size() > 1 ? back.rows.front()[1] : Value();
         const bool asSent = stored == Value(sent.text);
         // The comparison only where it counts (it may cost a statement).
-        const int32 outcome =
-            KXCOStoredValue::StoredOutcome(asSent, !words.empty(),
-                                           asSent || !words.empty() ? KXCOStoredValue::Comparison{}
-                                                                    : ComparisonOf(_c, back, sent));
-        return Told(edit, outcome, outcome == kKXCOWritten ? PMString() : PMString(words));
+        const int32 outcome = KXCOStoredValue::StoredOutcome(
+            asSent, how,
+            asSent || warned ? KXCOStoredValue::Comparison{} : ComparisonOf(_c, back, sent));
+        if (outcome == kKXCOWritten)
+            return Told(edit, outcome, PMString());
+        return Told(edit, outcome,
+                    outcome == kKXCOStoredCut ? WithNumberHint(edit, number, PMString(words))
+                                              : PMString(words));
+    }
+
+    // A value a MariaDB server stored cut is damaged data: the field takes back the bytes it held
+    // (held: their hexadecimal digits; nullptr for a NULL), while it holds the cut value the
+    // write left. The reason tells whether it did.
+    void PutBack(KXCOFieldEdit& edit, const std::u16string& field, const std::u16string& match,
+                 const std::vector<std::u16string>& keys, const Value* held)
+    {
+        if (_c.Driver() != DriverKind::kMariaDB)
+            return;
+        std::vector<std::u16string> params;
+        std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ";
+        if (held != nullptr && *held)
+        {
+            sql += u"UNHEX(?)";
+            params.push_back(**held);
+        }
+        else
+            sql += u"NULL";
+        sql += match;
+        params.insert(params.end(), keys.begin(), keys.end());
+        if (_storedExact)
+        {
+            sql += u" AND " + _c.ExactForm(field) + u" = ?";
+            params.push_back(*_storedExact);
+        }
+        SQLLEN changed = 0;
+        const bool putBack = Run(sql, params, nullptr, &changed) && changed > 0;
+        const std::string words = edit.reason.GetUTF8String();
+        edit.reason = PMString(words + (words.empty() ? "" : "; ") +
+                               (putBack ? "the field was given back the value it held"
+                                        : "the field could not be given back the value it held" +
+                                              DiagnosticOf(_c)));
     }
 
     static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
@@ -220,7 +293,7 @@ private:
         return Told(edit, kKXCORecordChanged, PMString("The record was changed by someone else."));
     }
 
-    bool Failed(KXCOFieldEdit& edit)
+    bool Failed(KXCOFieldEdit& edit, bool number = false)
     {
         const std::string diagnostic = DiagnosticOf(_c);
         if (_c.AnswerLost())
@@ -240,8 +313,13 @@ private:
                                    ".");
             return false;
         }
-        edit.reason = RefusedSentence(_source, _c.LastDiagnostic());
-        return edit.outcome != kKXCOWriteRefused;
+        if (edit.outcome == kKXCOWriteRefused)
+        {
+            edit.reason = RefusedSentence(_source, _c.LastDiagnostic());
+            return false;
+        }
+        edit.reason = WithNumberHint(edit, number, EditRefusedWords(_source, _c.LastDiagnostic()));
+        return true;
     }
 
     Connection& _c;
@@ -252,6 +330,7 @@ private:
     std::string _source;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
+    Value _storedExact; // the exact form of the last value read back
 };
 
 } // namespace
@@ -302,9 +381,13 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     const Login login{user, password, dataSource};
     ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
                           wait);
+    // SQLite's lock is the whole database's: it ends the edits at once.
+    OneRecordLocked locked;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
+        if (locked.Holds(edit))
+            continue;
         if (!Contains(*columns, edit.field.GetUTF16String()))
         {
             edit.outcome = kKXCONoSuchField;
@@ -312,9 +395,12 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
                           idField;
             continue;
         }
-        if (writer.Make(edit))
+        if (writer.Make(edit) || (connection.Driver() == DriverKind::kMariaDB &&
+                                  !connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),
-                                AnswerLostSentence(source, connection));
+                                PMString(connection.LastDiagnostic().empty()
+                                             ? std::string("no answer")
+                                             : KXCOLockWords(connection.LastDiagnostic())));
     }
 }

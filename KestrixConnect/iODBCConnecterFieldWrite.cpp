@@ -62,7 +62,7 @@ int32 KXCOODBC::RefusalOf(const std::string& diagnostic, DriverKind driver, SQLI
     // The server's or database's own error tells whether only this value is refused (a
     // generated column, a constraint) or every write (rights, a read-only database).
     if (driver == DriverKind::kMariaDB && IsServerError(native))
-        return RefusesEveryWrite(unsigned(native)) ? kKXCOWriteRefused : kKXCOValueRefused;
+        return RefusalOfWrite(unsigned(native));
     if (driver == DriverKind::kSQLite && native != 0)
         return SQLiteRefusesEveryWrite(native) ? kKXCOWriteRefused : kKXCOValueRefused;
     return kKXCOWriteRefused;
@@ -91,6 +91,11 @@ PMString KXCOODBC::RefusedSentence(const std::string& source, const std::string&
 {
     return PMString("The data source refused the update: " + source + " did not take it" +
                     (words.empty() ? std::string() : " (" + words + ")") + ".");
+}
+
+PMString KXCOODBC::EditRefusedWords(const std::string& source, const std::string& words)
+{
+    return PMString(source + (words.empty() ? std::string(" gave no words") : " said: " + words));
 }
 
 WideString KXCOODBC::RecordForm(const Value& value)

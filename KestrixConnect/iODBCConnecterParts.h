@@ -57,8 +57,8 @@ int32 SpecificRecordOn(Connection& connection, const PMString& table,
 
 // What a refused UPDATE means, by the driver's first diagnostic ("SQLSTATE 23000: ...") and its
 // native error: a value the table refuses (integrity or data classes; through MariaDB's driver
-// any server error but those by which it refuses every write, DorvelSQL.h's RefusesEveryWrite, so
-// a generated column refuses only its value; through SQLite's any result code but those of a
+// any server error but those by which it refuses every write, DorvelSQL.h's RefusalOfWrite, so
+// a generated column refuses only its value and a column privilege only its field; through SQLite's any result code but those of a
 // database that takes no write), a lock held past the driver's wait, or a data source that takes
 // no writes (rights, a read-only database; every other driver's refusal).
 int32 RefusalOf(const std::string& diagnostic, DriverKind driver = DriverKind::kOther,
@@ -77,6 +77,8 @@ std::string DiagnosticOf(const Connection& connection);
 PMString AnswerLostSentence(const std::string& source, const Connection& connection);
 // "The data source refused the update: <source> did not take it (words).".
 PMString RefusedSentence(const std::string& source, const std::string& words);
+// The words of one edit's refusal, which its caller names as refused: "<source> said: words".
+PMString EditRefusedWords(const std::string& source, const std::string& words);
 
 // A field's value as record text gives it (CR, TAB and LF as markers, NULL as nothing).
 WideString RecordForm(const Value& value);

@@ -2,14 +2,17 @@
 // and what it tells the user afterwards.
 //
 // Each source (a settings text) is checked once before the pass first reaches it; one that
-// cannot be read shows its back end's alert once and is not reached again. A file base is read
+// cannot be read is told once, in the pass's alert, and is not reached again. A file base is read
 // once a pass; a server is reached over one connection for its reads. An edited value is written
 // only when its record still holds what the page was merged from: a value someone else changed
-// since stays in the base and the edit on the page. A source that refuses a write (a user
-// without the right, a read-only file or folder) shows the refusal once and takes no further
-// value in the pass; a record or field that left the base and a lock held past the wait are
-// named with the page, the key and the field. Report() ends the pass with one alert that counts
-// the edits written (by source) and not written.
+// since stays in the base and the edit on the page. A source that refuses every write (a user
+// without the right to update the table, a read-only file or folder) shows the refusal once and
+// takes no further value in the pass; a refusal of one value or field (a constraint, a column
+// the account may not update), a value the server cut or ignored, edits of one field that
+// disagree, a record or field that left the base and a lock held past the wait are named with
+// the page, the key and the field. Report() ends the pass with one alert that counts the edits
+// written (by source) and not written. (The pass's reads are in KXSQLWriteBackReads.cpp, its
+// outcomes and alert in KXSQLWriteBackReport.cpp.)
 #pragma once
 
 #include "KXSQLGetSetPrefs.h"
@@ -148,6 +151,7 @@ private:
     struct Source
     {
         PMString settings;
+        bool fileBase = false; // a file base's settings, else a server's or data source's
         bool reachable = true;
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
@@ -163,8 +167,8 @@ private:
     };
     Source& SourceOf(const PMString& settings);
     // Marks the source as not reached, with the cause the connector gives (asked once more
-    // unless given); alert: whether to show the back end's alert.
-    void NotReached(Source& source, PMString cause, bool alert);
+    // unless given); the report tells it, no alert of the back end's.
+    void NotReached(Source& source, PMString cause);
     // A lock the check met (lockedAtCheck) becomes the source's lock, named with key's edit;
     // false when the check met none.
     bool LockedAtCheck(Source& source, const PMString& key);
@@ -189,8 +193,12 @@ private:
     {
         WideString held, value, header, record;
     };
+    // A value of field in the record of write, as the page shows it, quoted.
+    static std::string Shown(const ToWrite& write, const PMString& field, const WideString& value);
     // Writes edits of one source in one call of the connector and tells each outcome.
     struct Kept;
+    // Edits of one field of one record that disagree: none is written, each is named.
+    void NameDisagreeingEdits();
     void WriteKept(Source& source, const std::vector<Kept*>& kept);
     // What became of one edit as the connector answered it: counted or named.
     Outcome Took(Source& source, const PMString& key, const PMString& field, const ToWrite& write,

@@ -355,6 +355,40 @@ TEST_F(FieldEdits, AColleaguesCommitDuringTheWaitIsKept)
     }
 }
 
+// A colleague holds one record locked past the wait (its transaction open): that record's edits
+// are refused, told locked or not tried, and the other records' edits are written, each without
+// a wait of its own, on both roads to the server.
+TEST_F(FieldEdits, ALockOfOneRecordRefusesOnlyItsEdits)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        if (road == "kxsqlite")
+            continue; // SQLite's lock is the whole database's
+        SCOPED_TRACE(road);
+        Seed();
+        Colleague colleague(server->Port());
+        ASSERT_TRUE(colleague.Run("START TRANSACTION;"
+                                  " SELECT * FROM fe_items WHERE Code = 'W2' FOR UPDATE;"));
+        std::vector<KXCOFieldEdit> edits = {
+            {"W1", "Name", WideString("Lamp"), WideString("Lamp 2")},
+            {"W2", "Name", WideString("Desk"), WideString("Desk 2")},
+            {"W2", "Note", WideString(""), WideString("new")},
+            {"W3", "Name", WideString("Chair"), WideString("Stool")},
+        };
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        ASSERT_TRUE(colleague.Run("ROLLBACK;"));
+        const std::vector<int32> outcomes = {edits[0].outcome, edits[1].outcome, edits[2].outcome,
+                                             edits[3].outcome};
+        EXPECT_EQ(outcomes, (std::vector<int32>{kKXCOWritten, kKXCORecordLocked, kKXCONotTried,
+                                                kKXCOWritten}));
+        EXPECT_NE(edits[1].reason.GetUTF8String().find("Lock wait timeout"), std::string::npos)
+            << edits[1].reason.GetUTF8String();
+        EXPECT_EQ(Record(settings, "W1"), "W1\rLamp 2\ra<br>b\r");
+        EXPECT_EQ(Record(settings, "W2"), "W2\rDesk\r\r");
+        EXPECT_EQ(Record(settings, "W3"), "W3\rStool\rx\r");
+    }
+}
+
 // A table lock: the first edit waits for it once, a cancel ends that wait, the others are not
 // tried; nothing is written.
 TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
@@ -580,6 +614,37 @@ TEST_F(FieldEdits, AConnectionLostUnderTheColumnsReadIsToldInItsWords)
         EXPECT_NE(reason.GetUTF8String().find("Lost connection"), std::string::npos)
             << reason.GetUTF8String();
         EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
+        link.Set(LinkFault::Pass());
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// The connection is lost under the first edit's update (the link drops at once in its answer):
+// the edit after it was never tried and is told so, naming the edit whose answer was lost and the
+// loss in the server's or driver's words; its record keeps its value.
+TEST_F(FieldEdits, AnEditAfterALostAnswerIsToldNotTried)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    using kx::test::LinkFault;
+    for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQLAt(link.Port(), "fe_items", "Code")},
+             {"ODBC, MariaDB's driver", ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code")}})
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        link.SetOnRequest("UPDATE ", LinkFault::DropAfter(0), 1);
+        std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")},
+                                         {"W2", "Name", WideString("Desk"), WideString("Table")}};
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        const std::string reason = edits[1].reason.GetUTF8String();
+        EXPECT_EQ(edits[1].outcome, kKXCONotTried) << reason;
+        EXPECT_TRUE(reason.starts_with("the answer to the edit of the record \"W1\", field "
+                                       "\"Name\" before it was lost ("))
+            << reason;
+        EXPECT_NE(reason.find("Lost connection"), std::string::npos) << reason;
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W2"), "W2\rDesk\r\r");
         link.Set(LinkFault::Pass());
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());

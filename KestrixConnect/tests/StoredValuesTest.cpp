@@ -31,7 +31,8 @@ struct Case
 
 const char* const kStoredValuesMariaDB =
     "USE kxtest; DROP TABLE IF EXISTS sv_items;"
-    "CREATE TABLE sv_items (Code VARCHAR(20) PRIMARY KEY, Price DECIMAL(10,2), Weight DOUBLE,"
+    "CREATE TABLE sv_items (Code VARCHAR(20) PRIMARY KEY, Price DECIMAL(10,2),"
+    " Weight DOUBLE CHECK (Weight >= 0),"
     " Size FLOAT, Kind ENUM('Lamp','Desk'), Name VARCHAR(100),"
     " Description VARCHAR(120) AS (CONCAT('About ', Name)) STORED, Label VARCHAR(100))"
     " ENGINE=InnoDB CHARACTER SET utf8mb4;"
@@ -42,11 +43,12 @@ const char* const kStoredValuesMariaDB =
     " 'LAMP'), ('S3', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S4', 23.39, 2.5, 1.5, 'Lamp',"
     " 'Lamp', 'LAMP'), ('S5', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S6', 23.39, 2.5, 1.5,"
     " 'Lamp', 'Lamp', 'Lamp'), ('S7', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S8', 23.39, 2.5,"
-    " 1.5, 'Lamp', 'Lamp', 'LAMP');";
+    " 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S9', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP');";
 
 const char* const kStoredValuesSQLite =
     "DROP TABLE IF EXISTS sv_items;"
-    "CREATE TABLE sv_items (Code TEXT PRIMARY KEY, Price REAL, Weight REAL, Size REAL, Kind TEXT,"
+    "CREATE TABLE sv_items (Code TEXT PRIMARY KEY, Price REAL, Weight REAL CHECK (Weight >= 0),"
+    " Size REAL, Kind TEXT,"
     " Name TEXT, Description TEXT GENERATED ALWAYS AS ('About ' || Name) STORED, Label TEXT);"
     "CREATE TRIGGER sv_items_label AFTER UPDATE OF Label ON sv_items BEGIN"
     " UPDATE sv_items SET Label = upper(NEW.Label) WHERE Code = NEW.Code; END;"
@@ -55,7 +57,7 @@ const char* const kStoredValuesSQLite =
     " 'LAMP'), ('S3', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S4', 23.39, 2.5, 1.5, 'Lamp',"
     " 'Lamp', 'LAMP'), ('S5', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S6', 23.39, 2.5, 1.5,"
     " 'Lamp', 'Lamp', 'Lamp'), ('S7', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S8', 23.39, 2.5,"
-    " 1.5, 'Lamp', 'Lamp', 'LAMP');";
+    " 1.5, 'Lamp', 'Lamp', 'LAMP'), ('S9', 23.39, 2.5, 1.5, 'Lamp', 'Lamp', 'LAMP');";
 
 class StoredValues : public SQLBase
 {
@@ -119,7 +121,8 @@ protected:
             SCOPED_TRACE(std::string(c.key) + " " + c.field + " \"" + c.typed + "\"");
             const std::string reason = edits[i].reason.GetUTF8String();
             EXPECT_EQ(edits[i].outcome, c.outcome) << reason;
-            if (c.outcome == kKXCOWritten || c.outcome == kKXCOWrittenChanged)
+            if (c.outcome == kKXCOWritten || c.outcome == kKXCOWrittenChanged ||
+                c.outcome == kKXCOStoredCut || c.outcome == kKXCOValueIgnored)
             {
                 EXPECT_EQ(edits[i].now.GetUTF8String(), c.now);
             }
@@ -132,7 +135,8 @@ protected:
                 EXPECT_NE(reason.find(c.words), std::string::npos) << reason;
             }
             // A record whose edit was not written holds what it held, byte for byte (each case
-            // is the only edit of its record, S1 to S8 in order).
+            // is the only edit of its record, S1 to S9 in order): a value stored cut is given
+            // back the value it held.
             const std::size_t row = std::size_t(c.key[1] - '1');
             if (c.outcome != kKXCOWritten && c.outcome != kKXCOWrittenChanged)
             {
@@ -189,24 +193,27 @@ TEST_F(StoredValues, WhatTheServerRefusedIsNeverToldWritten)
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
-// A lenient sql_mode: the server stores what it makes of a value (a number cut at its comma, an
-// ENUM's empty name, a generated column's own value) and warns: each is told stored otherwise,
-// with the server's words, on both roads to it.
-TEST_F(StoredValues, WhatTheServerChangedIsToldStoredOtherwise)
+// A lenient sql_mode: the server stores what it makes of a value and warns. A value it cut (a
+// number cut at its comma, an ENUM's empty name) is damaged data: not written, the field given
+// back the value it held; a value typed into a generated column is ignored: not written; a
+// DECIMAL rounded to its places (the server's note) is written, stored otherwise; on both roads
+// to it.
+TEST_F(StoredValues, WhatTheServerCutOrIgnoredIsNotWritten)
 {
     const std::vector<Case> cases = {
-        {"S4", "Description", "About Lamp", "Desk", kKXCOWrittenChanged, "About Lamp",
+        {"S4", "Description", "About Lamp", "Desk", kKXCOValueIgnored, "About Lamp",
          "generated column 'Description'"},
-        {"S1", "Price", "23.39", "22,50", kKXCOWrittenChanged, "22.00",
-         "Data truncated for column 'Price'"},
-        {"S2", "Weight", "2.5", "7,5", kKXCOWrittenChanged, "7",
-         "Data truncated for column 'Weight'"},
-        {"S3", "Kind", "Lamp", "Desk Light", kKXCOWrittenChanged, "",
-         "Data truncated for column 'Kind'"},
+        {"S1", "Price", "23.39", "22,50", kKXCOStoredCut, "22.00",
+         "the field \"Price\" takes a number with a decimal point, as \"22.50\""},
+        {"S2", "Weight", "2.5", "7,5", kKXCOStoredCut, "7", "Data truncated for column 'Weight'"},
+        {"S3", "Kind", "Lamp", "Desk Light", kKXCOStoredCut, "",
+         "the field was given back the value it held"},
         {"S5", "Name", "Lamp", "Desk", kKXCOWritten, "Desk", ""},
         {"S6", "Label", "Lamp", "Desk Light", kKXCOWrittenChanged, "DESK LIGHT", ""},
         {"S7", "Price", "23.39", "19.9", kKXCOWritten, "19.90", ""},
         {"S8", "Size", "1.5", "19.90", kKXCOWritten, "19.9", ""},
+        {"S9", "Price", "23.39", "22.505", kKXCOWrittenChanged, "22.51",
+         "Data truncated for column 'Price'"},
     };
     const ServerMode mode(*server, "");
     ASSERT_TRUE(mode.Set());
@@ -218,6 +225,79 @@ TEST_F(StoredValues, WhatTheServerChangedIsToldStoredOtherwise)
         Seed();
         Check(settings, cases, false);
     }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// Each refusal refuses its own edit only, whatever refused it and wherever it stands in the
+// edits of one write-back (first, in the middle, last), on every road: a privilege on some
+// columns only, a CHECK, a generated column, a value the strict server does not take (told the
+// form the field takes). The other edits are written.
+TEST_F(StoredValues, EachRefusalRefusesOnlyItsOwnEdit)
+{
+    Seed();
+    ASSERT_TRUE(server->Execute("DROP USER IF EXISTS 'kxcol'@'%'; CREATE USER 'kxcol'@'%'"
+                                " IDENTIFIED BY 'col-pw'; GRANT SELECT, UPDATE (Name, Label) ON"
+                                " kxtest.sv_items TO 'kxcol'@'%';"))
+        << server->Problem();
+    const auto asColumnAccount = [](std::string settings)
+    {
+        const std::string user =
+            std::string(";") + MariaDBServer::kUser + ";" + MariaDBServer::kPassword + ";";
+        settings.replace(settings.find(user), user.size(), ";kxcol;col-pw;");
+        return settings;
+    };
+    const struct
+    {
+        const char* cause;
+        Case refused;
+        bool onSQLite;
+        bool asColumnAccount;
+    } causes[] = {
+        {"column privilege",
+         {"S1", "Price", "23.39", "19.90", kKXCOFieldRefused, "", "for column 'Price'"},
+         false,
+         true},
+        {"CHECK", {"S1", "Weight", "2.5", "-1", kKXCOValueRefused, "", "CONSTRAINT"}, false, false},
+        {"CHECK", {"S1", "Weight", "2.5", "-1", kKXCOValueRefused, "", "CHECK constraint"}, true,
+         false},
+        {"generated column",
+         {"S1", "Description", "About Lamp", "Desk", kKXCOValueRefused, "", "generated column"},
+         false,
+         false},
+        {"generated column",
+         {"S1", "Description", "About Lamp", "Desk", kKXCOValueRefused, "", "generated column"},
+         true,
+         false},
+        {"strict value",
+         {"S1", "Price", "23.39", "19,90", kKXCOValueRefused, "",
+          "the field \"Price\" takes a number with a decimal point, as \"19.90\""},
+         false,
+         false},
+    };
+    const Case others[] = {{"S5", "Name", "Lamp", "Desk", kKXCOWritten, "Desk", ""},
+                           {"S7", "Name", "Lamp", "Chair", kKXCOWritten, "Chair", ""}};
+    const ServerMode mode(*server, "STRICT_TRANS_TABLES");
+    ASSERT_TRUE(mode.Set());
+    for (const auto& [road, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQL("sv_items", "Code")},
+             {"kxmaria", ODBC("kxmaria", "sv_items", "Code")},
+             {"kxsqlite", ODBC("kxsqlite", "sv_items", "Code")}})
+        for (const auto& cause : causes)
+        {
+            const bool sqlite = road == "kxsqlite";
+            if (cause.onSQLite != sqlite)
+                continue;
+            const std::string settings = cause.asColumnAccount ? asColumnAccount(plain) : plain;
+            for (const std::size_t position : {0u, 1u, 2u})
+            {
+                SCOPED_TRACE(road + ", " + cause.cause + ", at " + std::to_string(position));
+                Seed();
+                std::vector<Case> cases(std::begin(others), std::end(others));
+                cases.insert(cases.begin() + std::ptrdiff_t(position), cause.refused);
+                Check(settings, cases, sqlite);
+            }
+        }
+    server->Execute("DROP USER IF EXISTS 'kxcol'@'%';");
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
@@ -256,6 +336,11 @@ TEST_F(StoredValues, ALostAnswerIsToldTrulyWithoutRightsBeyondSelectAndUpdate)
         {"UPDATE ", {"S5", "Name", "Lamp", "Desk", kKXCOConnectionLost, "", "Lost connection"}},
         {"22.505",
          {"S1", "Price", "23.39", "22.505", kKXCOMayBeWritten, "", "it may have been written"}},
+        // The update answered with the server's note, the link lost before its words and the
+        // read back: what the field holds is not known.
+        {"SHOW WARNINGS",
+         {"S6", "Price", "23.39", "22.505", kKXCOMayBeWritten, "",
+          "may have been"}},
     };
     for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
              {"MySQL", asAccount(MySQLAt(link.Port(), "sv_items", "Code"))},
@@ -267,8 +352,10 @@ TEST_F(StoredValues, ALostAnswerIsToldTrulyWithoutRightsBeyondSelectAndUpdate)
         {
             SCOPED_TRACE(c.typed);
             link.SetOnRequest(request,
-                              std::string(request) == "UPDATE " ? LinkFault::DropAfter(0)
-                                                                : LinkFault::DropAfter(1),
+                              std::string(request) == "UPDATE " ||
+                                      std::string(request) == "SHOW WARNINGS"
+                                  ? LinkFault::DropAfter(0)
+                                  : LinkFault::DropAfter(1),
                               1);
             std::vector<KXCOFieldEdit> edits{
                 {PMString(c.key), PMString(c.field), WideString(c.held), WideString(c.typed)}};

@@ -460,8 +460,8 @@ namespace
 // A document of linked items whose source cannot be reached: three text frames merged from
 // records of qm_edit with their value edited, and an image frame linked but never merged (no
 // edit of it can be told). The write-back pass (as the palette's "Write Linked Text Back" runs
-// it) shows the back end's alert once and ends with one alert whose sentence names the source,
-// the cause and the three edits not written; nothing reaches the data source.
+// it) shows one alert, whose sentence names the source, the cause and the three edits not
+// written (no bare alert of the back end's before it); nothing reaches the data source.
 class KXSQLWriteBackUnreachableTest : public KXSQLServerTest
 {
 protected:
@@ -469,7 +469,6 @@ protected:
     {
         const char* name;
         std::function<std::string()> settings; // made when the case runs
-        const char* backEndAlert;               // nullptr: the back end has none
         std::function<std::string()> cause;     // a part of the sentence that names the cause
     };
 
@@ -532,10 +531,9 @@ protected:
         Remote()->ExportTextAllFrames(doc.get());
 
         const std::vector<std::string> alerts = Alerts();
-        std::size_t backEnd = 0, sentences = 0;
+        std::size_t sentences = 0;
         for (const std::string& alert : alerts)
         {
-            backEnd += c.backEndAlert != nullptr && alert == c.backEndAlert;
             if (alert.starts_with("No edit was written back; 3 edits were not written back:\r3 "
                                   "edits were not written back to "))
             {
@@ -544,9 +542,8 @@ protected:
                 EXPECT_EQ(std::count(alert.begin(), alert.end(), '\r'), 1) << alert;
             }
         }
-        EXPECT_EQ(backEnd, c.backEndAlert != nullptr ? 1u : 0u) << testing::PrintToString(alerts);
         EXPECT_EQ(sentences, 1u) << testing::PrintToString(alerts);
-        EXPECT_EQ(alerts.size(), backEnd + sentences) << testing::PrintToString(alerts);
+        EXPECT_EQ(alerts.size(), sentences) << testing::PrintToString(alerts);
         EXPECT_EQ(FetchRecord(Settings("qm_edit", MariaDBServer::kPassword), "W1"),
                   "W1\rLamp\rbright\r5\r");
         EXPECT_EQ(FetchRecord(Settings("qm_edit", MariaDBServer::kPassword), "W2"),
@@ -566,14 +563,13 @@ TEST_F(KXSQLWriteBackUnreachableTest, EachSourceThatCannotBeReachedIsToldOnceWit
     const int nothingListens = kx::test::UnusedLoopbackPort();
     const std::string gone = folder.Text("moved away/items.txt");
     const Case cases[] = {
-        {"refused password", [&] { return Linked(server->Port()); }, "NOT CONNECTED TO BASE",
+        {"refused password", [&] { return Linked(server->Port()); },
          [&]
          {
              return "written back to the base setting \"OldPw\": Access denied for user \"kx\" "
                     "by the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
          }},
         {"server down", [&] { return Linked(nothingListens); },
-         "NOT CONNECTED TO BASE",
          [&] { return "Cannot reach the MySQL server at 127.0.0.1:" + std::to_string(nothingListens); }},
         {"file base gone",
          [&]
@@ -586,7 +582,7 @@ TEST_F(KXSQLWriteBackUnreachableTest, EachSourceThatCannotBeReachedIsToldOnceWit
              s[12] = gone;
              return s.Text();
          },
-         nullptr, [&] { return "The file base \"" + gone + "\" does not exist."; }},
+         [&] { return "The file base \"" + gone + "\" does not exist."; }},
         {"ODBC data source gone",
          [&]
          {
@@ -600,7 +596,6 @@ TEST_F(KXSQLWriteBackUnreachableTest, EachSourceThatCannotBeReachedIsToldOnceWit
              s[11] = "kxgone";
              return s.Text();
          },
-         "Unable to connect to the data source!",
          [] { return std::string("Cannot connect to the ODBC data source \"kxgone\""); }},
     };
     for (const Case& c : cases)
@@ -614,7 +609,6 @@ TEST_F(KXSQLWriteBackUnreachableTest, AServerThatNeverAnswersIsWaitedForOnce)
     kx::test::SilentListener silent;
     ASSERT_NE(silent.Port(), 0);
     Run({"never answers", [&] { return Linked(silent.Port()); },
-         "NOT CONNECTED TO BASE",
          [&] { return "the MySQL server at 127.0.0.1:" + std::to_string(silent.Port()); }});
     EXPECT_EQ(silent.Connections(), 1);
 }

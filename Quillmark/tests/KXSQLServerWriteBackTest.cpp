@@ -513,12 +513,154 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCTriggerThatAbortsUpdatesRefusesEachValue)
     EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk\r");
     const std::vector<std::string> alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
-    const std::string refused = "\", field \"Name\": the base refused the value: The data source "
-                                "refused the update: the ODBC data source \"kxsqlite\" did not "
-                                "take it (SQLSTATE HY000: [SQLite]wb_items takes no updates (19)).";
+    const std::string refused = "\", field \"Name\": the base refused the value: the ODBC data "
+                                "source \"kxsqlite\" said: SQLSTATE HY000: [SQLite]wb_items "
+                                "takes no updates (19)";
     EXPECT_EQ(alerts[0], "No edit was written back; 2 edits were not written back:\rpage 1, "
                          "record \"W1" +
                              refused + "\rpage 1, record \"W2" + refused);
+}
+
+// An account that may update some columns only (`GRANT SELECT, UPDATE (Name)`): an edit of
+// another column is refused alone, named with its record and field, wherever it stands in the
+// pass (first, in the middle, last); the other edits are written; over the MySQL road and
+// MariaDB's ODBC driver.
+TEST_F(KXSQLServerWriteBackTest, AColumnTheAccountMayNotUpdateRefusesOnlyItsOwnEdit)
+{
+    ASSERT_TRUE(server->Execute("DROP USER IF EXISTS 'kxcol'@'%'; CREATE USER 'kxcol'@'%'"
+                                " IDENTIFIED BY 'col-pw'; GRANT SELECT, UPDATE (Name) ON"
+                                " kxtest.qm_wb_items TO 'kxcol'@'%';"));
+    for (const bool odbc : {false, true})
+        for (const int position : {0, 1, 2})
+        {
+            SCOPED_TRACE(std::string(odbc ? "ODBC" : "MySQL") + ", refused edit at " +
+                         std::to_string(position));
+            ASSERT_TRUE(server->Execute(
+                "USE kxtest; DELETE FROM qm_wb_items; INSERT INTO qm_wb_items VALUES"
+                " ('W1', 'Lamp', 'bright', '4006381330145'), ('W2', 'Desk', 'oak',"
+                " '400638133393'), ('W3', 'Chair', 'red', '4006381330145');"));
+            DeleteArray();
+            document = NewDocument();
+            if (odbc)
+                WriteProjectSettingsWithODBC("kxcol", "col-pw");
+            else
+                WriteProjectSetting("kxcol", "col-pw");
+            const std::string settings = odbc ? ODBCSettings("kxcol") : Settings("kxcol");
+            // Three records, one frame each, top to bottom: the refused edit (Note) is the
+            // position's record's.
+            const char* keys[] = {"W1", "W2", "W3"};
+            for (int i = 0; i < 3; ++i)
+                Type(MergedText(settings, keys[i], i == position ? u"[Note]" : u"[Name]"), u"X");
+            EXPECT_FALSE(WriteBack());
+            const std::string rows[][2] = {{"W1|Lamp|bright|4006381330145|",
+                                            "W1|LXamp|bright|4006381330145|"},
+                                           {"W2|Desk|oak|400638133393|", "W2|DXesk|oak|400638133393|"},
+                                           {"W3|Chair|red|4006381330145|",
+                                            "W3|CXhair|red|4006381330145|"}};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(Row(keys[i]), rows[i][i == position ? 0 : 1]);
+            const std::vector<std::string> alerts = Alerts();
+            ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+            const std::string refused = std::string("\rpage 1, record \"") + keys[position] +
+                                        "\", field \"Note\": this account may not write the field: ";
+            EXPECT_TRUE(alerts[0].starts_with(
+                "2 edits were written back to the base setting \"" +
+                std::string(odbc ? "Shop over ODBC" : "Shop") +
+                "\"; 1 edit was not written back:" + refused))
+                << alerts[0];
+            EXPECT_NE(alerts[0].find("for column 'Note'"), std::string::npos) << alerts[0];
+            EXPECT_EQ(std::count(alerts[0].begin(), alerts[0].end(), '\r'), 1) << alerts[0];
+        }
+    ASSERT_TRUE(server->Execute("DROP USER 'kxcol'@'%';"));
+}
+
+// One field shown in two frames, edited differently in each ("Lamp" as "LXamp" and as "LYamp"):
+// neither is written, both are named with both texts and stay on the page; a second write-back
+// writes nothing either. Over the MySQL road, MariaDB's ODBC driver and a file base, whose bytes
+// stay as they were.
+TEST_F(KXSQLServerWriteBackTest, TwoFramesOfOneFieldEditedDifferentlyWriteNeither)
+{
+    const std::string base = folder.Text("items.txt");
+    const std::string baseBytes = "\xEF\xBB\xBF"
+                                  "Code\tName\tNote\tEAN\r\nW1\tLamp\tbright\t4006381330145\r\n";
+    std::ofstream(base, std::ios::binary) << baseBytes;
+    SettingsValues file;
+    file[7] = "Code";
+    file[10] = "File";
+    file[12] = base;
+    for (const std::string road : {"MySQL", "ODBC", "file base"})
+    {
+        SCOPED_TRACE(road);
+        DeleteArray();
+        document = NewDocument();
+        WriteProjectSettingsWithODBC();
+        const std::string settings = road == "ODBC"        ? ODBCSettings()
+                                     : road == "file base" ? file.Text()
+                                                           : Settings();
+        const UIDRef first = MergedText(settings, "W1", u"[Name]");
+        const UIDRef second = MergedText(settings, "W1", u"[Name]");
+        Type(first, u"X");
+        Type(second, u"Y");
+        const auto storyText = [&](const UIDRef& frame)
+        {
+            InterfacePtr<ITextModel> story = Story(frame);
+            WideString text;
+            story->CopyRange(0, story->TotalLength(), text);
+            return text.GetUTF8String();
+        };
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE("write-back " + std::to_string(pass + 1));
+            EXPECT_FALSE(WriteBack());
+            EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+            std::ifstream read(base, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), baseBytes);
+            const std::string named =
+                "\", field \"Name\": the field is shown in more than one frame, edited differently "
+                "(\"LXamp\" and \"LYamp\"): none was written; make them agree and write back again";
+            EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                    "No edit was written back; 2 edits were not written back:\rpage "
+                                    "1, record \"W1" +
+                                    named + "\rpage 1, record \"W1" + named});
+            EXPECT_EQ(storyText(first), "LXamp\r");
+            EXPECT_EQ(storyText(second), "LYamp\r");
+        }
+    }
+}
+
+// A lenient server cuts a value longer than its field: the edit is not written, told stored cut
+// with the server's words, the field given back the value it held; the page keeps the text typed
+// and the action answers false.
+TEST_F(KXSQLServerWriteBackTest, AValueTheServerCutIsNotWritten)
+{
+    ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_wb_items MODIFY Note VARCHAR(6);"));
+    const kxco::test::ServerMode lenient(*server, "");
+    ASSERT_TRUE(lenient.Set());
+    for (const bool odbc : {false, true})
+    {
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        DeleteArray();
+        document = NewDocument();
+        WriteProjectSettingsWithODBC();
+        const std::string settings = odbc ? ODBCSettings() : Settings();
+        const UIDRef note = MergedText(settings, "W1", u"[Note]");
+        Type(note, u"X");
+        EXPECT_FALSE(WriteBack());
+        EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+        EXPECT_TRUE(alerts[0].starts_with(
+            "No edit was written back; 1 edit was not written back:\rpage 1, record \"W1\", field "
+            "\"Note\": stored cut as \"bXrigh\", not as typed (\"bXright\"): not written (the "
+            "server said: Data truncated for column 'Note'"))
+            << alerts[0];
+        EXPECT_NE(alerts[0].find("the field was given back the value it held)"), std::string::npos)
+            << alerts[0];
+        InterfacePtr<ITextModel> story = Story(note);
+        WideString text;
+        story->CopyRange(0, story->TotalLength(), text);
+        EXPECT_EQ(text.GetUTF8String(), "bXright\r");
+    }
 }
 
 } // namespace

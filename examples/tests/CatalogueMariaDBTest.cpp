@@ -478,7 +478,7 @@ TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
         0)
         << said << errors;
     const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
-    EXPECT_EQ(said, "alert: NOT CONNECTED TO BASE\nalert: No edit was written back; 1 edit was "
+    EXPECT_EQ(said, "alert: No edit was written back; 1 edit was "
                     "not written back:\nalert: 1 edit was not written back to the base setting "
                     "\"Catalogue\": Access denied for user \"kx\" by " +
                         at +

@@ -477,7 +477,8 @@ TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
     const std::string notWritten = "alert: No edit was written back; 1 edit was not written back:\n"
                                    "alert: page ";
     const std::string beingWritten =
-        ": the base is being written by another program: not written\nwriteback: false\n";
+        ": the base is being written by another program: not written; write back again once "
+        "that program has saved it\nwriteback: false\n";
 
     kxco::test::ChildProcess saver({KX_IN_PLACE_SAVER, build.FileBase(), build.folder.Text("theirs.txt")});
     ASSERT_EQ(saver.ReadLine(), "half");

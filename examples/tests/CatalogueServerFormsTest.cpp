@@ -178,10 +178,10 @@ TEST_F(CatalogueServerForms, AValueTheServerKeepsInItsOwnFormIsSettledWhenWritte
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
-// The server changes what it was given (a DECIMAL rounds a third place; with sql_mode '' a comma
-// cuts a number at it): the value is written, the page shows what the server stored, and the user
-// is told that value and the server's words (the menu item answers true: the edit was written). A
-// later write-back of another value of the record names none.
+// The server rounds what it was given to its own form (a DECIMAL's third place, in its note): the
+// value is written, the page shows what the server stored, and the user is told that value and
+// the server's words (the menu item answers true: the edit was written). A later write-back of
+// another value of the record names none.
 TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
 {
     const struct
@@ -192,8 +192,7 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
         std::string typed, stored;
     } cases[] = {
         {"rounded", "STRICT_TRANS_TABLES", "MODIFY Price DECIMAL(10,2)", "22.505", "22.51"},
-        {"cut at a comma", "", "MODIFY Price DECIMAL(10,2)", "22,50", "22.00"},
-        {"a DOUBLE cut at a comma", "", "MODIFY Price DOUBLE", "7,5", "7"},
+        {"rounded, lenient", "", "MODIFY Price DECIMAL(10,2)", "22.505", "22.51"},
     };
     for (const auto& c : cases)
         for (const auto& setting : {ServerSetting(), ODBCSetting()})
@@ -226,34 +225,60 @@ TEST_F(CatalogueServerForms, AValueTheServerChangedIsToldInItsWords)
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
-// The server keeps nothing of the typed value (with sql_mode '' an ENUM name column stores a name
-// it does not list as ""): the user is told the empty value it stored, the page shows it, and a
-// later write-back of another value of the record names none.
-TEST_F(CatalogueServerForms, AValueTheServerStoredEmptyIsToldAsEmpty)
+// A lenient server cuts what it was given (a comma cuts a number at it; an ENUM name column stores
+// a name it does not list as ""): damaged data, not the value typed. The edit is not written, told
+// stored cut with the server's words (a number typed with a comma told the form the field
+// takes), the field given back the value it held; the page keeps the text typed, also after the
+// refresh, and the menu item answers false. On both roads.
+TEST_F(CatalogueServerForms, AValueTheServerCutIsNotWrittenAndThePageKeepsIt)
 {
-    for (const auto& setting : {ServerSetting(), ODBCSetting()})
+    const struct
     {
-        SCOPED_TRACE(setting.at("SelectedConnection"));
-        std::string said;
-        ASSERT_EQ(Load("--table products", &said), 0) << said;
-        ASSERT_TRUE(server->Execute(kEnumName)) << server->Problem();
-        const ServerMode mode(*server, "");
-        ASSERT_TRUE(mode.Set()) << server->Problem();
-        CatalogueBuild build(setting);
-        Build(build);
-        said = Steps(build, Typed("Desk Lamp", 5, 9, "Light") +
-                                R"(, {"writeBack": true}, {"shows": "KX003"}, )" +
-                                Typed("23.39 EUR", 0, 5, "23.40") + R"(, {"writeBack": true})");
-        EXPECT_EQ(said, "alert: 1 edit was written back to the base setting \"Catalogue\"; 1 "
-                        "stored otherwise than typed:\n"
-                        "alert: page 1, record \"KX003\", field \"Name\": stored as \"\", not "
-                        "as typed (\"Desk Light\"); the server said: Data truncated for column "
-                        "'Name' at row 1\n"
-                        "writeback: true\n" +
-                            Shows("", "23.39") + kWritten);
-        EXPECT_EQ(Rows("SELECT Name, Price FROM products WHERE ID = 'KX003'"),
-                  std::vector<std::string>{"|23.40"});
-    }
+        const char* name;
+        const char* alter;
+        std::string shown, typed, field, cut, hint;
+        int start, end;
+        std::string name_, price; // the page after
+    } cases[] = {
+        {"cut at a comma", "ALTER TABLE products MODIFY Price DECIMAL(10,2);", "23.39 EUR", "22,50",
+         "Price", "22.00", "; the field \"Price\" takes a number with a decimal point, as \"22.50\"",
+         0, 5, "Desk Lamp", "22,50"},
+        {"a DOUBLE cut at a comma", "ALTER TABLE products MODIFY Price DOUBLE;", "23.39 EUR", "7,5",
+         "Price", "7", "; the field \"Price\" takes a number with a decimal point, as \"7.5\"", 0, 5,
+         "Desk Lamp", "7,5"},
+        {"a name the ENUM does not list", kEnumName, "Desk Lamp", "Desk Light", "Name", "", "", 5, 9,
+         "Desk Light", "23.39"},
+    };
+    const std::string cells = "SELECT HEX(Name), HEX(CAST(Price AS CHAR)) FROM products";
+    for (const auto& c : cases)
+        for (const auto& setting : {ServerSetting(), ODBCSetting()})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + setting.at("SelectedConnection"));
+            std::string said;
+            ASSERT_EQ(Load("--table products", &said), 0) << said;
+            ASSERT_TRUE(server->Execute(std::string("USE kxtest; ") + c.alter))
+                << server->Problem();
+            const ServerMode mode(*server, "");
+            ASSERT_TRUE(mode.Set()) << server->Problem();
+            const std::vector<std::string> before = Rows(cells.c_str());
+            CatalogueBuild build(setting);
+            Build(build);
+            const std::string retyped = c.field == "Price"
+                                            ? Typed(c.shown, c.start, c.end, c.typed)
+                                            : Typed(c.shown, c.start, c.end, "Light");
+            said = Steps(build, retyped + R"(, {"writeBack": true}, {"shows": "KX003"},
+                                              {"idle": true}, {"shows": "KX003"})");
+            EXPECT_EQ(said, "alert: No edit was written back; 1 edit was not written back:\n"
+                            "alert: page 1, record \"KX003\", field \"" +
+                                c.field + "\": stored cut as \"" + c.cut + "\", not as typed (\"" +
+                                c.typed +
+                                "\"): not written (the server said: Data truncated for column '" +
+                                c.field + "' at row 1" + c.hint +
+                                "; the field was given back the value it held)\n"
+                                "writeback: false\n" +
+                                Shows(c.name_, c.price) + Shows(c.name_, c.price));
+            EXPECT_EQ(Rows(cells.c_str()), before);
+        }
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
 
@@ -293,9 +318,9 @@ TEST_F(CatalogueServerForms, WriteBackJsxCountsAValueStoredOtherwiseAsWritten)
 }
 
 // A line break typed into a name the server then cuts (a lenient server, a VARCHAR(12)): the
-// outcome names the value stored and the value typed, each on the one line of its edit, with its
-// line break as "↵"; write-back.jsx counts one edit, and the table holds the cut value with
-// its line break, on both roads.
+// outcome names the value stored cut and the value typed, each on the one line of its edit, with
+// its line break as "↵"; write-back.jsx counts one edit not written and exits with 1, and the
+// table holds the name as it was, on both roads.
 TEST_F(CatalogueServerForms, AValueWithALineBreakStoredOtherwiseIsToldOnOneLine)
 {
     for (const auto& setting : {ServerSetting(), ODBCSetting()})
@@ -314,21 +339,21 @@ TEST_F(CatalogueServerForms, AValueWithALineBreakStoredOtherwiseIsToldOnOneLine)
         std::string errors;
         EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()},
                             &said, &errors),
-                  0)
+                  1)
             << said << errors;
-        const std::string stored = "stored as \"Desk↵Lamp La\", not as typed "
-                                   "(\"Desk↵Lamp Large\"); the server said: ";
-        EXPECT_NE(said.find("\nwritten: record KX003: Name, " + stored), std::string::npos)
+        const std::string stored = "stored cut as \"Desk↵Lamp La\", not as typed "
+                                   "(\"Desk↵Lamp Large\"): not written (the server said: ";
+        EXPECT_NE(said.find("\nnot written: record KX003: Name: " + stored), std::string::npos)
             << said;
         EXPECT_NE(said.find("\nalert: page 1, record \"KX003\", field \"Name\": " + stored),
                   std::string::npos)
             << said;
-        EXPECT_NE(said.find("\nwrite-back: 1 edit written (1 stored otherwise than typed), 0 not "
-                            "written; the menu item answered true\n"),
+        EXPECT_NE(said.find("\nwrite-back: 0 edits written, 1 not written; the menu item answered "
+                            "false\n"),
                   std::string::npos)
             << said;
         EXPECT_EQ(Rows("SELECT HEX(Name) FROM products WHERE ID = 'KX003'"),
-                  std::vector<std::string>{"4465736B0D4C616D70204C61"});
+                  std::vector<std::string>{"4465736B204C616D70"});
     }
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
 }
@@ -443,13 +468,15 @@ TEST_F(CatalogueServerForms, AValueTheServerRefusesIsNotWrittenAndThePageKeepsIt
         const auto refused = [&](const std::string& field)
         {
             const std::string words = "Data truncated for column '" + field + "' at row 1";
+            const std::string hint =
+                field == "Price"
+                    ? "; the field \"Price\" takes a number with a decimal point, as \"22.50\""
+                    : "";
             return "alert: page 1, record \"KX003\", field \"" + field +
                    "\": the base refused the value: " +
-                   (odbc ? "The data source refused the update: the ODBC data source "
-                           "\"kxmaria\" did not take it (SQLSTATE 01000: [driver]" +
-                               words + ")."
+                   (odbc ? "the ODBC data source \"kxmaria\" said: SQLSTATE 01000: [driver]" + words
                          : words) +
-                   "\n";
+                   hint + "\n";
         };
         EXPECT_EQ(WithoutVersions(said),
                   "alert: No edit was written back; 2 edits were not written back:\n" +
@@ -493,8 +520,8 @@ TEST_F(CatalogueServerForms, AValueATriggerChangedIsToldStoredOtherwise)
 
 // A text typed into a STORED generated column beside two later records' names, one write-back: in
 // the strict sql_mode the server refuses that value alone and the names are written, on both
-// roads; in a lenient one it keeps the column's own value, which the user is told with its words
-// (never plain "written").
+// roads; in a lenient one it keeps the column's own value: the value is ignored, told not written
+// with the server's words, and the page keeps the text typed.
 TEST_F(CatalogueServerForms, OneValueTheServerRefusesRefusesOnlyItself)
 {
     const std::string description = "Cahier ligné, 96 pages, papier recyclé";
@@ -523,22 +550,18 @@ TEST_F(CatalogueServerForms, OneValueTheServerRefusesRefusesOnlyItself)
                                     R"(, {"writeBack": true}, {"shows": "KX001"})");
             const std::string named = "alert: page 1, record \"KX001\", field \"Description\": ";
             EXPECT_EQ(WithoutVersions(said),
-                      strict ? "alert: 2 edits were written back to the base setting "
-                               "\"Catalogue\"; 1 edit was not written back:\n" +
-                                   named + "the base refused the value: " +
-                                   (odbc ? "The data source refused the update: the ODBC data "
-                                           "source \"kxmaria\" did not take it (SQLSTATE HY000: "
-                                           "[driver]" +
-                                               ignored + ")."
-                                         : ignored) +
-                                   "\nwriteback: false\nshows KX001: Notebook A5 | " + typed +
-                                   " | 39.13 EUR\n"
-                             : "alert: 3 edits were written back to the base setting "
-                               "\"Catalogue\"; 1 stored otherwise than typed:\n" +
-                                   named + "stored as \"" + description + "\", not as typed (\"" +
-                                   typed + "\"); the server said: " + ignored +
-                                   "\nwriteback: true\nshows KX001: Notebook A5 | " + description +
-                                   " | 39.13 EUR\n");
+                      "alert: 2 edits were written back to the base setting \"Catalogue\"; 1 "
+                      "edit was not written back:\n" +
+                          named +
+                          (strict ? "the base refused the value: " +
+                                        (odbc ? "the ODBC data source \"kxmaria\" said: SQLSTATE "
+                                                "HY000: [driver]" +
+                                                    ignored
+                                              : ignored)
+                                  : "ignored: the field keeps its own value \"" + description +
+                                        "\" (the server said: " + ignored + ")") +
+                          "\nwriteback: false\nshows KX001: Notebook A5 | " + typed +
+                          " | 39.13 EUR\n");
             EXPECT_EQ(Rows("SELECT ID, Name, Description FROM products WHERE ID IN ('KX001', "
                            "'KX002', 'KX003') ORDER BY ID"),
                       (std::vector<std::string>{
