@@ -197,7 +197,7 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
     connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                   nullptr, SQL_DRIVER_NOPROMPT);
     if (port > 0 && Succeeded(connected))
-        socket = KXCOSocketWatch::OpenedSince(before, port);
+        socket = KXCOSocketWatch::RelayedSince(before, port);
     if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
     {
         stmt = SQL_NULL_HSTMT;
