@@ -275,6 +275,15 @@ std::string LeftConnectionWords(KXCOConnecting outcome)
     return std::string();
 }
 
+std::string LeftSessionReadWords(KXCOConnecting outcome)
+{
+    if (outcome == KXCOConnecting::kTimedOut)
+        return "the connection was made, but its session was not read from the server's process "
+               "list within " +
+               Duration(limits.connect);
+    return LeftConnectionWords(outcome);
+}
+
 std::string LeftStatementWords(KXCOConnecting outcome)
 {
     if (outcome == KXCOConnecting::kTimedOut)

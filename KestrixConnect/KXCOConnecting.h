@@ -106,6 +106,10 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
 // The words of a connection that was left: "the connection was not made within 10 s" or "the
 // connection was cancelled"; empty for kEnded.
 std::string LeftConnectionWords(KXCOConnecting outcome);
+// The words of a connection that was made but left while it read its session from the server's
+// process list: "the connection was made, but its session was not read from the server's process
+// list within 10 s", or LeftConnectionWords' for another outcome.
+std::string LeftSessionReadWords(KXCOConnecting outcome);
 // The words of a statement that was left: "no new row within 10 s" (before its first row, no
 // answer) or "the wait for its answer was cancelled"; empty for kEnded.
 std::string LeftStatementWords(KXCOConnecting outcome);
