@@ -98,7 +98,7 @@ bool IsUnknownThread(const std::string& why)
 
 KXCOServerSession OwnSessionOf(const KXCOSessionRows& rows)
 {
-    if (rows.size() != 1 || rows.front().size() != 5)
+    if (rows.size() != 1 || rows.front().size() != 6)
         return KXCOServerSession();
     const auto& row = rows.front();
     const std::optional<unsigned long long> id = NumberOf<unsigned long long>(row[0]);
@@ -112,6 +112,7 @@ KXCOServerSession OwnSessionOf(const KXCOSessionRows& rows)
     session.host = row[2].value_or(std::string());
     session.serverStarted = *started;
     session.madeMicroseconds = *made;
+    session.sqlMode = row[5].value_or(std::string());
     return session;
 }
 

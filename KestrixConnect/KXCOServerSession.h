@@ -21,6 +21,7 @@ struct KXCOServerSession
     std::string user, host;    // its USER and HOST in the server's process list ("kx", "h:51234")
     long long serverStarted = 0; // the second (Unix time) the server had started
     long long madeMicroseconds = 0; // when the session was made (Unix time, microseconds)
+    std::string sqlMode; // its @@SESSION.sql_mode: how the server reads its statements' text
 
     // Whether the server told who the session is, so that it can be checked.
     bool Known() const
@@ -39,10 +40,10 @@ inline constexpr char kKXCOSessionStartNotTold[] =
     "program's session after a restart in that second";
 
 // What a connection reads itself by once it is made: one row, ID, USER, HOST, the second the
-// server started and the moment (with its microseconds) the statement started.
+// server started, the moment (with its microseconds) the statement started, and the sql_mode.
 inline constexpr char kKXCOOwnSessionQuery[] =
     "SELECT P.ID, P.USER, P.HOST, UNIX_TIMESTAMP() - CAST(S.VARIABLE_VALUE AS SIGNED), "
-    "UNIX_TIMESTAMP(NOW(6)) FROM information_schema.PROCESSLIST P JOIN "
+    "UNIX_TIMESTAMP(NOW(6)), @@SESSION.sql_mode FROM information_schema.PROCESSLIST P JOIN "
     "information_schema.GLOBAL_STATUS S ON S.VARIABLE_NAME = 'UPTIME' "
     "WHERE P.ID = CONNECTION_ID()";
 

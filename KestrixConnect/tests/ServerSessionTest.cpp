@@ -188,18 +188,20 @@ TEST(ServerSession, ASessionMadeInItsServersFirstSecondIsNotKilled)
 TEST(ServerSession, AConnectionsOwnRowIsItsSession)
 {
     const KXCOServerSession session =
-        OwnSessionOf({{"42", "kx", "localhost:3906", "1765000000", "1765003600.012345"}});
+        OwnSessionOf({{"42", "kx", "localhost:3906", "1765000000", "1765003600.012345",
+                       "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"}});
     EXPECT_EQ(session.id, 42u);
     EXPECT_EQ(session.user, "kx");
     EXPECT_EQ(session.host, "localhost:3906");
     EXPECT_EQ(session.serverStarted, 1765000000);
     EXPECT_EQ(session.madeMicroseconds, 1765003600012345);
+    EXPECT_EQ(session.sqlMode, "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES");
     EXPECT_TRUE(session.Known());
     EXPECT_FALSE(OwnSessionOf({}).Known());
     const KXCOSessionRows unreadable[] = {
-        {{"x42", "kx", "h:1", "1765000000", "1765003600.012345"}},
-        {{"42", "kx", "h:1", std::nullopt, "1765003600.012345"}},
-        {{"42", "kx", "h:1", "1765000000", "1765003600.0123456"}},
+        {{"x42", "kx", "h:1", "1765000000", "1765003600.012345", ""}},
+        {{"42", "kx", "h:1", std::nullopt, "1765003600.012345", ""}},
+        {{"42", "kx", "h:1", "1765000000", "1765003600.0123456", ""}},
         {{"42", "kx", "h:1"}},
     };
     for (const KXCOSessionRows& rows : unreadable)
