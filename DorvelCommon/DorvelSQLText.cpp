@@ -117,8 +117,7 @@ template <class Char, class Visit>
 void Scan(std::basic_string_view<Char> text, Dialect dialect, bool crEndsLine, Visit visit)
 {
     const bool mySQL = IsMySQL(dialect);
-    const bool backslashEscapes =
-        dialect == Dialect::MySQL || dialect == Dialect::MySQLAnsiQuotes;
+    const bool backslashEscapes = dialect == Dialect::MySQL || dialect == Dialect::MySQLAnsiQuotes;
     const bool ansiQuotes = dialect == Dialect::MySQLAnsiQuotes ||
                             dialect == Dialect::MySQLAnsiQuotesNoBackslashEscapes;
     const std::size_t end = text.size();

@@ -2,8 +2,8 @@
 // fields of a table as read over it.
 #pragma once
 
-#include "KXCOKeyLookup.h"
 #include "DorvelSQLText.h"
+#include "KXCOKeyLookup.h"
 #include "KXCOServerSession.h"
 #include "PMString.h"
 

@@ -141,8 +141,9 @@ std::string EndServerSession(const KXCOSessionStatement& run, const KXCOServerSe
         return kKXCOSessionStartNotTold;
     if (!IsOwn(row, session, end, statement))
         return std::string();
-    const std::string kill = (end == KXCOSessionEnd::kStatement ? "KILL QUERY " : "KILL CONNECTION ") +
-                             std::to_string(session.id);
+    const std::string kill =
+        (end == KXCOSessionEnd::kStatement ? "KILL QUERY " : "KILL CONNECTION ") +
+        std::to_string(session.id);
     // A session that ended meanwhile is no failure.
     if (!run(kill, nullptr, why) && !IsUnknownThread(why))
         return why;

@@ -19,7 +19,7 @@ struct KXCOServerSession
 {
     unsigned long long id = 0; // the server's id of the connection (CONNECTION_ID())
     std::string user, host;    // its USER and HOST in the server's process list ("kx", "h:51234")
-    long long serverStarted = 0; // the second (Unix time) the server had started
+    long long serverStarted = 0;    // the second (Unix time) the server had started
     long long madeMicroseconds = 0; // when the session was made (Unix time, microseconds)
     std::string sqlMode; // its @@SESSION.sql_mode: how the server reads its statements' text
 

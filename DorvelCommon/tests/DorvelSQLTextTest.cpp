@@ -142,7 +142,8 @@ TEST(DorvelSQLText, EachDialectReadsCommentsAsItsDataSourceDoes)
 TEST(DorvelSQLText, AServersSQLModeDecidesItsQuotesAndBackslashes)
 {
     using DorvelSQLText::Dialect;
-    const std::u16string drive = u"WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive\nOR ID = 'KX010'";
+    const std::u16string drive =
+        u"WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive\nOR ID = 'KX010'";
     const std::u16string named = u"WHERE \"a\\\" = 1 -- x\nOR ID = 2 -- \"";
     const struct
     {

@@ -30,9 +30,8 @@ std::string TLSRecord(std::size_t size)
 TEST(PacketFraming, APacketCountsWhenItsLastByteComes)
 {
     // A column count, a column's definition, two rows, their end; as a server sends them.
-    const std::string answer =
-        MySQLPacket(1) + MySQLPacket(40, 2) + MySQLPacket(12, 3) + MySQLPacket(300, 4) +
-        MySQLPacket(7, 5);
+    const std::string answer = MySQLPacket(1) + MySQLPacket(40, 2) + MySQLPacket(12, 3) +
+                               MySQLPacket(300, 4) + MySQLPacket(7, 5);
     const std::string encrypted = TLSRecord(60) + TLSRecord(17000) + TLSRecord(0);
     const struct
     {

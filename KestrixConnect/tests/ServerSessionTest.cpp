@@ -79,16 +79,17 @@ const struct
     {"the server started again since", Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted + 3601),
      KXCOSessionEnd::kConnection, "", ""},
     {"the server started again within the second of the session",
-     Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted + 3600), KXCOSessionEnd::kStatement,
-     "", ""},
+     Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted + 3600), KXCOSessionEnd::kStatement, "",
+     ""},
     {"a socket session of the account after a restart",
      Answers(Row{"kx", "localhost", std::nullopt}, kStarted + 3601), KXCOSessionEnd::kConnection,
      "", ""},
     {"its statement holds an emoji (the INFO column shows \"????\")",
-     Answers(Row{"kx", "10.0.0.5:51234", kEmoji}), KXCOSessionEnd::kStatement, "KILL QUERY 13",
-     "", kEmoji},
+     Answers(Row{"kx", "10.0.0.5:51234", kEmoji}), KXCOSessionEnd::kStatement, "KILL QUERY 13", "",
+     kEmoji},
     {"another statement that differs in an emoji",
-     Answers(Row{"kx", "10.0.0.5:51234", "SELECT * FROM `products` WHERE Name <> '\xF0\x9F\x98\x83'"}),
+     Answers(
+         Row{"kx", "10.0.0.5:51234", "SELECT * FROM `products` WHERE Name <> '\xF0\x9F\x98\x83'"}),
      KXCOSessionEnd::kStatement, "", "", kEmoji},
     {"its statement has ended", Answers(Row{"kx", "10.0.0.5:51234", std::nullopt}),
      KXCOSessionEnd::kStatement, "", ""},
@@ -106,7 +107,8 @@ const struct
      Answers(Row{"kx", "10.0.0.5:51234", "SELECT * FROM `orders` WHERE `ID` = 'LAMP-7'"}),
      KXCOSessionEnd::kStatement, "", ""},
     {"the process list cannot be read",
-     Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted, "Lost connection to server during query"),
+     Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted,
+             "Lost connection to server during query"),
      KXCOSessionEnd::kStatement, "", "Lost connection to server during query"},
     {"the session ended before the KILL",
      Answers(Row{"kx", "10.0.0.5:51234", kSent}, kStarted, "", "Unknown thread id: 13"),
@@ -133,8 +135,8 @@ TEST(ServerSession, OnlyTheSuitesOwnSessionIsKilled)
                 if (why.empty() && c.server.listed)
                 {
                     const Row& listed = *c.server.listed;
-                    rows->push_back({listed[0], listed[1], Hex(listed[2]),
-                                     std::to_string(c.server.started)});
+                    rows->push_back(
+                        {listed[0], listed[1], Hex(listed[2]), std::to_string(c.server.started)});
                 }
                 return why.empty();
             }
@@ -169,8 +171,7 @@ TEST(ServerSession, ASessionMadeInItsServersFirstSecondIsNotKilled)
     KXCOServerSession early = Suites();
     early.madeMicroseconds = kStarted * 1000000 + 900000;
     bool killed = false;
-    const KXCOSessionStatement run =
-        [&](const std::string&, KXCOSessionRows* rows, std::string&)
+    const KXCOSessionStatement run = [&](const std::string&, KXCOSessionRows* rows, std::string&)
     {
         if (rows != nullptr)
             rows->push_back({"kx", "10.0.0.5:51234", Hex(kSent), std::to_string(kStarted)});

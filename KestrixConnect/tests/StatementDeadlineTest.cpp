@@ -214,8 +214,7 @@ TEST_F(StatementDeadline, AProcessListNeverAnsweredIsToldInItsOwnWords)
          {
              return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
                                             MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                            "products", answer, "", "", "", WideString(),
-                                            failure);
+                                            "products", answer, "", "", "", WideString(), failure);
          }},
     };
     for (const auto& road : roads)

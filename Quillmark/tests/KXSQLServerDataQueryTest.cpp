@@ -346,9 +346,8 @@ std::string Expected(const std::optional<std::string>& read)
 std::string RandomQuery(std::mt19937& random, Source source)
 {
     static const std::vector<std::string> before = {
-        " ",     "\n",           "\t",      "-- note\n",     "--note\n", "--1\n",
-        "--\n",  "---x\n",       "-- 'x\n", "/* c */",       "/*c*/",    "/* -- c */",
-        "/*!*/", "/*! -- c\n*/", "/*M!*/",  "/*!50700 x */", "-",        "-- x\r\n",
+        " ", "\n", "\t", "-- note\n", "--note\n", "--1\n", "--\n", "---x\n", "-- 'x\n", "/* c */",
+        "/*c*/", "/* -- c */", "/*!*/", "/*! -- c\n*/", "/*M!*/", "/*!50700 x */", "-", "-- x\r\n",
         // Odd "--" forms: minus signs run together, a quote or a TAB right after them, a note
         // of minus signs, one after a block comment.
         "----\n", "-- --\n", "--\t x\n", "/**/--\n", "-- 'x\\'\n"};
@@ -367,7 +366,7 @@ std::string RandomQuery(std::mt19937& random, Source source)
     static const std::vector<std::string> after = {
         " ",         "\n",       " -- tail",        " --tail",
         "\n-- tail", " /* c */", " /*! AND 1=1 */", " /*! -- c\n*/",
-        "--",        " -",        " -- 'C:\\'",     " --\t'x'",
+        "--",        " -",       " -- 'C:\\'",      " --\t'x'",
         "---"};
     // A comparison more, on a line of its own after a text that ends in a backslash: not for a
     // file base, which reads one.
