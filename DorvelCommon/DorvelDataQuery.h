@@ -25,9 +25,11 @@ std::u16string WithLineFeeds(std::u16string_view text);
 // it: its line ends and TABs read as blanks, as SQL reads them. A condition or statement (WHERE
 // or SELECT its first word) first goes without its line comments, each ending at its line end,
 // read as the setting's data source reads them ("mySQL" as MySQL's server; "File", "Custom" and
-// any other as the file bases, SQLite's reading with "#"). An ODBC data source's driver is not
-// known here: where MariaDB's reading and SQLite's differ, the query keeps its line ends and
-// notes, so that the connector, which knows the driver, reads it as the driver does. Any other
+// any other as the file bases, SQLite's reading with "#"). A server session's sql_mode and an
+// ODBC data source's driver are not known here: where the server's readings by sql_mode differ
+// (a backslash in a text, "..." a name), or on ODBC MariaDB's reading and SQLite's, the query
+// keeps its line ends and notes, so that the connector, which knows them, reads it as the server
+// or the driver does. Any other
 // text is looked for as it was written, its notes with it.
 std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType);
 

@@ -51,7 +51,7 @@ bool OpensLineComment(std::basic_string_view<Char> text, std::size_t at, Dialect
         return true;
     if (at + 1 >= text.size() || text[at] != Char('-') || text[at + 1] != Char('-'))
         return false;
-    return dialect != Dialect::MySQL || at + 2 == text.size() || Unit(text[at + 2]) <= 0x20 ||
+    return !IsMySQL(dialect) || at + 2 == text.size() || Unit(text[at + 2]) <= 0x20 ||
            Unit(text[at + 2]) == 0x7F;
 }
 
@@ -116,7 +116,10 @@ template <class Char> std::size_t CodeMarkLength(std::basic_string_view<Char> te
 template <class Char, class Visit>
 void Scan(std::basic_string_view<Char> text, Dialect dialect, bool crEndsLine, Visit visit)
 {
-    const bool mySQL = dialect == Dialect::MySQL;
+    const bool mySQL = IsMySQL(dialect);
+    const bool backslashEscapes = dialect == Dialect::MySQL || dialect == Dialect::MySQLAnsiQuotes;
+    const bool ansiQuotes = dialect == Dialect::MySQLAnsiQuotes ||
+                            dialect == Dialect::MySQLAnsiQuotesNoBackslashEscapes;
     const std::size_t end = text.size();
     bool inCode = false; // inside MySQL's "/*! ... */"
     for (std::size_t at = 0; at < end;)
@@ -130,9 +133,11 @@ void Scan(std::basic_string_view<Char> text, Dialect dialect, bool crEndsLine, V
         else if (c == Char('\'') || c == Char('"') || c == Char('`') || (!mySQL && c == Char('[')))
         {
             // Up to its closing quote; a doubled quote reads as a quoted text after it. MySQL's
-            // backslash escapes the next character of a text, not of a name.
+            // backslash escapes the next character of a text (unless NO_BACKSLASH_ESCAPES), not
+            // of a name ("..." too under ANSI_QUOTES).
             const Char close = c == Char('[') ? Char(']') : c;
-            const bool escapes = mySQL && c != Char('`');
+            const bool escapes =
+                backslashEscapes && c != Char('`') && !(ansiQuotes && c == Char('"'));
             while (next < end && text[next] != close)
                 next += (escapes && text[next] == Char('\\') && next + 1 < end) ? 2 : 1;
             next = std::min(next + 1, end);
@@ -230,6 +235,29 @@ template <class Char> QueryKind KindIn(std::basic_string_view<Char> text, Dialec
 
 } // namespace
 
+Dialect MySQLDialectOf(std::string_view sqlMode)
+{
+    bool noBackslashEscapes = false, ansiQuotes = false;
+    while (!sqlMode.empty())
+    {
+        const std::size_t comma = std::min(sqlMode.find(','), sqlMode.size());
+        const std::string_view mode = sqlMode.substr(0, comma);
+        const auto is = [mode](std::string_view name)
+        {
+            return std::equal(mode.begin(), mode.end(), name.begin(), name.end(),
+                              [](char a, char b)
+                              { return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b; });
+        };
+        noBackslashEscapes = noBackslashEscapes || is("NO_BACKSLASH_ESCAPES");
+        ansiQuotes = ansiQuotes || is("ANSI_QUOTES") || is("ANSI");
+        sqlMode.remove_prefix(std::min(comma + 1, sqlMode.size()));
+    }
+    if (ansiQuotes)
+        return noBackslashEscapes ? Dialect::MySQLAnsiQuotesNoBackslashEscapes
+                                  : Dialect::MySQLAnsiQuotes;
+    return noBackslashEscapes ? Dialect::MySQLNoBackslashEscapes : Dialect::MySQL;
+}
+
 std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect)
 {
     std::u16string out;
@@ -239,6 +267,11 @@ std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect)
          {
              if (piece != Piece::LineComment)
                  out.append(text.substr(from, to - from));
+             // Minus signs right before the comment ("'4'----": two minus signs, then a note)
+             // would open a note of their own before the line end or the blank that follows them
+             // now: the last is set apart, so that they stay minus signs.
+             else if (out.ends_with(u"--"))
+                 out.insert(out.size() - 1, 1, u' ');
              return true;
          });
     return out;

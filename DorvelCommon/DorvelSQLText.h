@@ -31,6 +31,12 @@ enum class Dialect
     // no comment (the server refuses it), and the inside of "/*! ... */" (MariaDB's "/*M! ... */"
     // too, and a versioned one that MariaDB runs) is SQL the server runs, its line comments too.
     MySQL,
+    // The same server in a session whose sql_mode holds NO_BACKSLASH_ESCAPES (a backslash is a
+    // character in every text), ANSI_QUOTES ("..." quotes a name, in which a backslash is a
+    // character), or both.
+    MySQLNoBackslashEscapes,
+    MySQLAnsiQuotes,
+    MySQLAnsiQuotesNoBackslashEscapes,
     // SQLite (its ODBC driver): "--" opens a line comment before any character, a backslash is a
     // character, "[...]" quotes a name, and a "/*" never closed is a comment to the end. MySQL's
     // "#" is read as a line comment too, as on every base: the settings readers take such notes
@@ -40,6 +46,21 @@ enum class Dialect
     // feed (a user's line end, where the servers read on to the line feed).
     FileBase,
 };
+
+// Whether the dialect is one of a MySQL or MariaDB server's.
+constexpr bool IsMySQL(Dialect dialect)
+{
+    return dialect == Dialect::MySQL || dialect == Dialect::MySQLNoBackslashEscapes ||
+           dialect == Dialect::MySQLAnsiQuotes ||
+           dialect == Dialect::MySQLAnsiQuotesNoBackslashEscapes;
+}
+// Every way a MySQL or MariaDB server may read a text, by its session's sql_mode.
+inline constexpr Dialect kMySQLDialects[] = {Dialect::MySQL, Dialect::MySQLNoBackslashEscapes,
+                                             Dialect::MySQLAnsiQuotes,
+                                             Dialect::MySQLAnsiQuotesNoBackslashEscapes};
+// The dialect of a server's session whose @@SESSION.sql_mode is sqlMode (its modes between
+// commas, in any letter case: "ANSI_QUOTES,NO_BACKSLASH_ESCAPES").
+Dialect MySQLDialectOf(std::string_view sqlMode);
 
 // Where the first word begins, after blanks and comments read as the dialect reads them (a line
 // comment ends at a line feed, as the servers read it, and in a file base at a CR too);

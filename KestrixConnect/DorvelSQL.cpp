@@ -93,9 +93,9 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     const std::string searchText = search.GetUTF8String();
     // A whole statement given as the search cannot follow the table name.
-    if (KindOf(searchText) == SearchKind::Statement)
+    if (KindOf(searchText, connection.SQLDialect()) == SearchKind::Statement)
         return 1;
-    const Condition condition = SearchCondition(searchText, *fields, '`');
+    const Condition condition = SearchCondition(searchText, *fields, '`', connection.SQLDialect());
     std::string sql = "SELECT " + Quote(id) + "," + Quote(list) + " FROM " + QuoteTable(tableName) +
                       condition.sql;
     if (grouping)

@@ -81,7 +81,7 @@ PMString WhyRefused(Connection& connection, const PMString& host, int32 port, co
                     const PMString& query, const std::vector<std::string>& fields)
 {
     const std::string queryText = query.GetUTF8String();
-    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText);
+    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText, connection.SQLDialect());
     if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
         return PMString();
     const std::string sql =

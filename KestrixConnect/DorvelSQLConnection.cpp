@@ -64,12 +64,11 @@ void BitsAsNumbers(Row& row, const MYSQL_FIELD* fields)
 // Who the server lists the connection of handle as, made just now.
 KXCOServerSession OwnSession(MYSQL* handle)
 {
-    const auto made = std::chrono::steady_clock::now();
     KXCOSessionRows rows;
     std::string why;
     if (!StatementsOn(handle)(kKXCOOwnSessionQuery, &rows, why))
         return KXCOServerSession();
-    return OwnSessionOf(rows, made);
+    return OwnSessionOf(rows);
 }
 } // namespace
 
@@ -77,6 +76,8 @@ struct Connection::Client
 {
     MYSQL* handle = nullptr;
     bool made = false;
+    // Made, and its session being read: looked at by the waiting thread when the wait was left.
+    std::atomic<bool> reached{false};
     KXCOSocketWatch socket;    // the connection's, closed after it
     KXCOServerSession session; // who the server lists it as
 
@@ -141,16 +142,19 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
                                passwordText.c_str(), hasDatabase ? databaseText.c_str() : nullptr,
                                static_cast<unsigned int>(port), nullptr, flags) != nullptr;
             if (client->made)
+            {
+                client->reached = true;
                 client->session = OwnSession(client->handle);
+            }
             mysql_thread_end();
         },
         PMString("Connecting to " + m_server), m_source, &took);
     if (outcome != KXCOConnecting::kEnded)
     {
+        m_left = m_client->reached ? LeftSessionReadWords(outcome) : LeftConnectionWords(outcome);
         // Left: the connecting thread closes it once the client library returns.
         m_client.reset();
         m_handle = nullptr;
-        m_left = LeftConnectionWords(outcome);
         NoteSourceRanIntoDeadline(m_source, m_left);
         return;
     }

@@ -2,6 +2,7 @@
 // fields of a table as read over it.
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOServerSession.h"
 #include "PMString.h"
@@ -129,6 +130,12 @@ public:
     bool AnswerLost() const;
     // The server's session of the connection (its id 0 when it was not made).
     const KXCOServerSession& Session() const { return m_session; }
+    // How the server reads the text of a statement in the session's sql_mode (its quotes, its
+    // backslashes, its comments).
+    DorvelSQLText::Dialect SQLDialect() const
+    {
+        return DorvelSQLText::MySQLDialectOf(m_session.sqlMode);
+    }
 
 private:
     // Runs statement on the handle: on the main thread where it can be left, within the answer

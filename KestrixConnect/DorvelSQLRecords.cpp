@@ -36,7 +36,7 @@ int32 ColumnListOn(Connection& connection, const PMString& table, const PMString
     };
     std::vector<std::string> names;
     const std::string query = dataQuery.GetUTF8String();
-    if (KindOf(query) == SearchKind::Statement)
+    if (KindOf(query, connection.SQLDialect()) == SearchKind::Statement)
     {
         // The setting's own query: its columns are the base's columns.
         Rows rows;
@@ -210,13 +210,13 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
         return 1;
     };
     const std::string queryText = query.GetUTF8String();
-    const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
+    const bool ownStatement = KindOf(queryText, connection.SQLDialect()) == SearchKind::Statement;
     auto fields = connection.Fields(tableName);
     if (!ownStatement && !fields)
         return notRead(connection.Error());
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     Rows rows;
-    const Condition condition = SearchCondition(queryText, names, '`');
+    const Condition condition = SearchCondition(queryText, names, '`', connection.SQLDialect());
     const std::string sql =
         ownStatement ? queryText : "SELECT * FROM " + QuoteTable(tableName) + condition.sql;
     if (!connection.Run(sql, condition.params, &rows))

@@ -61,19 +61,6 @@ void KeepCodeLoaded()
 
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
-// The bytes of an answer that move its wait on as a row does, however they come.
-constexpr std::uint64_t kBytesAMove = 1024;
-// What comes in at least this many bytes a TCP segment (since the wait last looked) is a piece
-// of the answer as a row comes, and moves the wait on: the smallest row is a packet of five bytes
-// (its four-byte header and a column's length), where a drip comes a byte a segment.
-constexpr std::uint64_t kRowPieceBytes = 5;
-
-// Whether what came in between looked and now came in pieces of a row's size.
-bool CameInRowPieces(const KXCOReceived& looked, const KXCOReceived& now)
-{
-    return now.bytes > looked.bytes && now.segments > looked.segments &&
-           now.bytes - looked.bytes >= kRowPieceBytes * (now.segments - looked.segments);
-}
 
 std::string Duration(std::chrono::milliseconds time)
 {
@@ -89,8 +76,7 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                        Clock::time_point& moved)
 {
     unsigned long seen = wait.progress ? wait.progress->load() : 0;
-    KXCOReceived looked = wait.received ? wait.received() : KXCOReceived();
-    std::uint64_t bytesMoved = looked.bytes;
+    std::uint64_t packets = wait.packets ? wait.packets() : 0;
     while (!attempt.done)
     {
         const auto now = Clock::now();
@@ -101,17 +87,13 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                 moved = now;
                 deadline = now + wait.limit;
             }
-        if (wait.received)
-        {
-            const KXCOReceived received = wait.received();
-            if (CameInRowPieces(looked, received) || received.bytes >= bytesMoved + kBytesAMove)
+        if (wait.packets)
+            if (const std::uint64_t count = wait.packets(); count != packets)
             {
-                bytesMoved = received.bytes;
+                packets = count;
                 moved = now;
                 deadline = now + wait.limit;
             }
-            looked = received;
-        }
         if (now >= deadline)
             return KXCOConnecting::kTimedOut;
         attempt.ended.wait_until(lock, std::min(deadline, now + kLookEvery));
@@ -291,6 +273,15 @@ std::string LeftConnectionWords(KXCOConnecting outcome)
     if (outcome == KXCOConnecting::kEarlierStillRunning)
         return kEarlierStillRunningWords;
     return std::string();
+}
+
+std::string LeftSessionReadWords(KXCOConnecting outcome)
+{
+    if (outcome == KXCOConnecting::kTimedOut)
+        return "the connection was made, but its session was not read from the server's process "
+               "list within " +
+               Duration(limits.connect);
+    return LeftConnectionWords(outcome);
 }
 
 std::string LeftStatementWords(KXCOConnecting outcome)

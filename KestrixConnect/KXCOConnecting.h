@@ -5,7 +5,6 @@
 // server that never sends it, would otherwise hold the caller for minutes.
 #pragma once
 
-#include "KXCOSockets.h"
 #include "PMString.h"
 
 #include <atomic>
@@ -59,12 +58,11 @@ struct KXCOWait
     std::string source;
     std::chrono::milliseconds limit;
     const std::atomic<unsigned long>* progress = nullptr;
-    // For a driver that reads a whole answer within one call: what its connection has received
-    // so far, looked at while the wait lasts. What comes in pieces of a row's size moves the wait
-    // on as a row does (a row comes in one piece, kRowPieceBytes or more a TCP segment), and so
-    // does every KiB, however it comes; a server that drips a byte now and then (a byte a
-    // segment) still meets the deadline.
-    std::function<KXCOReceived()> received = nullptr;
+    // For a driver that reads a whole answer within one call: the whole packets its connection has
+    // received so far (KXCOSocketWatch), looked at while the wait lasts. Each moves the wait on as
+    // a row does (a row is a packet); bytes that complete none (a server or a link that drips
+    // them) do not, however many come.
+    std::function<std::uint64_t()> packets = nullptr;
     // Called when the work is left: tells its driver or server to stop it (within a wait of its
     // own, EndLeavably), so that it does not run on there after the caller has gone on or the
     // process has ended, and so that its thread ends and the source's next wait need not wait
@@ -108,6 +106,10 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
 // The words of a connection that was left: "the connection was not made within 10 s" or "the
 // connection was cancelled"; empty for kEnded.
 std::string LeftConnectionWords(KXCOConnecting outcome);
+// The words of a connection that was made but left while it read its session from the server's
+// process list: "the connection was made, but its session was not read from the server's process
+// list within 10 s", or LeftConnectionWords' for another outcome.
+std::string LeftSessionReadWords(KXCOConnecting outcome);
 // The words of a statement that was left: "no new row within 10 s" (before its first row, no
 // answer) or "the wait for its answer was cancelled"; empty for kEnded.
 std::string LeftStatementWords(KXCOConnecting outcome);

@@ -39,8 +39,8 @@ bool IsGroupingField(const PMString& field)
     return !field.empty() && field != PMString("None");
 }
 
-Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
-                          char quote, Dialect dialect)
+Condition SearchCondition(const std::string& search, const std::vector<std::string>& quotedColumns,
+                          Dialect dialect, const std::string& clauseAsGiven)
 {
     Condition condition;
     switch (KindOf(search, dialect))
@@ -49,23 +49,33 @@ Condition SearchCondition(const std::string& search, const std::vector<std::stri
     case SearchKind::Statement:
         return condition;
     case SearchKind::Clause:
-        condition.sql = " " + search;
+        condition.sql = " " + clauseAsGiven;
         return condition;
     case SearchKind::Term:
         break;
     }
     const std::string pattern = ContainsPattern(search);
-    for (const std::string& column : columns)
+    for (const std::string& column : quotedColumns)
     {
         if (column.empty())
             continue;
         condition.sql += condition.sql.empty() ? " WHERE " : " OR ";
-        condition.sql += QuoteIdentifier(column, quote) + " LIKE ? ESCAPE '!'";
+        condition.sql += column + " LIKE ? ESCAPE '!'";
         condition.params.push_back(pattern);
     }
     if (condition.sql.empty())
         condition.sql = " WHERE 1=0";
     return condition;
+}
+
+Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
+                          char quote, Dialect dialect)
+{
+    std::vector<std::string> quoted;
+    quoted.reserve(columns.size());
+    for (const std::string& column : columns)
+        quoted.push_back(column.empty() ? column : QuoteIdentifier(column, quote));
+    return SearchCondition(search, quoted, dialect, search);
 }
 
 namespace

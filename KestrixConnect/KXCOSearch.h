@@ -90,8 +90,14 @@ struct Condition
     std::string sql; // begins with a blank, or empty
     std::vector<std::string> params;
 };
-// " WHERE c1 LIKE ? ESCAPE '!' OR ..." over the (quoted) columns for a term; a clause or nothing
-// for the other kinds. A term on a table without columns gives a condition that is false.
+// " WHERE c1 LIKE ? ESCAPE '!' OR ..." over the columns, each quoted as quotedColumns has it (an
+// empty one left out), for a term; for a clause, " " and the clause as the database is given it
+// (clauseAsGiven); nothing for the other kinds. A term on a table without columns gives a
+// condition that is false. Every back end's search is made by it.
+Condition SearchCondition(const std::string& search, const std::vector<std::string>& quotedColumns,
+                          Dialect dialect, const std::string& clauseAsGiven);
+// The same over the columns' names, each quoted between quote characters (QuoteIdentifier), the
+// clause given as written.
 Condition SearchCondition(const std::string& search, const std::vector<std::string>& columns,
                           char quote, Dialect dialect = Dialect::MySQL);
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -93,7 +92,7 @@ KXCOSocketWatch::~KXCOSocketWatch()
 }
 
 KXCOSocketWatch::KXCOSocketWatch(KXCOSocketWatch&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
+    : m_fd(std::exchange(other.m_fd, -1)), m_relay(std::move(other.m_relay))
 {
 }
 
@@ -104,6 +103,7 @@ KXCOSocketWatch& KXCOSocketWatch::operator=(KXCOSocketWatch&& other) noexcept
         if (m_fd >= 0)
             close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
+        m_relay = std::move(other.m_relay);
     }
     return *this;
 }
@@ -116,7 +116,7 @@ KXCOSocketWatch KXCOSocketWatch::Of(int fd)
     return watch;
 }
 
-KXCOSocketWatch KXCOSocketWatch::OpenedSince(const std::vector<ino_t>& before, int port)
+KXCOSocketWatch KXCOSocketWatch::RelayedSince(const std::vector<ino_t>& before, int port)
 {
     const std::vector<ino_t> toPort = TCPSocketsTo(port);
     int found = -1;
@@ -136,22 +136,20 @@ KXCOSocketWatch KXCOSocketWatch::OpenedSince(const std::vector<ino_t>& before, i
     struct stat status = {};
     if (watch && (fstat(watch.m_fd, &status) != 0 || status.st_ino != foundInode))
         return {};
+    if (watch)
+        watch.m_relay = KXCOPacketRelay::Interpose(found, std::exchange(watch.m_fd, -1));
     return watch;
 }
 
-KXCOReceived KXCOSocketWatch::Received() const
+std::uint64_t KXCOSocketWatch::PacketsReceived() const
 {
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (m_fd < 0 || getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-        size < offsetof(tcp_info, tcpi_data_segs_in) + sizeof info.tcpi_data_segs_in ||
-        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return {};
-    return {info.tcpi_bytes_received, info.tcpi_data_segs_in};
+    return m_relay != nullptr ? m_relay->Packets() : 0;
 }
 
 void KXCOSocketWatch::ShutDown() const
 {
-    if (m_fd >= 0)
+    if (m_relay != nullptr)
+        m_relay->ShutDown();
+    else if (m_fd >= 0)
         shutdown(m_fd, SHUT_RDWR);
 }

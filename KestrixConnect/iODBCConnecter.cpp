@@ -45,34 +45,17 @@ int32 NotRead(const Connection& connection, const PMString& dataSource, const PM
     return 1;
 }
 
-// The search condition over the columns, quoted for this driver.
+// The search condition over the columns, quoted for this driver, a clause as its database is
+// given it.
 Condition SearchOver(Connection& connection, const PMString& search,
                      const std::vector<std::u16string>& columns)
 {
-    Condition condition;
-    const std::string text = search.GetUTF8String();
-    switch (KindOf(text, connection.SQLDialect()))
-    {
-    case SearchKind::None:
-    case SearchKind::Statement:
-        return condition;
-    case SearchKind::Clause:
-        condition.sql = " " + UTF8(connection.UsersSQL(search.GetUTF16String()));
-        return condition;
-    case SearchKind::Term:
-        break;
-    }
+    std::vector<std::string> quoted;
+    quoted.reserve(columns.size());
     for (const std::u16string& column : columns)
-    {
-        if (column.empty())
-            continue;
-        condition.sql += condition.sql.empty() ? " WHERE " : " OR ";
-        condition.sql += UTF8(connection.Quote(column)) + " LIKE ? ESCAPE '!'";
-        condition.params.push_back(ContainsPattern(text));
-    }
-    if (condition.sql.empty())
-        condition.sql = " WHERE 1=0";
-    return condition;
+        quoted.push_back(column.empty() ? std::string() : UTF8(connection.Quote(column)));
+    return SearchCondition(search.GetUTF8String(), quoted, connection.SQLDialect(),
+                           UTF8(connection.UsersSQL(search.GetUTF16String())));
 }
 
 std::vector<std::u16string> Params(const Condition& condition)

@@ -197,7 +197,7 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
     connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                   nullptr, SQL_DRIVER_NOPROMPT);
     if (port > 0 && Succeeded(connected))
-        socket = KXCOSocketWatch::OpenedSince(before, port);
+        socket = KXCOSocketWatch::RelayedSince(before, port);
     if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
     {
         stmt = SQL_NULL_HSTMT;
@@ -216,11 +216,11 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
         SQLFreeStmt(stmt, SQL_CLOSE);
         // Who a statement left at its deadline is stopped by (EndLeftStatement), and how the
         // server lists it, so that it is stopped only while it is this connection's.
-        const auto made = std::chrono::steady_clock::now();
+        reached = true;
         KXCOSessionRows own;
         std::string why;
         if (StatementsOn(stmt)(kKXCOOwnSessionQuery, &own, why))
-            session = OwnSessionOf(own, made);
+            session = OwnSessionOf(own);
     }
     // Drivers that do not take it leave it unset: its result does not matter.
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
@@ -310,13 +310,14 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
                         PMString("Connecting to ") + m_title, m_source, &took);
     if (made != KXCOConnecting::kEnded)
     {
+        const bool reached = m_handles->reached;
         // Left: the connecting thread frees the handles once the driver returns.
         m_handles.reset();
         m_env = SQL_NULL_HENV;
         m_dbc = SQL_NULL_HDBC;
         if (KXCOOnWorkerThread())
             return;
-        m_lastDiagnostic = LeftConnectionWords(made);
+        m_lastDiagnostic = reached ? LeftSessionReadWords(made) : LeftConnectionWords(made);
         NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
         if (m_diagnosis == Diagnosis::Written)
             std::fprintf(stderr, "1: SQLDriverConnect = %s\n", m_lastDiagnostic.c_str());

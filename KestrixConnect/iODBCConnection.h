@@ -162,12 +162,12 @@ public:
 
     DriverKind Driver() const { return m_driver; }
     // How the driver's database reads comments in a search text: SQLite's own reading, MariaDB's
-    // server's, and for another driver MySQL's too, as the suite read every ODBC text before it
-    // knew the drivers.
+    // server's in the session's sql_mode, and for another driver MySQL's too, as the suite read
+    // every ODBC text before it knew the drivers.
     DorvelSQLText::Dialect SQLDialect() const
     {
         return m_driver == DriverKind::kSQLite ? DorvelSQLText::Dialect::SQLite
-                                               : DorvelSQLText::Dialect::MySQL;
+                                               : DorvelSQLText::MySQLDialectOf(m_session.sqlMode);
     }
     // A condition or statement of the user's as the driver's database is given it: through
     // SQLite's driver without its "#" notes (MySQL's, which the suite reads as notes on every base

@@ -36,6 +36,8 @@ struct Connection::Handles
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
     KXCOServerSession session;       // who a MariaDB server lists the connection as (KILL QUERY)
+    // Made, and its session being read: looked at by the waiting thread when the wait was left.
+    std::atomic<bool> reached{false};
     // The TCP socket the driver opened to connect to the data source's port, where it is known
     // (freed after the connection).
     KXCOSocketWatch socket;

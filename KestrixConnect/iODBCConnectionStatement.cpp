@@ -34,10 +34,10 @@ bool Connection::Answered(Statement statement, std::u16string sent)
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
     KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
-    // A driver may read the whole answer within one call: what comes in over its connection
-    // tells how the answer moves on.
+    // A driver may read the whole answer within one call: the packets that come in over its
+    // connection tell how the answer moves on.
     if (m_handles->socket)
-        wait.received = [handles = m_handles] { return handles->socket.Received(); };
+        wait.packets = [handles = m_handles] { return handles->socket.PacketsReceived(); };
     std::string notEnded;
     wait.end = [this, &notEnded] { notEnded = EndLeftStatement(); };
     const KXCOWaited waited =

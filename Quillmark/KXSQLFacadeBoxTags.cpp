@@ -131,20 +131,22 @@ void FixedTextsAfterField(ITextModel* story, const PMString& field,
             texts.push_back(std::move(fixed));
     };
     KXSQLFacade::KXSQLOverrideIterator runs(InDesign::TextRange(story, 0, length));
-    std::optional<int32> afterRun; // the end of the last run of the field
+    // The end of the last run of the field, -1 before one (a plain number: gcc 12 took an
+    // optional's value for uninitialised where it was read).
+    int32 afterRun = -1;
     while (runs.Next())
     {
-        if (afterRun)
-            textBetween(*afterRun, std::min(runs.Range().Start(), length));
+        if (afterRun >= 0)
+            textBetween(afterRun, std::min(runs.Range().Start(), length));
         InterfacePtr<IKXSQLDataTagTextAttr> tag(
             static_cast<IKXSQLDataTagTextAttr*>(runs.Attributes().QueryByClassID(
                 kKXSQLDataTagTextAttrBoss, IKXSQLDataTagTextAttr::kDefaultIID)));
-        afterRun.reset();
+        afterRun = -1;
         if (tag != nullptr && tag->GetField() == field)
             afterRun = std::min(runs.Range().End(), length);
     }
-    if (afterRun)
-        textBetween(*afterRun, length);
+    if (afterRun >= 0)
+        textBetween(afterRun, length);
 }
 
 // The fixed text that the design places right after `field`, as the linked stories of the

@@ -136,6 +136,58 @@ TEST(DorvelSQLText, EachDialectReadsCommentsAsItsDataSourceDoes)
     }
 }
 
+// A server reads quotes and backslashes by its session's sql_mode: under NO_BACKSLASH_ESCAPES a
+// backslash ends nothing and a "--" after 'C:\' is a note; under ANSI_QUOTES "..." is a name, in
+// which a backslash is a character.
+TEST(DorvelSQLText, AServersSQLModeDecidesItsQuotesAndBackslashes)
+{
+    using DorvelSQLText::Dialect;
+    const std::u16string drive =
+        u"WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive\nOR ID = 'KX010'";
+    const std::u16string named = u"WHERE \"a\\\" = 1 -- x\nOR ID = 2 -- \"";
+    const struct
+    {
+        std::u16string text;
+        Dialect dialect;
+        std::u16string uncommented;
+    } cases[] = {
+        {drive, Dialect::MySQL, drive},
+        {drive, Dialect::MySQLAnsiQuotes, drive},
+        {drive, Dialect::MySQLNoBackslashEscapes,
+         u"WHERE ID = 'KX001' OR Name = 'C:\\'  \nOR ID = 'KX010'"},
+        {drive, Dialect::MySQLAnsiQuotesNoBackslashEscapes,
+         u"WHERE ID = 'KX001' OR Name = 'C:\\'  \nOR ID = 'KX010'"},
+        {named, Dialect::MySQL, u"WHERE \"a\\\" = 1 -- x\nOR ID = 2 -- \""},
+        {named, Dialect::MySQLAnsiQuotes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
+        {named, Dialect::MySQLNoBackslashEscapes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
+        // Two minus signs before a note stay minus signs once it is gone.
+        {u"WHERE ID = '4'----", Dialect::MySQL, u"WHERE ID = '4'- -"},
+        {u"WHERE ID = 4 ---- x\n1", Dialect::MySQL, u"WHERE ID = 4 - -\n1"},
+        {u"WHERE ID = 4 --- x\n1", Dialect::MySQL, u"WHERE ID = 4 -\n1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " as dialect " +
+                     std::to_string(int(c.dialect)));
+        EXPECT_EQ(DorvelSQLText::WithoutLineComments(c.text, c.dialect), c.uncommented);
+    }
+    const struct
+    {
+        const char* sqlMode;
+        Dialect dialect;
+    } modes[] = {
+        {"", Dialect::MySQL},
+        {"STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO", Dialect::MySQL},
+        {"NO_BACKSLASH_ESCAPES", Dialect::MySQLNoBackslashEscapes},
+        {"no_backslash_escapes,STRICT_ALL_TABLES", Dialect::MySQLNoBackslashEscapes},
+        {"REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE", Dialect::MySQLAnsiQuotes},
+        {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES", Dialect::MySQLAnsiQuotesNoBackslashEscapes},
+        {"NO_BACKSLASH_ESCAPES_X,ANSI_QUOTESY", Dialect::MySQL},
+    };
+    for (const auto& m : modes)
+        EXPECT_EQ(DorvelSQLText::MySQLDialectOf(m.sqlMode), m.dialect) << m.sqlMode;
+}
+
 // SQLite's driver is given a condition without the "#" notes the suite reads there: each up to
 // its line feed, as SQLite ends the notes it reads itself, which it is left to read.
 TEST(DorvelSQLText, HashNotesGoForSQLiteWhichReadsTheRest)

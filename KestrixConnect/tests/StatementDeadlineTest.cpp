@@ -169,6 +169,122 @@ TEST_F(StatementDeadline, SmallRowsALittleInsideTheAnswerTimeAreReadOnEveryRoad)
     EXPECT_TRUE(server->Execute("DROP TABLE kxtest.small_rows")) << server->Problem();
 }
 
+// A statement whose text holds a character the process list's INFO column cannot show (an emoji,
+// shown as "????") is still known as the suite's and ended on the server at its deadline, on both
+// roads: its text is compared as the bytes the server holds.
+TEST_F(StatementDeadline, AStatementWithAnEmojiIsEndedOnTheServer)
+{
+    const std::string sleeping = "WHERE Name <> '\xF0\x9F\x98\x80' AND SLEEP(30) = 0";
+    for (const ReadRoad& road : kReadRoads)
+    {
+        SCOPED_TRACE(road.name);
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.loop(sleeping, answer, &failure), 1);
+        EXPECT_EQ(failure.GetUTF8String().find("may still run"), std::string::npos)
+            << failure.GetUTF8String();
+        EXPECT_EQ(StatementsRunningAt(MariaDBServer::Current()->Port(), "SLEEP(30)",
+                                      std::chrono::steady_clock::now() + 5s),
+                  0);
+        WaitForLeftConnections();
+    }
+}
+
+// A connection made whose read of its own session in the server's process list is never
+// answered is left at the connection time, told in its own words: not as a connection not made.
+TEST_F(StatementDeadline, AProcessListNeverAnsweredIsToldInItsOwnWords)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = MariaDBDataSourceAt(link.Port());
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"ODBC, MariaDB's driver",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), "products", answer, "", "", "",
+                                             WideString(), failure);
+         }},
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "products", answer, "", "", "", WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        link.SetOnRequest("CONNECTION_ID()", kx::test::LinkFault::Hold(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 1);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_LT(Elapsed(start), kAnswerTime + 1s);
+        EXPECT_NE(failure.GetUTF8String().find("(the connection was made, but its session was not "
+                                               "read from the server's process list within 2 s)"),
+                  std::string::npos)
+            << failure.GetUTF8String();
+        link.Set(kx::test::LinkFault::Pass());
+        WaitForLeftConnections();
+    }
+}
+
+// A link that drips the answer, a few bytes at a time, is refused a little after the answer time
+// on every road, however long it would drip: bytes that complete no packet are no row. MariaDB's
+// ODBC driver, which reads the whole answer within one call, was held while every piece of five
+// bytes or more moved its wait on (6 bytes every 5 s held a build for minutes).
+TEST_F(StatementDeadline, ADripOfBytesIsRefusedAtTheAnswerTimeOnEveryRoad)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = MariaDBDataSourceAt(link.Port());
+    const std::string query = "WHERE ID > 0";
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"ODBC, MariaDB's driver",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), "products", answer,
+                                             PMString(query), "", "", WideString(), failure);
+         }},
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "products", answer, PMString(query), "", "",
+                                            WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        // Six bytes every half of the answer time (6 bytes every 5 s against 10 s).
+        link.SetOnRequest(query, kx::test::LinkFault::Stalls(6, 1000), 1);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 1);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_LT(Elapsed(start), kAnswerTime + 1s);
+        EXPECT_TRUE(failure.GetUTF8String().ends_with("(no new row within 2 s)."))
+            << failure.GetUTF8String();
+        link.Set(kx::test::LinkFault::Pass());
+        WaitForLeftConnections();
+    }
+}
+
 // A statement with parameters (a search term's) that never answers in time is ended on the
 // server on both roads where the server lists it with its parameters' values in place of its
 // "?" (its slow query log on, as many servers run): it is still the statement sent.

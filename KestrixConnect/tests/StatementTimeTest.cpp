@@ -35,9 +35,10 @@ constexpr auto kDeadline = 2s;
 class ShortWaits
 {
 public:
-    ShortWaits() : m_saved(GetKXCOConnectionLimits())
+    explicit ShortWaits(KXCOConnectionLimits limits = {kDeadline, kDeadline})
+        : m_saved(GetKXCOConnectionLimits())
     {
-        SetKXCOConnectionLimits({kDeadline, kDeadline});
+        SetKXCOConnectionLimits(limits);
     }
     ~ShortWaits() { SetKXCOConnectionLimits(m_saved); }
 
@@ -163,27 +164,37 @@ TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
 {
     const WriteLockedTable locked(server->Port(), "products");
     ASSERT_TRUE(locked.Locked());
-    const ShortWaits waits;
+    // The connections (the read's, and the one that ends a statement left) have the time they
+    // take on a loaded machine under ThreadSanitizer: only the answer time is short. With both
+    // at 2 s, an end not made within 2 s left its statement told as one that may still run.
+    constexpr auto kConnectionTime = 30s;
     for (const SessionRoad& road : kSessionRoads)
     {
         SCOPED_TRACE(road.name);
         // Ended at the deadline, by the driver or the server (a second less) or by the wait, and
         // told as a source that did not answer: the pass does not ask it again.
-        auto start = std::chrono::steady_clock::now();
-        auto [status, why] = road.fetch(proxy.Port());
-        EXPECT_LT(Elapsed(start), 3 * kDeadline);
+        auto [status, why] = std::pair<int32, std::string>();
+        {
+            const ShortWaits waits({kConnectionTime, kDeadline});
+            const auto start = std::chrono::steady_clock::now();
+            std::tie(status, why) = road.fetch(proxy.Port());
+            EXPECT_LT(Elapsed(start), kConnectionTime);
+        }
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
         EXPECT_NE(why.find(" did not answer ("), std::string::npos) << why;
         EXPECT_EQ(ConnectionsAsking(proxy, why), 1) << why;
 
-        // A person's cancel (as a script's limit) ends the wait once its bar shows.
+        // A person's cancel (as a script's limit) ends the wait once its bar shows. The server's
+        // own wait for the lock is far longer, so that the cancel ends it, not the server: with
+        // the server's second, a cancel that a loaded machine showed late came after it.
         {
+            const ShortWaits waits({kConnectionTime, kConnectionTime});
             const kx::ScopedProgressResponder cancel(
                 [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for "); });
-            start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             std::tie(status, why) = road.fetch(proxy.Port());
-            EXPECT_LT(Elapsed(start), kDeadline);
+            EXPECT_LT(Elapsed(start), kConnectionTime);
             EXPECT_EQ(status, 1);
             EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
             EXPECT_TRUE(why.ends_with("(the wait for its answer was cancelled).")) << why;

@@ -244,6 +244,38 @@ TEST_F(KXSQLServerDataQueryTest, EachFormReadsItsRecordsWithEveryLineEndOnEveryS
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A condition whose quoted text ends in a backslash, then a note, then a line more: a server
+// whose sql_mode holds NO_BACKSLASH_ESCAPES reads the text to its second quote and the note to its
+// line end, and selects records of both lines; one without it reads the quote as escaped and
+// refuses the rest. The MySQL setting built the first line's records alone there, silently.
+TEST_F(KXSQLServerDataQueryTest, AConditionIsReadInTheServersSQLMode)
+{
+    const std::string query = "WHERE ID = '1' OR Name = 'C:\\'  -- the drive{LE}OR ID = '6'";
+    const struct
+    {
+        const char* sqlMode;
+        const char* keys;
+    } modes[] = {{"NO_BACKSLASH_ESCAPES", "1 5 6"},
+                 {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES", "1 5 6"},
+                 {"", kRefused},
+                 {"ANSI_QUOTES", kRefused}};
+    const auto saved = server->Query("SELECT @@GLOBAL.sql_mode");
+    ASSERT_EQ(saved.size(), 1u);
+    for (const auto& mode : modes)
+        for (const Source source : {kMySQL, kMariaDBODBC})
+            for (const char* lineEnd : {"\n", "\r", "&#13;&#10;"})
+            {
+                SCOPED_TRACE(std::string(kSourceNames[source]) + ", sql_mode " + mode.sqlMode);
+                ASSERT_TRUE(
+                    server->Execute(std::string("SET GLOBAL sql_mode = '") + mode.sqlMode + "'"))
+                    << server->Problem();
+                EXPECT_EQ(KeysRead(source, WithLineEnd(Written(query), lineEnd)), mode.keys);
+            }
+    EXPECT_TRUE(
+        server->Execute("SET GLOBAL sql_mode = '" + saved.front().front().value_or("") + "'"))
+        << server->Problem();
+}
+
 namespace
 {
 
@@ -314,20 +346,31 @@ std::string Expected(const std::optional<std::string>& read)
 std::string RandomQuery(std::mt19937& random, Source source)
 {
     static const std::vector<std::string> before = {
-        " ",     "\n",           "\t",      "-- note\n",     "--note\n", "--1\n",
-        "--\n",  "---x\n",       "-- 'x\n", "/* c */",       "/*c*/",    "/* -- c */",
-        "/*!*/", "/*! -- c\n*/", "/*M!*/",  "/*!50700 x */", "-",        "-- x\r\n"};
+        " ", "\n", "\t", "-- note\n", "--note\n", "--1\n", "--\n", "---x\n", "-- 'x\n", "/* c */",
+        "/*c*/", "/* -- c */", "/*!*/", "/*! -- c\n*/", "/*M!*/", "/*!50700 x */", "-", "-- x\r\n",
+        // Odd "--" forms: minus signs run together, a quote or a TAB right after them, a note
+        // of minus signs, one after a block comment.
+        "----\n", "-- --\n", "--\t x\n", "/**/--\n", "-- 'x\\'\n"};
     static const std::vector<std::string> hashed = {"# who? me\n", "#x\n", "/* # c */",
                                                     "--1\n# who? me\n"};
     static const std::vector<std::string> comparisons = {
         "WHERE ID = '4'", "where ID='4'", "WHERE ID LIKE '4'", "WHERE /*! ID = '4' -- c\n*/"};
     static const std::vector<std::string> conditions = {
         "WHERE ID = '4'", "where ID='4'", "WHERE Name <> 'x' AND ID = '4'",
-        "WHERE ID = '4' OR Name = '-- x'", "WHERE /*! ID = '4' -- c\n*/"};
+        "WHERE ID = '4' OR Name = '-- x'", "WHERE /*! ID = '4' -- c\n*/",
+        // Backslashes, which the session's sql_mode reads as escapes or as characters, and a
+        // text in double quotes, which ANSI_QUOTES reads as a name.
+        "WHERE ID = '4' OR Name = 'C:\\'", "WHERE Name <> 'a\\'b' AND ID = '4'",
+        "WHERE Name <> 'x\\\\' AND ID = '4'", "WHERE Name <> \"C:\\\" AND ID = '4'",
+        "WHERE ID = '4'-- x", "WHERE ID = '4' --- x"};
     static const std::vector<std::string> after = {
         " ",         "\n",       " -- tail",        " --tail",
         "\n-- tail", " /* c */", " /*! AND 1=1 */", " /*! -- c\n*/",
-        "--",        " -"};
+        "--",        " -",       " -- 'C:\\'",      " --\t'x'",
+        "---"};
+    // A comparison more, on a line of its own after a text that ends in a backslash: not for a
+    // file base, which reads one.
+    static const std::string orOnNextLine = " OR Name = 'C:\\' -- d\nOR ID = '6'";
     static const std::vector<std::string> endings = {"", " /* open", "/*", " 'open"};
     auto pick = [&random](const std::vector<std::string>& from)
     { return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)]; };
@@ -339,7 +382,9 @@ std::string RandomQuery(std::mt19937& random, Source source)
     query += pick(source == kFile ? comparisons : conditions);
     for (int n = std::uniform_int_distribution<int>(0, 2)(random); n > 0; --n)
         query += hashes && std::uniform_int_distribution<int>(0, 7)(random) == 0 ? " # tail"
-                                                                                 : pick(after);
+                 : source != kFile && std::uniform_int_distribution<int>(0, 7)(random) == 0
+                     ? orOnNextLine
+                     : pick(after);
     if (std::uniform_int_distribution<int>(0, 5)(random) == 0)
         query += pick(endings);
     return query;
@@ -363,7 +408,8 @@ std::string AsWritten(const std::string& query, std::mt19937& random)
 
 // Random DataQuery texts of SQL's comment forms, with fixed seeds, read by the suite through the
 // settings file on each source and by the source's own engine: SQLite's library for a file base
-// and SQLite's ODBC driver, MariaDB's server for MySQL and MariaDB's ODBC driver. The suite
+// and SQLite's ODBC driver, MariaDB's server for MySQL and MariaDB's ODBC driver, in each
+// sql_mode that changes how it reads a text (NO_BACKSLASH_ESCAPES, ANSI_QUOTES). The suite
 // builds the records the engine selects, and none where the engine refuses the query or reads no
 // condition in it.
 TEST_F(KXSQLServerDataQueryTest, RandomQueriesReadAsEachSourcesOwnEngineReadsThem)
@@ -376,9 +422,25 @@ TEST_F(KXSQLServerDataQueryTest, RandomQueriesReadAsEachSourcesOwnEngineReadsThe
         Source source;
         unsigned seed;
         int queries;
-    } runs[] = {{kFile, 1, 300}, {kSQLiteODBC, 2, 150}, {kMySQL, 3, 100}, {kMariaDBODBC, 4, 80}};
+        const char* sqlMode = "";
+    } runs[] = {{kFile, 1, 300},
+                {kSQLiteODBC, 2, 150},
+                {kMySQL, 3, 100},
+                {kMariaDBODBC, 4, 80},
+                {kMySQL, 5, 60, "NO_BACKSLASH_ESCAPES"},
+                {kMariaDBODBC, 6, 50, "NO_BACKSLASH_ESCAPES"},
+                {kMySQL, 7, 60, "ANSI_QUOTES"},
+                {kMariaDBODBC, 8, 50, "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"}};
+    const auto sqlModeSaved = server->Query("SELECT @@GLOBAL.sql_mode");
+    ASSERT_EQ(sqlModeSaved.size(), 1u);
     for (const auto& run : runs)
     {
+        SCOPED_TRACE(std::string("sql_mode ") + run.sqlMode);
+        if (run.source == kMySQL || run.source == kMariaDBODBC)
+        {
+            ASSERT_TRUE(server->Execute(std::string("SET GLOBAL sql_mode = '") + run.sqlMode + "'"))
+                << server->Problem();
+        }
         std::mt19937 random(run.seed);
         int differing = 0;
         for (int i = 0; i < run.queries; ++i)
@@ -402,5 +464,8 @@ TEST_F(KXSQLServerDataQueryTest, RandomQueriesReadAsEachSourcesOwnEngineReadsThe
         }
         EXPECT_EQ(differing, 0) << kSourceNames[run.source];
     }
+    EXPECT_TRUE(server->Execute("SET GLOBAL sql_mode = '" +
+                                sqlModeSaved.front().front().value_or("") + "'"))
+        << server->Problem();
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
