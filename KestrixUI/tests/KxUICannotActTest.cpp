@@ -124,32 +124,13 @@ protected:
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
         ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
-        const UIDRef card = CardShowing("Chair");
+        const UIDRef card = FrameShowing("Chair");
         ASSERT_NE(card.GetDataBase(), nullptr);
         selection->DeselectAll();
         if (context == kCatalogueCardSelected)
             selection->SelectPageItems(UIDList(card));
         if (context == kCatalogueTextSelected)
             selection->SelectTextRange(::GetUIDRef(Story(card)), 1, 3);
-    }
-
-    // The linked text frame of the front document that shows `text`.
-    UIDRef CardShowing(const std::string& text) const
-    {
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
-        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
-        for (int32 i = 0; i < items.Length(); ++i)
-        {
-            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
-            if (hierarchy != nullptr && hierarchy->GetChildCount() > 0 &&
-                InterfacePtr<IMultiColumnTextFrame>(document.GetDataBase(),
-                                                    hierarchy->GetChildUID(0), UseDefaultIID()) &&
-                Text(items.GetRef(i)) == text)
-                return items.GetRef(i);
-        }
-        return UIDRef();
     }
 
     // Runs the command's app.ui calls; the alerts it showed, joined by "|".
@@ -237,7 +218,7 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
     EXPECT_EQ(facade->GetTagDisplayed(document), displayed == 0 ? 1 : 0);
     EXPECT_EQ(facade->GetTagHilited(document), hilited == 0 ? 1 : 0);
 
-    const UIDRef card = CardShowing("Chair");
+    const UIDRef card = FrameShowing("Chair");
     ASSERT_NE(card.GetDataBase(), nullptr);
     EXPECT_EQ(Run("app.ui.runAction(0xAFE1C)"), "");
     EXPECT_EQ(Text(card), "C<KXIF>'test'=='test2','right','wrong'</KXIF>ir");
@@ -247,7 +228,7 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
     WriteBytes(base, "Code\tName\tDate\rR1\tStool\t2026-07-01 10:00:00\r"
                      "R2\tTable\t2026-01-01 10:00:00\r");
     EXPECT_EQ(Run("palette.click(0xAFEF0)"), "");
-    EXPECT_NE(CardShowing("Stool").GetDataBase(), nullptr);
+    EXPECT_NE(FrameShowing("Stool").GetDataBase(), nullptr);
 
     // The grid dialog's OK fits cards of the size typed into the page: the palette's grid.
     EXPECT_EQ(Run("app.ui.setDialogResponder(function (dialog) {"
@@ -272,7 +253,7 @@ TEST_F(KxUICannotActTest, CalculateTellsWhyNothingWasCalculated)
     EXPECT_EQ(Run("palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
                   "palette.click(0xAFE2C)"),
               kNotFound);
-    EXPECT_EQ(CardShowing("Chair").GetDataBase(), nullptr);
+    EXPECT_EQ(FrameShowing("Chair").GetDataBase(), nullptr);
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     EXPECT_EQ(spreads->GetSpreadCount(), 1);
 }
