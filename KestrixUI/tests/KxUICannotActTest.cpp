@@ -253,6 +253,13 @@ TEST_F(KxUICannotActTest, CalculateTellsWhyNothingWasCalculated)
     EXPECT_EQ(Run("palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
                   "palette.click(0xAFE2C)"),
               kNotFound);
+    // A measure placement flows the records through the text frame selected first.
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(
+        UIDList(AddRectangle(PMRect(40, 50, 140, 90))));
+    EXPECT_EQ(Run("palette.chooseEntry(0xAFEA4, 'Measure Placement');"
+                  "palette.click(0xAFE2C)"),
+              "The first selected page item is not a text frame: the Measure Placement flows the "
+              "records through the story of a text frame.");
     EXPECT_EQ(FrameShowing("Chair").GetDataBase(), nullptr);
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     EXPECT_EQ(spreads->GetSpreadCount(), 1);
