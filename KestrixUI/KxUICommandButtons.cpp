@@ -113,8 +113,8 @@ void ToggleDataTags(bool highlight)
     IDocument* document = GetFrontDocument();
     if (document == nullptr)
     {
-        CAlert::InformationAlert(NoDocumentSentence(highlight ? "highlight the data tags of"
-                                                              : "show the data tags of"));
+        CAlert::InformationAlert(
+            NoDocumentSentence(highlight ? "highlight the data tags of" : "show the data tags of"));
         return;
     }
     Utils<IKXSQLFacade> facade;

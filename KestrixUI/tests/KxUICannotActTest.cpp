@@ -34,8 +34,12 @@ enum Context
 };
 
 constexpr std::array<const char*, kContexts> kContextNames = {
-    "no document",       "plain document",      "plain document, a rectangle selected",
-    "built catalogue",   "built catalogue, a card selected", "built catalogue, text selected"};
+    "no document",
+    "plain document",
+    "plain document, a rectangle selected",
+    "built catalogue",
+    "built catalogue, a card selected",
+    "built catalogue, text selected"};
 
 std::string NoDocument(const std::string& purpose)
 {
@@ -99,11 +103,11 @@ protected:
             { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
             false);
         panel = ShowPalette();
-        ShowWidgets(panel, {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID,
-                            kKxUIUpdateListedWidgetID, kKxUIUpdateSelectedWidgetID,
-                            kKxUIShowTagsWidgetID, kKxUIHiliteTagsWidgetID,
-                            kKxUIRemovePagesWidgetID, kKxUIGridDialogButtonWidgetID,
-                            kKxUICalcButtonWidgetID});
+        ShowWidgets(panel,
+                    {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID, kKxUIUpdateListedWidgetID,
+                     kKxUIUpdateSelectedWidgetID, kKxUIShowTagsWidgetID, kKxUIHiliteTagsWidgetID,
+                     kKxUIRemovePagesWidgetID, kKxUIGridDialogButtonWidgetID,
+                     kKxUICalcButtonWidgetID});
     }
 
     // The document of the context in front, its selection made.
@@ -278,9 +282,8 @@ TEST_F(KxUICannotActTest, ACalculationStoppedByARecordTellsWhy)
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     ASSERT_NE(engine, nullptr);
     kx::ClearRecordedAlerts();
-    engine->CalcCatalog(Utils<ILayoutUIUtils>()->GetFrontDocument(), 1, 1,
-                        PMString(style.c_str()), PMString(), 100, 100, nullptr,
-                        PMString(settings.c_str()));
+    engine->CalcCatalog(Utils<ILayoutUIUtils>()->GetFrontDocument(), 1, 1, PMString(style.c_str()),
+                        PMString(), 100, 100, nullptr, PMString(settings.c_str()));
     EXPECT_EQ(Alerts(), std::vector<std::string>{kNotFound});
     const std::string pageFile = ReadBytes(fs::path(designs) / "-1.dkp");
     EXPECT_EQ(myGetLine(PMString(pageFile.c_str()), '\t', 1), PMString("Box"));
