@@ -11,6 +11,7 @@
 #include "IKXSQLFacade.h"
 #include "IKxMainRemote.h"
 #include "ISelectionManager.h"
+#include "KXSQLSharedUtils.h"
 #include "KxUIMaintainDropList.h"
 #include "scripting/ScriptEngine.h"
 
@@ -241,6 +242,21 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
                   "palette.click(0xAFEF3)"),
               "");
     EXPECT_NE(kx::ui::GetText(panel, kKxUIColumnsWidgetID), PMString("2"));
+}
+
+// Update Selected counts an item as linked as the update reads it: a record's key and the
+// settings of its data source. A key without settings names a record of no source.
+TEST_F(KxUICannotActTest, UpdateSelectedOfAnItemWithAKeyButNoSourceSaysNothingIsLinked)
+{
+    Enter(kCatalogueCardSelected);
+    const UIDRef card = FrameShowing("Chair");
+    ASSERT_NE(card.GetDataBase(), nullptr);
+    PMString carried, key, settings, objectSettings, buildOrder, stamp;
+    GetKXSQLData(card, carried, key, settings, objectSettings, buildOrder, stamp);
+    ASSERT_FALSE(key.empty());
+    SetKXSQLData(card, carried, key, PMString(), objectSettings, buildOrder, stamp);
+    EXPECT_EQ(Run("palette.click(0xAFEF0)"), kNoneLinked);
+    EXPECT_EQ(Text(card), "Chair");
 }
 
 const std::string kNotFound = "Height, Width or Item name where not found in the Text link panel "
