@@ -162,6 +162,13 @@ void SaveItemDesign(IPanelControlData* panel)
         CAlert::InformationAlert("Select the page items to save as an item design.");
         return;
     }
+    // A name without a folder would be saved in the process's working folder.
+    if (DesignPath.empty())
+    {
+        CAlert::InformationAlert("The project settings name no design folder: set one to save "
+                                 "item designs there.");
+        return;
+    }
     const DorvelHeldDocument held(items);
     // The chosen design's file, or a new one in the design folder: a list head ("Select an
     // Item Design", "Skip Item") is no file name.

@@ -81,6 +81,22 @@ TEST_F(KxUISaveDesignsTest, TheCatalogueOfThePageListByteForByte)
     EXPECT_FALSE(fs::exists(fs::path(designs) / "Untitled.dkc"));
 }
 
+// Without a design folder the proposal would be a bare name, which a save accepted writes into
+// the process's working folder: it is told, as for templates, and nothing is asked.
+TEST_F(KxUISaveDesignsTest, WithoutADesignFolderTheItemDesignSaveSaysSo)
+{
+    NewDocumentInWindow();
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(
+        UIDList(AddRectangle(PMRect(40, 50, 140, 90))));
+    DesignPath = PMString();
+    kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&)
+                                      { return std::optional<std::string>(); });
+    SaveItemDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"The project settings name no design folder: "
+                                                 "set one to save item designs there."});
+}
+
 TEST_F(KxUISaveDesignsTest, TheItemDesignIsAWellFormedSnippetThatImportsAtItsPosition)
 {
     NewDocumentInWindow();
