@@ -4,8 +4,8 @@
 #include "KxBarsCheckSumCore.h"
 
 #include <algorithm>
-#include <string>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace
@@ -123,7 +123,8 @@ void TakeTypedCheckDigit(const FixedLength& fixed, const PMString& typed, DigitC
     }
     if (checkAt == units.size())
         return;
-    const std::string typedCheck(1, static_cast<char>(units[checkAt] == u'x' ? u'X' : units[checkAt]));
+    const std::string typedCheck(1,
+                                 static_cast<char>(units[checkAt] == u'x' ? u'X' : units[checkAt]));
     const std::string expected = ComputedCheckDigit(fixed.checkDigit, main);
     if (typedCheck != expected)
     {

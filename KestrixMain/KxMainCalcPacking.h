@@ -58,7 +58,7 @@ struct PackingOutput
     PMString pageNames;        // "-1***-2***..."
     PMString side = "Right";
     int32 pageNumber = 1;
-    PMString stopReason;       // why a record stopped the packing; empty when none did
+    PMString stopReason; // why a record stopped the packing; empty when none did
 };
 
 // Packs the records; false when a record stopped the packing (its message is shown or logged).

@@ -515,7 +515,8 @@ void RunCalculation()
     if (engine != nullptr && (TellUnusableSetting() || TellUnreadableBases({settings}, SelectedSettings)))
         return;
     // The engine, called as the palette calls it, would end the run without a word.
-    if (engine != nullptr && (calcType.empty() || calcType == PMString("Select a Calculation Type")))
+    if (engine != nullptr &&
+        (calcType.empty() || calcType == PMString("Select a Calculation Type")))
     {
         kxmain::TellRefusal("Please select a calculation type!");
         return;

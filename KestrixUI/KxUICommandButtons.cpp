@@ -28,12 +28,13 @@
 
 namespace
 {
-// Linked: the item names its record's key (settings stored on an item link it to nothing).
+// Linked as the update reads it: the item names its record's key and its data source's
+// settings (either alone links it to nothing the update can read).
 bool IsLinked(const UIDRef& item)
 {
     PMString carried, key, settings, objectSettings, buildOrder, date;
     GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, date);
-    return !key.IsEmpty();
+    return !key.IsEmpty() && !settings.IsEmpty();
 }
 
 void UpdateSelectedItems(UIDList selection)
@@ -113,8 +114,8 @@ void ToggleDataTags(bool highlight)
     IDocument* document = GetFrontDocument();
     if (document == nullptr)
     {
-        CAlert::InformationAlert(NoDocumentSentence(highlight ? "highlight the data tags of"
-                                                              : "show the data tags of"));
+        CAlert::InformationAlert(
+            NoDocumentSentence(highlight ? "highlight the data tags of" : "show the data tags of"));
         return;
     }
     Utils<IKXSQLFacade> facade;

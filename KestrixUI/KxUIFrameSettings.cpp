@@ -90,8 +90,8 @@ void FitFirstTextFrame(bool fitFrame)
         return;
     if (!types->IsTextFrame(frame))
     {
-        CAlert::InformationAlert("The first selected page item is not a text frame: select the "
-                                 "text frame " + what);
+        CAlert::InformationAlert(
+            "The first selected page item is not a text frame: select the text frame " + what);
         return;
     }
     PMReal v1 = 10, v2 = 500, v3 = 80, v4 = 120, v5 = 80, v6 = 120;

@@ -75,6 +75,18 @@ void RefreshPageLists(IPanelControlData* panel, const PMString& pageChoice,
     MaintainAnyDropLists(DesignPath, 0xAFE18, pageChoice, panel);
     MaintainAnyDropLists(DesignPath, 0xAFE3A, queueChoice, panel);
 }
+
+// A save proposes a name in its folder; without one the bare name would be saved in the
+// process's working folder. True, and told, when the project settings name no such folder.
+bool TellNoFolder(const PMString& folder, const char* kind, const char* what)
+{
+    if (!folder.empty())
+        return false;
+    CAlert::InformationAlert(PMString("The project settings name no ") + kind +
+                             " folder: set one to save " + what + " there.");
+    return true;
+}
+
 } // namespace
 
 PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder)
@@ -111,6 +123,8 @@ PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder
 
 void SaveCatDesign(IPanelControlData* panel)
 {
+    if (TellNoFolder(DesignPath, "design", "catalogues"))
+        return;
     const PMString content = ComposeCatalogue(PageList, DesignPath);
     PMString path;
     GetFullItemName(path, DesignPath, "Untitled", "Cat");
@@ -128,6 +142,8 @@ void SavePageDesign(IPanelControlData* panel)
         CAlert::InformationAlert(NoDocumentSentence("save a page design from"));
         return;
     }
+    if (TellNoFolder(DesignPath, "design", "page designs"))
+        return;
     const int32 spread = GetCurrentSpread(document);
     // A page design or "New Page Design" proposes its own name in the design folder; without a
     // choice the proposal is a file there too ("Untitled"), not the bare prompt.
@@ -162,6 +178,8 @@ void SaveItemDesign(IPanelControlData* panel)
         CAlert::InformationAlert("Select the page items to save as an item design.");
         return;
     }
+    if (TellNoFolder(DesignPath, "design", "item designs"))
+        return;
     const DorvelHeldDocument held(items);
     // The chosen design's file, or a new one in the design folder: a list head ("Select an
     // Item Design", "Skip Item") is no file name.
@@ -197,13 +215,8 @@ void SaveTemplateDesign(IPanelControlData* panel)
         CAlert::InformationAlert(NoDocumentSentence("save as a template"));
         return;
     }
-    // A name without a folder would be saved in the process's working folder.
-    if (InDesignTemplatePath.empty())
-    {
-        CAlert::InformationAlert("The project settings name no template folder: set one to save "
-                                 "templates there.");
+    if (TellNoFolder(InDesignTemplatePath, "template", "templates"))
         return;
-    }
     // A list head ("Select an InDesign Template", "None") is no file name.
     if (!IsTemplateChosen(PopTemplateSelection))
         PopTemplateSelection = "Untitled";

@@ -151,11 +151,12 @@ TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
     EXPECT_EQ(Service()->ExportAsPDF(nullptr, Path("cat.pdf"), "[Press Quality]", "ALL", false,
                                      LogPath()),
               1);
-    EXPECT_EQ(Log(), "Error:PDF Export: Cannot create a file beside \"" + File("no-folder/cat.pdf") +
+    EXPECT_EQ(Log(), "Error:PDF Export: Cannot create a file beside \"" +
+                         File("no-folder/cat.pdf") +
                          "\": No such file or directory;"
-                     "Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
-                     "Error:PDF Name or Page Length;"
-                     "Error:PDF Name or Page Length;Error:PDF Page List");
+                         "Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
+                         "Error:PDF Name or Page Length;"
+                         "Error:PDF Name or Page Length;Error:PDF Page List");
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
 }
 

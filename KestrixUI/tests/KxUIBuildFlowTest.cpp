@@ -94,24 +94,6 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
-    // The front document's text frame showing `text`.
-    UIDRef FrameShowing(const std::string& text) const
-    {
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
-        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
-        for (int32 i = 0; i < items.Length(); ++i)
-        {
-            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
-            if (hierarchy != nullptr && hierarchy->GetChildCount() > 0 &&
-                InterfacePtr<IMultiColumnTextFrame>(document.GetDataBase(),
-                                                    hierarchy->GetChildUID(0), UseDefaultIID()) &&
-                Text(items.GetRef(i)) == text)
-                return items.GetRef(i);
-        }
-        return UIDRef();
-    }
     std::vector<std::string> ListKeys() const
     {
         InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999),

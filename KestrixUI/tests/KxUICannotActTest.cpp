@@ -11,6 +11,7 @@
 #include "IKXSQLFacade.h"
 #include "IKxMainRemote.h"
 #include "ISelectionManager.h"
+#include "KXSQLSharedUtils.h"
 #include "KxUIMaintainDropList.h"
 #include "scripting/ScriptEngine.h"
 
@@ -34,8 +35,12 @@ enum Context
 };
 
 constexpr std::array<const char*, kContexts> kContextNames = {
-    "no document",       "plain document",      "plain document, a rectangle selected",
-    "built catalogue",   "built catalogue, a card selected", "built catalogue, text selected"};
+    "no document",
+    "plain document",
+    "plain document, a rectangle selected",
+    "built catalogue",
+    "built catalogue, a card selected",
+    "built catalogue, text selected"};
 
 std::string NoDocument(const std::string& purpose)
 {
@@ -99,11 +104,11 @@ protected:
             { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
             false);
         panel = ShowPalette();
-        ShowWidgets(panel, {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID,
-                            kKxUIUpdateListedWidgetID, kKxUIUpdateSelectedWidgetID,
-                            kKxUIShowTagsWidgetID, kKxUIHiliteTagsWidgetID,
-                            kKxUIRemovePagesWidgetID, kKxUIGridDialogButtonWidgetID,
-                            kKxUICalcButtonWidgetID});
+        ShowWidgets(panel,
+                    {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID, kKxUIUpdateListedWidgetID,
+                     kKxUIUpdateSelectedWidgetID, kKxUIShowTagsWidgetID, kKxUIHiliteTagsWidgetID,
+                     kKxUIRemovePagesWidgetID, kKxUIGridDialogButtonWidgetID,
+                     kKxUICalcButtonWidgetID});
     }
 
     // The document of the context in front, its selection made.
@@ -124,32 +129,13 @@ protected:
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
         ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
-        const UIDRef card = CardShowing("Chair");
+        const UIDRef card = FrameShowing("Chair");
         ASSERT_NE(card.GetDataBase(), nullptr);
         selection->DeselectAll();
         if (context == kCatalogueCardSelected)
             selection->SelectPageItems(UIDList(card));
         if (context == kCatalogueTextSelected)
             selection->SelectTextRange(::GetUIDRef(Story(card)), 1, 3);
-    }
-
-    // The linked text frame of the front document that shows `text`.
-    UIDRef CardShowing(const std::string& text) const
-    {
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
-        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
-        for (int32 i = 0; i < items.Length(); ++i)
-        {
-            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
-            if (hierarchy != nullptr && hierarchy->GetChildCount() > 0 &&
-                InterfacePtr<IMultiColumnTextFrame>(document.GetDataBase(),
-                                                    hierarchy->GetChildUID(0), UseDefaultIID()) &&
-                Text(items.GetRef(i)) == text)
-                return items.GetRef(i);
-        }
-        return UIDRef();
     }
 
     // Runs the command's app.ui calls; the alerts it showed, joined by "|".
@@ -237,7 +223,7 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
     EXPECT_EQ(facade->GetTagDisplayed(document), displayed == 0 ? 1 : 0);
     EXPECT_EQ(facade->GetTagHilited(document), hilited == 0 ? 1 : 0);
 
-    const UIDRef card = CardShowing("Chair");
+    const UIDRef card = FrameShowing("Chair");
     ASSERT_NE(card.GetDataBase(), nullptr);
     EXPECT_EQ(Run("app.ui.runAction(0xAFE1C)"), "");
     EXPECT_EQ(Text(card), "C<KXIF>'test'=='test2','right','wrong'</KXIF>ir");
@@ -247,7 +233,7 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
     WriteBytes(base, "Code\tName\tDate\rR1\tStool\t2026-07-01 10:00:00\r"
                      "R2\tTable\t2026-01-01 10:00:00\r");
     EXPECT_EQ(Run("palette.click(0xAFEF0)"), "");
-    EXPECT_NE(CardShowing("Stool").GetDataBase(), nullptr);
+    EXPECT_NE(FrameShowing("Stool").GetDataBase(), nullptr);
 
     // The grid dialog's OK fits cards of the size typed into the page: the palette's grid.
     EXPECT_EQ(Run("app.ui.setDialogResponder(function (dialog) {"
@@ -256,6 +242,21 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
                   "palette.click(0xAFEF3)"),
               "");
     EXPECT_NE(kx::ui::GetText(panel, kKxUIColumnsWidgetID), PMString("2"));
+}
+
+// Update Selected counts an item as linked as the update reads it: a record's key and the
+// settings of its data source. A key without settings names a record of no source.
+TEST_F(KxUICannotActTest, UpdateSelectedOfAnItemWithAKeyButNoSourceSaysNothingIsLinked)
+{
+    Enter(kCatalogueCardSelected);
+    const UIDRef card = FrameShowing("Chair");
+    ASSERT_NE(card.GetDataBase(), nullptr);
+    PMString carried, key, settings, objectSettings, buildOrder, stamp;
+    GetKXSQLData(card, carried, key, settings, objectSettings, buildOrder, stamp);
+    ASSERT_FALSE(key.empty());
+    SetKXSQLData(card, carried, key, PMString(), objectSettings, buildOrder, stamp);
+    EXPECT_EQ(Run("palette.click(0xAFEF0)"), kNoneLinked);
+    EXPECT_EQ(Text(card), "Chair");
 }
 
 const std::string kNotFound = "Height, Width or Item name where not found in the Text link panel "
@@ -272,7 +273,14 @@ TEST_F(KxUICannotActTest, CalculateTellsWhyNothingWasCalculated)
     EXPECT_EQ(Run("palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
                   "palette.click(0xAFE2C)"),
               kNotFound);
-    EXPECT_EQ(CardShowing("Chair").GetDataBase(), nullptr);
+    // A measure placement flows the records through the text frame selected first.
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(
+        UIDList(AddRectangle(PMRect(40, 50, 140, 90))));
+    EXPECT_EQ(Run("palette.chooseEntry(0xAFEA4, 'Measure Placement');"
+                  "palette.click(0xAFE2C)"),
+              "The first selected page item is not a text frame: the Measure Placement flows the "
+              "records through the story of a text frame.");
+    EXPECT_EQ(FrameShowing("Chair").GetDataBase(), nullptr);
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     EXPECT_EQ(spreads->GetSpreadCount(), 1);
 }
@@ -290,9 +298,8 @@ TEST_F(KxUICannotActTest, ACalculationStoppedByARecordTellsWhy)
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     ASSERT_NE(engine, nullptr);
     kx::ClearRecordedAlerts();
-    engine->CalcCatalog(Utils<ILayoutUIUtils>()->GetFrontDocument(), 1, 1,
-                        PMString(style.c_str()), PMString(), 100, 100, nullptr,
-                        PMString(settings.c_str()));
+    engine->CalcCatalog(Utils<ILayoutUIUtils>()->GetFrontDocument(), 1, 1, PMString(style.c_str()),
+                        PMString(), 100, 100, nullptr, PMString(settings.c_str()));
     EXPECT_EQ(Alerts(), std::vector<std::string>{kNotFound});
     const std::string pageFile = ReadBytes(fs::path(designs) / "-1.dkp");
     EXPECT_EQ(myGetLine(PMString(pageFile.c_str()), '\t', 1), PMString("Box"));

@@ -76,4 +76,22 @@ std::string KxUITest::Text(const UIDRef& frame)
     return PMString(text).GetUTF8String();
 }
 
+UIDRef KxUITest::FrameShowing(const std::string& text) const
+{
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    UIDList items(document.GetDataBase());
+    spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
+        if (hierarchy != nullptr && hierarchy->GetChildCount() > 0 &&
+            InterfacePtr<IMultiColumnTextFrame>(document.GetDataBase(), hierarchy->GetChildUID(0),
+                                                UseDefaultIID()) &&
+            Text(items.GetRef(i)) == text)
+            return items.GetRef(i);
+    }
+    return UIDRef();
+}
+
 } // namespace kxui::test

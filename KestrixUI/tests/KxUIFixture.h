@@ -178,6 +178,8 @@ protected:
     UIDRef AddTextFrame(const PMRect& bounds, const char* text) const;
     static InterfacePtr<ITextModel> Story(const UIDRef& frame);
     static std::string Text(const UIDRef& frame);
+    // The text frame on the first page of the front document that shows `text`; none without.
+    UIDRef FrameShowing(const std::string& text) const;
     static std::string RawData(const UIDRef& item)
     {
         InterfacePtr<IKXSQLData> data(item, UseDefaultIID());

@@ -289,8 +289,8 @@ TEST_F(KxUIMenusTest, EvenAndOddPagesWithoutAPageDesignChosenAreTold)
     const std::vector<std::string> pages = {"A\t1", "B\t2", "C\t3", "D\t4"};
     ASSERT_EQ(Rows(panel), pages);
     ASSERT_TRUE(kx::ui::RunAction(kKxUIEvenPagesActionID));
-    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageQueueWidgetID,
-                                    PMString("Select a Page Design")));
+    ASSERT_TRUE(
+        kx::ui::ChooseEntry(panel, kKxUIPageQueueWidgetID, PMString("Select a Page Design")));
     ASSERT_TRUE(kx::ui::RunAction(kKxUIOddPagesActionID));
     EXPECT_EQ(Rows(panel), pages);
     EXPECT_EQ(Alerts(), (std::vector<std::string>{

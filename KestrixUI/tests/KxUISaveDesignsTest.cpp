@@ -81,6 +81,39 @@ TEST_F(KxUISaveDesignsTest, TheCatalogueOfThePageListByteForByte)
     EXPECT_FALSE(fs::exists(fs::path(designs) / "Untitled.dkc"));
 }
 
+// Without a design folder a save's proposal would be a bare name, which a save accepted writes
+// into the process's working folder: each save from the design folder tells it, as the template
+// save does, and asks nothing.
+TEST_F(KxUISaveDesignsTest, WithoutADesignFolderTheDesignSavesSaySo)
+{
+    NewDocumentInWindow();
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(
+        UIDList(AddRectangle(PMRect(40, 50, 140, 90))));
+    DesignPath = PMString();
+    kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&)
+                                      { return std::optional<std::string>(); });
+    const struct
+    {
+        void (*save)(IPanelControlData*);
+        const char* what;
+    } saves[] = {{SaveItemDesign, "item designs"},
+                 {SaveCatDesign, "catalogues"},
+                 {SavePageDesign, "page designs"}};
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE(save.what);
+        kx::ClearRecordedAlerts();
+        kx::ClearRecordedChoosers();
+        save.save(panel);
+        EXPECT_TRUE(kx::RecordedChoosers().empty());
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                std::string("The project settings name no design folder: set one "
+                                            "to save ") +
+                                save.what + " there."});
+    }
+    EXPECT_FALSE(fs::exists("Untitled.dkp"));
+}
+
 TEST_F(KxUISaveDesignsTest, TheItemDesignIsAWellFormedSnippetThatImportsAtItsPosition)
 {
     NewDocumentInWindow();

@@ -178,8 +178,8 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
     for (int i = 0; i < 11; ++i)
         code128 += "Kestrix-";
     const Case cases[] = {
-        {"Code 128", code128, ""},                          // 88 characters
-        {"Code 128", code128.substr(0, 30), "CODE-128:"},   // past the edge from the middle
+        {"Code 128", code128, ""},                            // 88 characters
+        {"Code 128", code128.substr(0, 30), "CODE-128:"},     // past the edge from the middle
         {"Code 39", "ABCDEFGHIJKLMNOPQRSTUVWXY", "CODE-39:"}, // 25 characters
         {"Code 39", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", ""},
     };
