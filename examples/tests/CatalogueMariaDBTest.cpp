@@ -527,6 +527,47 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
     }
 }
 
+// A frame of one value ("[Name]") deleted whole and typed anew as a person does it, at once or
+// after a click elsewhere and back into the emptied frame: the write-back writes the typed value
+// into the row; a later change of the row shows in the document saved with it, opened again.
+TEST_F(CatalogueMariaDB, AOneValueFrameRetypedIsWrittenToTheServerAndFollowsIt)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::filesystem::copy_file(build.Document(), build.folder.Path("built.indd"));
+    for (const char* how : {"deleted", "clicked"})
+    {
+        SCOPED_TRACE(how);
+        std::filesystem::copy_file(build.folder.Path("built.indd"), build.Document(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(server->Execute(
+            "USE kxtest; UPDATE products SET Name = 'Fountain Pen' WHERE ID = 'KX002';"));
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx",
+                            {build.Document(), "Fountain Pen", "0", "12", "New: ", how}, &said,
+                            &errors),
+                  0)
+            << said << errors;
+        EXPECT_NE(said.find("alert:\n1 edit was written back to the base setting \"Catalogue\".\n"
+                            "writeback: true\n"),
+                  std::string::npos)
+            << said << errors;
+        EXPECT_EQ(Rows("SELECT Name FROM products WHERE ID = 'KX002'"),
+                  std::vector<std::string>{"New: "});
+        ASSERT_TRUE(server->Execute(
+            "USE kxtest; UPDATE products SET Name = 'Gel Pen' WHERE ID = 'KX002';"));
+        std::string refreshed;
+        ASSERT_EQ(build.Refresh(&refreshed), 0) << refreshed;
+        EXPECT_NE(refreshed.find("changed: record KX002: \"New: \" -> \"Gel Pen\"\n"),
+                  std::string::npos)
+            << refreshed;
+    }
+}
+
 // The same, but the link to the server drops in the first byte of the update's answer, so that
 // its answer never comes whole: the server made the write, which is read again and told written (the menu item
 // answers true), never as not written while the table holds it.

@@ -99,40 +99,50 @@ TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFile
 }
 
 // A frame of one value ("[Name]") whose value is deleted whole and then typed anew, two steps where
-// typing over it is one, as a person selects all, presses Delete and types: an edit of the value,
-// which the refresh keeps and the write-back writes into the file base; and when the record's
-// value changes, the record's value replaces it, as it replaces typed text, also in the document
-// saved with the typed value and opened again.
+// typing over it is one, as a person selects all, presses Delete and types (at once, after a click
+// elsewhere and back into the emptied frame, or after the refresh ran between): an edit of the
+// value, which the refresh keeps and the write-back writes into the file base; and when the
+// record's value changes, the record's value replaces it, as it replaces typed text, also in the
+// document saved with the typed value and opened again.
 TEST_F(CatalogueTextEdit, AOneValueFrameDeletedAndTypedAnewIsAnEditOfItsValue)
 {
-    Restart();
-    EXPECT_EQ(Edit({"Fountain Pen", "0", "12", "Ink Pen", "deleted"}),
-              "deleted: true \"\"\ntyped: true\n"
-              "edited: Ink Pen (undo steps: 2, modified: true)\n"
-              "refreshed: Ink Pen (undo steps: 2, modified: false)\n"
-              "alert:\n1 edit was written back to the file base \"" +
-                  build.FileBase() +
-                  "\".\nwriteback: true\n"
-                  "written back: Ink Pen (undo steps: 3, modified: true)\n"
-                  "refreshed: Ink Pen (undo steps: 3, modified: true)\n");
-    EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith("KX002", 1, "Ink Pen"))
-        << build.folder.Read("products.txt").substr(0, 400);
-
-    Restart();
-    build.folder.Write("products.txt", SampleWith("KX002", 1, "Gel Pen"));
-    const std::string said = Edit({"Fountain Pen", "0", "12", "Ink Pen", "deleted"});
-    EXPECT_NE(said.find("refreshed: Gel Pen (undo steps: 3, modified: true)\n"
-                        "alert:\nNo linked value was edited: nothing was written back.\n"),
-              std::string::npos)
-        << said;
-    EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith("KX002", 1, "Gel Pen"));
-    // The document saved with the typed value, opened again: the typed value is still linked.
-    std::string refreshed;
-    ASSERT_EQ(build.Refresh(&refreshed), 0) << refreshed;
-    EXPECT_NE(refreshed.find("changed: record KX002: \"Ink Pen\" -> \"Gel Pen\"\n"
-                             "refresh: 1 item changed, 199 unchanged; undo steps: 1\n"),
-              std::string::npos)
-        << refreshed;
+    for (const char* how : {"deleted", "clicked", "idle"})
+    {
+        SCOPED_TRACE(how);
+        Restart();
+        const std::string said = Edit({"Fountain Pen", "0", "12", "New: ", how});
+        EXPECT_EQ(said.substr(0, said.find("edited:")), "deleted: true \"\"\ntyped: true\n") << said;
+        EXPECT_NE(said.find("refreshed: New:  (undo steps: 2, modified: false)\n"
+                            "alert:\n1 edit was written back to the file base \"" +
+                            build.FileBase() +
+                            "\".\nwriteback: true\n"
+                            "written back: New:  (undo steps: 3, modified: true)\n"
+                            "refreshed: New:  (undo steps: 3, modified: true)\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith("KX002", 1, "New: "))
+            << build.folder.Read("products.txt").substr(0, 400);
+        // The record's value changed later: the document saved with the typed value, opened
+        // again, shows the record's.
+        build.folder.Write("products.txt", SampleWith("KX002", 1, "Gel Pen"));
+        std::string refreshed;
+        ASSERT_EQ(build.Refresh(&refreshed), 0) << refreshed;
+        EXPECT_NE(refreshed.find("changed: record KX002: \"New: \" -> \"Gel Pen\"\n"
+                                 "refresh: 1 item changed, 199 unchanged; undo steps: 1\n"),
+                  std::string::npos)
+            << refreshed;
+        if (std::string(how) == "idle")
+            continue; // the refresh between would show the changed record before the typing
+        // The record's value changed before the refresh after the typing: the refresh shows it.
+        Restart();
+        build.folder.Write("products.txt", SampleWith("KX002", 1, "Gel Pen"));
+        const std::string followed = Edit({"Fountain Pen", "0", "12", "New: ", how});
+        EXPECT_NE(followed.find("refreshed: Gel Pen (undo steps: 3, modified: true)\n"
+                                "alert:\nNo linked value was edited: nothing was written back.\n"),
+                  std::string::npos)
+            << followed;
+        EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith("KX002", 1, "Gel Pen"));
+    }
 }
 
 // A frame's text replaced by a script is the frame's text from then on: without merge fields the

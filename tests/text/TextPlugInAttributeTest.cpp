@@ -271,25 +271,37 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
 // Deleting the selected characters and typing at the insertion point left (two steps, "Typing"
 // each) types over them as typing over the selection does: the typed text takes every attribute
 // of the first character deleted, a tag that a run's end does not continue too. A new text focus
-// in between forgets them: typed there, the text takes those of the character before it.
+// in between forgets them: typed there, the text takes those of the character before it; but a
+// story the deletion emptied keeps them while it stays empty, clicked into again or after another
+// selection.
 TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttributes)
 {
     Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
     ASSERT_TRUE(host.Loader().Problems().empty());
+    enum class Between
+    {
+        nothing,
+        focusedAgain,     // the insertion point selected anew
+        deselected,       // nothing selected, then the insertion point selected
+    };
     struct Case
     {
         TextIndex start, end; // the selection deleted in "stop Price 12.50 each"
-        bool focusedAgain;    // the insertion point selected anew before typing
+        Between between;      // what happened before typing
         const char* typed;
         const char* text; // the story after typing
         const char* tags; // the tag of each typed character
     };
     const Case cases[] = {
-        {11, 16, false, "9.99", "stop Price 9.99 each", "price price price price"},
-        {0, 21, false, "go", "go", "stop stop"},     // the whole story
+        {11, 16, Between::nothing, "9.99", "stop Price 9.99 each", "price price price price"},
+        {0, 21, Between::nothing, "go", "go", "stop stop"}, // the whole story
         // At a run's end: the deleted text's, not the run's continued.
-        {16, 21, false, " per", "stop Price 12.50 per", "- - - -"},
-        {11, 16, true, "9.99", "stop Price 9.99 each", "- - - -"},
+        {16, 21, Between::nothing, " per", "stop Price 12.50 per", "- - - -"},
+        {11, 16, Between::focusedAgain, "9.99", "stop Price 9.99 each", "- - - -"},
+        // The story emptied keeps them however the insertion point got there.
+        {0, 21, Between::focusedAgain, "go", "go", "stop stop"},
+        {0, 21, Between::deselected, "go", "go", "stop stop"},
+        {11, 21, Between::deselected, " 9", "stop Price  9", "- -"},
     };
     for (const Case& c : cases)
     {
@@ -304,7 +316,9 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
         selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString()));
-        if (c.focusedAgain)
+        if (c.between == Between::deselected)
+            selection->DeselectAll();
+        if (c.between != Between::nothing)
             selection->SelectTextRange(::GetUIDRef(story), c.start, c.start);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
         EXPECT_EQ(StoryText(story), c.text);

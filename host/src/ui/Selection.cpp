@@ -80,12 +80,24 @@ public:
     }
     void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes, int32 storyLength) override
     {
+        if (attributes != nullptr && storyLength == kEmptyStoryLength)
+            m_emptied[Key(m_story)] = attributes;
+        else
+            m_emptied.erase(Key(m_story));
         m_deleted = std::move(attributes);
         m_lengthAfterDeletion = storyLength;
     }
     std::shared_ptr<const CharRun> DeletedAttributes(int32 storyLength) const override
     {
-        return storyLength == m_lengthAfterDeletion ? m_deleted : nullptr;
+        if (m_deleted != nullptr && storyLength == m_lengthAfterDeletion)
+            return m_deleted;
+        const auto emptied = m_emptied.find(Key(m_story));
+        return storyLength == kEmptyStoryLength && emptied != m_emptied.end() ? emptied->second
+                                                                              : nullptr;
+    }
+    void ForgetStoriesIn(const IDataBase* dataBase) override
+    {
+        std::erase_if(m_emptied, [dataBase](const auto& kept) { return kept.first.first == dataBase; });
     }
     void ClearTextFocus() override { SetTextFocus(UIDRef(), RangeData(), 1); }
     bool16 HasTextFocus() const override { return Exists(m_story.GetDataBase(), m_story.GetUID()); }
@@ -110,8 +122,15 @@ public:
 private:
     UIDRef m_story;
     RangeData m_range;
+    // A story holding nothing but its final paragraph mark.
+    static constexpr int32 kEmptyStoryLength = 1;
+
     std::shared_ptr<const CharRun> m_deleted;
     int32 m_lengthAfterDeletion = 0;
+    // The stories the person's deletion emptied, with the attributes of what it deleted.
+    using StoryKey = std::pair<const IDataBase*, UID>;
+    static StoryKey Key(const UIDRef& story) { return {story.GetDataBase(), story.GetUID()}; }
+    std::map<StoryKey, std::shared_ptr<const CharRun>> m_emptied;
 };
 
 // The front layout window's document; nil when no document has a window.
@@ -200,6 +219,9 @@ public:
         if (dataBase == nullptr)
             return;
         m_behind.erase(dataBase);
+        InterfacePtr<ITextTarget> text(m_text, IID_ITEXTTARGET);
+        if (auto* insertionPoint = dynamic_cast<InsertionPointAttributes*>(text.get()))
+            insertionPoint->ForgetStoriesIn(dataBase);
         if (dataBase != m_dataBase)
             return;
         const bool hadSelection = m_shown.kind != Kind::None;

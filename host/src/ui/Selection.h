@@ -18,15 +18,22 @@ public:
 
 // The text selection's insertion point after the person deleted the selected characters: it
 // keeps their attributes, and text typed there takes them, as typed over those characters (a
-// value's link too). A new text focus (a selection made, the window changed) forgets them.
+// value's link too). A new text focus (a selection made, the window changed) forgets them, except
+// in a story the person's deletion emptied: while it stays empty, typing into it takes the
+// attributes of what was deleted last, after a click or an idle pass as at once.
 class InsertionPointAttributes {
 public:
     virtual ~InsertionPointAttributes() = default;
-    // storyLength: the story's length after the deletion.
+    // After the person's typing in the focused story; storyLength: the story's length after it.
+    // attributes: those of the first character it deleted (nil when it typed text or deleted
+    // nothing, which also forgets those kept for the emptied story).
     virtual void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes,
                                        int32 storyLength) = 0;
-    // Those kept while the story has the length it had after the deletion; nil otherwise.
+    // Those kept while the story has the length it had after the deletion, or those of the
+    // emptied story's last deletion while it stays empty; nil otherwise.
     virtual std::shared_ptr<const CharRun> DeletedAttributes(int32 storyLength) const = 0;
+    // A closing document's stories.
+    virtual void ForgetStoriesIn(const IDataBase* dataBase) = 0;
 };
 
 // The active selection follows the front layout window (ISelectionManager has it).

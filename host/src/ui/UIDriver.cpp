@@ -347,7 +347,7 @@ bool TypeIntoTextSelection(const PMString& text)
     if (CmdUtils::ProcessCommand(typing) != kSuccess)
         return false;
     selection->SelectTextRange(::GetUIDRef(story), range.Start() + typed, range.Start() + typed);
-    if (deleted != nullptr && insertionPoint != nullptr)
+    if (insertionPoint != nullptr)
         insertionPoint->KeepDeletedAttributes(deleted, story->TotalLength());
     return true;
 }
