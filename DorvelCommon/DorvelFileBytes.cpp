@@ -53,8 +53,9 @@ std::string MapLineEnds(std::string_view bytes, bool verticalTabAsBreak)
     return out;
 }
 
-// UTF-16 units from bytes in the given order, CR LF and lone LF as CR, up to a NUL unit.
-std::u16string DecodeUTF16(std::string_view bytes, bool bigEndian)
+// UTF-16 units from bytes in the given order, CR LF and lone LF as CR (lineEndsKept: each line
+// end as the bytes hold it), up to a NUL unit.
+std::u16string DecodeUTF16(std::string_view bytes, bool bigEndian, bool lineEndsKept = false)
 {
     std::u16string units;
     units.reserve(bytes.size() / 2);
@@ -66,7 +67,7 @@ std::u16string DecodeUTF16(std::string_view bytes, bool bigEndian)
         const char16_t unit = bigEndian ? char16_t((b0 << 8) | b1) : char16_t((b1 << 8) | b0);
         if (unit == 0)
             break;
-        if (unit == u'\n')
+        if (unit == u'\n' && !lineEndsKept)
         {
             if (previous != u'\r')
                 units.push_back(u'\r');
@@ -247,7 +248,8 @@ void DecodeUTF8Preferences(std::string_view bytes, WideString& text, bool lineEn
     {
         const bool marked = bytes.starts_with(kUTF16LEMark) || bytes.starts_with(kUTF16BEMark);
         std::u16string units =
-            DecodeUTF16(bytes.substr(marked ? 2 : 0), encoding == PMString("UTF-16 Big Endian"));
+            DecodeUTF16(bytes.substr(marked ? 2 : 0), encoding == PMString("UTF-16 Big Endian"),
+                        lineEndsKept);
         std::erase_if(units, [](char16_t unit) { return unit <= 0x03; });
         text = FromUnits(std::move(units));
         return;

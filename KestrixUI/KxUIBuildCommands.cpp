@@ -6,6 +6,7 @@
 #include "DorvelDesignRefusal.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFileCheck.h"
+#include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
@@ -249,9 +250,20 @@ PMString ChosenDesignFile(bool pageChosen)
     return path;
 }
 
+// Whether the page design at path holds nothing but blanks and line ends, as one saved from a
+// page without preview frames does: the build engine places nothing from it and says nothing.
+bool HoldsNoItemLine(const PMString& path)
+{
+    PMString lines;
+    DorvelReadFileFast(path, lines);
+    const std::string text = lines.GetUTF8String();
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 // Tells, in the words the example's driver refuses a build with, why the chosen design's file
-// cannot be read, or an item design placed; false when it can. A design that went away after it
-// was chosen would otherwise be tried for every record.
+// cannot be read, or an item design placed, or why a page design places nothing (the engine
+// refuses it with a log line alone); false when it can. A design that went away after it was
+// chosen would otherwise be tried for every record.
 bool TellUnreadableDesign(IDocument* document, bool pageChosen, const PMString& path)
 {
     const std::string whose = OfBaseSetting(SelectedSettings);
@@ -259,6 +271,9 @@ bool TellUnreadableDesign(IDocument* document, bool pageChosen, const PMString& 
         pageChosen ? "The page design" : "The item design", path, whose);
     if (why.empty() && !pageChosen)
         why = WhyDesignCannotBePlaced(document, path, whose);
+    if (why.empty() && pageChosen && HoldsNoItemLine(path))
+        why = "The page design \"" + path.GetUTF8String() + "\"" + whose +
+              " holds no item line, so it places nothing: nothing was built.";
     if (why.empty())
         return false;
     kxmain::TellRefusal(PMString(why));

@@ -408,6 +408,31 @@ TEST_F(KxUIBuildFlowTest, ADesignRemovedAfterItWasChosenIsRefusedOnceNamingItsFi
     }
 }
 
+// A page design saved from a page without preview frames (a file without item lines) is chosen
+// and built from as any other: the user is told once that it places nothing, and nothing is built.
+TEST_F(KxUIBuildFlowTest, APageDesignWithoutItemLinesIsChosenAndBuiltWithoutHarm)
+{
+    ShowWidgets(panel, {kKxUISavePageWidgetID});
+    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                      { return std::optional<std::string>(designs + "Empty.dkp"); });
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));
+    ASSERT_TRUE(fs::exists(designs + "Empty.dkp"));
+    const kx::ScriptOutcome built = kx::RunJavaScript(
+        "var alerts = [];\n"
+        "app.ui.setAlertResponder(function (message) { alerts.push(message); return 1; });\n"
+        "alerts.push('chosen ' + app.ui.panel(0xAFE00).chooseEntry(" +
+            std::to_string(kKxUIPageDesignWidgetID.Get()) + ", 'Empty.dkp'));\n"
+        "app.ui.panel(0xAFE00).click(0xAFE1B);\n"
+        "alerts.join('|');\n",
+        kx::ScriptRunOptions());
+    ASSERT_EQ(built.result, kSuccess) << built.errorMessage.GetUTF8String();
+    EXPECT_EQ(built.value.GetUTF8String(),
+              "chosen true|The page design \"" + designs +
+                  "Empty.dkp\" of the base setting \"Shop\" holds no item line, so it places "
+                  "nothing: nothing was built.");
+    EXPECT_EQ(FrameTexts(), std::vector<std::string>{});
+}
+
 // A click on a row of the report the palette made shows the item's spread and selects it alone.
 TEST_F(KxUIBuildFlowTest, AClickedUpdateStatusRowShowsItsItemsSpreadAndSelectsItAlone)
 {

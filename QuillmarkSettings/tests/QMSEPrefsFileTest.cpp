@@ -10,6 +10,19 @@ using namespace qmse::test;
 namespace
 {
 
+// The UTF-8 text (with its byte-order mark) as a UTF-16 file with its mark, as Windows writes it.
+std::string UTF16(const std::string& utf8, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const WideString text(PMString(utf8.substr(kBOM.size())));
+    for (char16_t unit : text.GetUTF16String())
+    {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 class QMSEPrefsFileTest : public QMSETest
 {
 protected:
@@ -192,17 +205,6 @@ TEST_F(QMSEPrefsFileTest, AWindowsFileReadsLikeAMacFile)
 // edited value changes.
 TEST_F(QMSEPrefsFileTest, AUTF16FileKeepsItsEncodingAndItsLetters)
 {
-    const auto utf16 = [](const std::string& utf8, bool bigEndian)
-    {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        const WideString text(PMString(utf8.substr(kBOM.size())));
-        for (char16_t unit : text.GetUTF16String())
-        {
-            const char high = char(unit >> 8), low = char(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
     const std::string other =
         Carried("\r<BaseSettingName>Stra\xC3\x9F" "e</BaseSettingName>\r<Datatable>\xCE\xB1\xCE\xB2"
                 "</Datatable>\r",
@@ -211,7 +213,7 @@ TEST_F(QMSEPrefsFileTest, AUTF16FileKeepsItsEncodingAndItsLetters)
     for (const bool bigEndian : {false, true})
     {
         WritePrefs(kSuiteFile,
-                   utf16(Header(name, "kFalse") + other +
+                   UTF16(Header(name, "kFalse") + other +
                              Fresh(name, {{"Datatable", "\xC3\x84lter"}}),
                          bigEndian));
         GetPrefSettings(PMString(name), "Kestrix Suite");
@@ -219,9 +221,55 @@ TEST_F(QMSEPrefsFileTest, AUTF16FileKeepsItsEncodingAndItsLetters)
         BaseTable = "Neu";
         ASSERT_TRUE(SavePrefs("Kestrix Suite", PMString(name)));
         EXPECT_EQ(ReadPrefs(kSuiteFile),
-                  utf16(Header(name, "kFalse") + other + Fresh(name, {{"Datatable", "Neu"}}),
+                  UTF16(Header(name, "kFalse") + other + Fresh(name, {{"Datatable", "Neu"}}),
                         bigEndian))
             << bigEndian;
+    }
+}
+
+// A setting nobody edited is written back as the readers read it, in every file a user may have
+// (UTF-8 or UTF-16 as Windows writes it; CR, LF or CR LF): its line ends between values become
+// the suite's CR (the readers take LF and CR LF for CR), its DataQuery keeps its own byte for
+// byte. Both the saving and the deleting writer.
+TEST_F(QMSEPrefsFileTest, ASettingNobodyEditedReadsAsBeforeInEveryLineEndAndEncoding)
+{
+    const auto other = [](const std::string& end, const std::string& queryEnd)
+    {
+        return Carried(end + "<BaseSettingName>W</BaseSettingName>" + end +
+                           "<Datatable>t</Datatable>" + end + "<DataQuery>-- note" + queryEnd +
+                           "WHERE a = 1</DataQuery>" + end,
+                       "\r\r");
+    };
+    const struct
+    {
+        const char* name;
+        std::string end;
+        int utf16; // 0: UTF-8, 1: little endian, 2: big endian
+    } cases[] = {
+        {"UTF-8, CR", "\r", 0},          {"UTF-8, LF", "\n", 0},
+        {"UTF-8, CR LF", "\r\n", 0},     {"UTF-16 LE, CR LF", "\r\n", 1},
+        {"UTF-16 BE, CR LF", "\r\n", 2}, {"UTF-16 LE, LF", "\n", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto encoded = [&](const std::string& utf8)
+        { return c.utf16 == 0 ? utf8 : UTF16(utf8, c.utf16 == 2); };
+        const std::string kept = other("\r", c.end);
+        WritePrefs(kSuiteFile, encoded(Header("W", "kFalse") + other(c.end, c.end)));
+        GetPrefSettings("W", "Kestrix Suite");
+        const PMString table = BaseTable, query = DataQuery;
+        ASSERT_TRUE(SavePrefs("Kestrix Suite", "Z"));
+        // The new setting follows the one carried.
+        const std::string carried = encoded(Header("Z", "kFalse") + kept);
+        EXPECT_EQ(ReadPrefs(kSuiteFile).substr(0, carried.size()), carried);
+        PrefsForPlugIn = "Kestrix Suite";
+        ASSERT_TRUE(DeletePrefsSetting("Z"));
+        EXPECT_EQ(ReadPrefs(kSuiteFile),
+                  encoded(Header("", "kFalse") + kept.substr(0, kept.size() - 1)));
+        GetPrefSettings("W", "Kestrix Suite");
+        EXPECT_EQ(BaseTable, table);
+        EXPECT_EQ(DataQuery, query);
     }
 }
 
