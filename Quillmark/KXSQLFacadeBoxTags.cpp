@@ -8,6 +8,7 @@
 #include "ITextStrand.h"
 #include "ITextStyles.h"
 #include "KXSQLDesignItems.h"
+#include "KXSQLEarlierLineEnds.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
@@ -247,11 +248,19 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
             const bool ownWrite =
                 now != merged && IsOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(),
                                             PMString(merged), PMString(now));
-            if (now != merged && !ownWrite)
+            // A value merged by a version that read a server's CR LF as two line ends: the
+            // edit is made in that form and written with the pairs as one line end again.
+            const std::optional<std::u16string> earlier =
+                ownWrite || !OfEarlierLineEnds(merged, now)
+                    ? std::nullopt
+                    : EntryOfEarlierLineEnds(header, record, name, merged);
+            if (now != merged && !ownWrite && !earlier)
                 return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
-            const std::optional<std::u16string> formed = ValueInRecordForm(
-                RecordEntry(header, record, name),
+            std::optional<std::u16string> formed = ValueInRecordForm(
+                earlier ? std::u16string_view(*earlier) : RecordEntry(header, record, name),
                 (ownWrite ? shown : shownBefore).GetUTF16String(), text.GetUTF16String(), styles);
+            if (formed && earlier)
+                formed = WithPairedLineEnds(*formed);
             if (!formed)
                 return KXSQLWriteBackPass::Judgement{
                     Verdict::kNotWritable,

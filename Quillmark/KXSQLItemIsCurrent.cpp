@@ -10,6 +10,7 @@
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "KXSQLBarcodeItem.h"
+#include "KXSQLEarlierLineEnds.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLMergeDigest.h"
@@ -98,7 +99,8 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
         if (!IsMergeField(field) || tag->GetKey() != key)
             return false;
         const WideString name(field.substr(1, field.size() - 2));
-        if (WideString(tag->GetValue()) != MergedFieldValue(header, record, name))
+        const WideString merged(tag->GetValue()), now = MergedFieldValue(header, record, name);
+        if (merged != now && !OfEarlierLineEnds(merged, now))
             return false;
         ++tagCount;
         p = runEnd;
@@ -206,13 +208,24 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
         bool anchors = false;
         // Only a digest of this version's form keeps the other apart (IKXSQLMergeDigest.h).
         const bool ofThisForm = remembered->OfThisForm();
+        const auto sameDigest = [&](const WideString& merged)
+        {
+            return remembered->digest ==
+                   MergeDigestOf(item, frameStory, pathStory, header, merged, key, settings,
+                                 remembered->wholeRecord ? nullptr : &remembered->tableFields,
+                                 remembered->designItemsApart, remembered->fixedText, *types,
+                                 &anchors, fieldsRead, nullptr,
+                                 ofThisForm ? everyCharacter : nullptr);
+        };
+        // A merge of a version that read a server's CR LF as two line ends digests the record
+        // in that form (KXSQLEarlierLineEnds.h).
+        bool same = sameDigest(record);
+        if (!same)
+            if (const std::optional<WideString> earlier =
+                    RecordOfEarlierLineEnds(item, header, record, key))
+                same = sameDigest(*earlier);
         const bool current =
-            remembered->digest ==
-                MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                              remembered->wholeRecord ? nullptr : &remembered->tableFields,
-                              remembered->designItemsApart, remembered->fixedText,
-                              *types, &anchors, fieldsRead, nullptr,
-                              ofThisForm ? everyCharacter : nullptr) &&
+            same &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
         if (!current && fieldsRead != nullptr)

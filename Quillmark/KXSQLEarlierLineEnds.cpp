@@ -1,0 +1,162 @@
+#include "KXSQLEarlierLineEnds.h"
+
+#include "DorvelUniCode.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "ITextModel.h"
+#include "ITextStrand.h"
+#include "KXSQLID.h"
+#include "KXSQLItemIsCurrent.h"
+#include "KXSQLSharedUtils.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+constexpr std::u16string_view kBreak = u"<br>";
+
+// The record's entry of the field name (a view into record; empty where it has none).
+std::u16string_view EntryOf(const WideString& header, const WideString& record,
+                            const WideString& name)
+{
+    const DorvelCore::RecordFields<char16_t> fields(header.GetUTF16String(),
+                                                    record.GetUTF16String());
+    std::u16string_view entry;
+    return fields.Entry(name.GetUTF16String(), entry) ? entry : std::u16string_view();
+}
+
+// The record with its entry (a view into it) replaced by written.
+WideString WithEntry(const WideString& record, std::u16string_view entry,
+                     std::u16string_view written)
+{
+    std::u16string text = record.GetUTF16String();
+    text.replace(std::size_t(entry.data() - record.GetUTF16String().data()), entry.size(), written);
+    return WideString(text);
+}
+
+// The data tags of key in the story: each merge field's name with the value its tag keeps.
+void TaggedValues(ITextModel* story, const PMString& key, std::map<std::u16string, WideString>& out)
+{
+    if (story == nullptr)
+        return;
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    if (strand == nullptr)
+        return;
+    const int32 end = story->TotalLength() - 1;
+    for (int32 p = 0; p < end;)
+    {
+        int32 count = 0;
+        const AttributeBossList* overrides = strand->GetLocalOverrides(p, &count);
+        if (overrides == nullptr || count <= 0)
+            return;
+        p += count;
+        if (!overrides->ContainsAttribute(kKXSQLDataTagTextAttrBoss))
+            continue;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(static_cast<IKXSQLDataTagTextAttr*>(
+            overrides->QueryByClassID(kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
+        if (tag == nullptr || tag->GetKey() != key)
+            continue;
+        const std::u16string field = WideString(tag->GetField()).GetUTF16String();
+        if (field.size() >= 2 && field.front() == u'[' && field.back() == u']')
+            out.emplace(field.substr(1, field.size() - 2), WideString(tag->GetValue()));
+    }
+}
+
+} // namespace
+
+std::u16string WithPairedLineEnds(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        out += text[i];
+        const bool cr = text[i] == u'\r', br = text.substr(i, kBreak.size()) == kBreak;
+        if (br)
+        {
+            out += kBreak.substr(1);
+            i += kBreak.size() - 1;
+        }
+        if (!cr && !br)
+            continue;
+        if (text.substr(i + 1, 1) == u"\n")
+            ++i;
+        else if (br && text.substr(i + 1, 4) == u"<sr>")
+            i += 4;
+    }
+    return out;
+}
+
+bool OfEarlierLineEnds(const WideString& merged, const WideString& now)
+{
+    const std::u16string& value = merged.GetUTF16String();
+    return merged != now && value.find(u"\r\n") != std::u16string::npos &&
+           WithPairedLineEnds(value) == now.GetUTF16String();
+}
+
+std::optional<std::u16string> EntryOfEarlierLineEnds(const WideString& header,
+                                                     const WideString& record,
+                                                     const WideString& name,
+                                                     const WideString& merged)
+{
+    const std::u16string_view entry = EntryOf(header, record, name);
+    if (entry.data() == nullptr)
+        return std::nullopt;
+    // Each CR of merged stands for a "<br>" of the entry, in order.
+    const std::u16string& value = merged.GetUTF16String();
+    std::vector<bool> paired;
+    for (std::size_t i = value.find(u'\r'); i != std::u16string::npos; i = value.find(u'\r', i + 1))
+        paired.push_back(i + 1 < value.size() && value[i + 1] == u'\n');
+    std::u16string written;
+    std::size_t n = 0, copied = 0;
+    for (std::size_t at = entry.find(kBreak); at != std::u16string_view::npos;
+         at = entry.find(kBreak, at + kBreak.size()))
+    {
+        if (n == paired.size())
+            return std::nullopt;
+        const std::size_t after = at + kBreak.size();
+        written.append(entry.substr(copied, after - copied));
+        copied = after;
+        if (paired[n++])
+            written += u'\n';
+    }
+    if (n != paired.size())
+        return std::nullopt;
+    written.append(entry.substr(copied));
+    if (MergedFieldValue(header, WithEntry(record, entry, written), name) != merged)
+        return std::nullopt;
+    return written;
+}
+
+std::optional<WideString> RecordOfEarlierLineEnds(const UIDRef& item, const WideString& header,
+                                                  const WideString& record, const PMString& key)
+{
+    std::map<std::u16string, WideString> tagged;
+    TaggedValues(GetTextModelFromFrame(item), key, tagged);
+    if (hasTextOnPath(item))
+        TaggedValues(GetTextModelFromTOP(item), key, tagged);
+    // Each entry written in the earlier form, the last in the record first.
+    std::map<std::size_t, std::pair<std::size_t, std::u16string>, std::greater<>> written;
+    for (const auto& [field, merged] : tagged)
+    {
+        const WideString name(field);
+        if (!OfEarlierLineEnds(merged, MergedFieldValue(header, record, name)))
+            continue;
+        if (std::optional<std::u16string> entry =
+                EntryOfEarlierLineEnds(header, record, name, merged))
+        {
+            const std::u16string_view now = EntryOf(header, record, name);
+            written[std::size_t(now.data() - record.GetUTF16String().data())] = {
+                now.size(), std::move(*entry)};
+        }
+    }
+    if (written.empty())
+        return std::nullopt;
+    std::u16string text = record.GetUTF16String();
+    for (const auto& [at, entry] : written)
+        text.replace(at, entry.first, entry.second);
+    return WideString(text);
+}
