@@ -22,4 +22,7 @@ public:
     // On each of those: the anchored item; kInvalidUID for any other item.
     virtual void SetPlacedWith(UID anchored) = 0;
     virtual UID PlacedWith() const = 0;
+    // Whether the item is the one its placement put there, not the user's copy of it (a copy
+    // carries the anchored item's name too); true where not known (saved before it was kept).
+    virtual bool PlacedAsItself() const = 0;
 };

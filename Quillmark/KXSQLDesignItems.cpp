@@ -36,18 +36,26 @@ public:
     const std::vector<UID>& PlacedBeside() const override { return m_beside; }
     void SetPlacedWith(UID anchored) override
     {
-        if (anchored == m_with)
+        const UID placedAs = anchored != kInvalidUID ? ::GetUID(this) : kInvalidUID;
+        if (anchored == m_with && placedAs == m_placedAs)
             return;
         PreDirty();
         m_with = anchored;
+        m_placedAs = placedAs;
     }
     UID PlacedWith() const override { return m_with; }
+    bool PlacedAsItself() const override
+    {
+        return m_placedAs == kInvalidUID || m_placedAs == ::GetUID(this);
+    }
 
-    // Stream: int16 1, the int32 count of the items placed beside, each UID (four bytes), then
-    // the UID of the anchored item. A document saved before the items were kept holds none.
+    // Stream: int16 2, the int32 count of the items placed beside, each UID (four bytes), the
+    // UID of the anchored item, then (from version 2) the item's own UID when it was placed,
+    // which a copy of it carries unchanged. A document saved before the items were kept holds
+    // none; one of version 1 does not tell a copy (earlier versions read version 2 as 1).
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = 1;
+        int16 version = 2;
         stream->XferInt16(version);
         int32 count = int32(m_beside.size());
         stream->XferInt32(count);
@@ -62,10 +70,15 @@ public:
         uint32 with = m_with.Get();
         stream->XferInt32(with);
         m_with = UID(with);
+        uint32 placedAs = m_placedAs.Get();
+        if (version >= 2)
+            stream->XferInt32(placedAs);
+        m_placedAs = version >= 2 ? UID(placedAs) : kInvalidUID;
         if (stream->IsReading() && stream->GetStreamState() != kStreamStateGood)
         {
             m_beside.clear();
             m_with = kInvalidUID;
+            m_placedAs = kInvalidUID;
         }
     }
 
@@ -74,6 +87,7 @@ private:
     static constexpr int32 kMaxItems = 1 << 16;
     std::vector<UID> m_beside;
     UID m_with = kInvalidUID;
+    UID m_placedAs = kInvalidUID;
 };
 
 CREATE_PERSIST_PMINTERFACE(KXSQLDesignItemsPersist, kKXSQLDesignItemsPersistImpl)

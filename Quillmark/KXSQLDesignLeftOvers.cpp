@@ -40,13 +40,13 @@ std::size_t DesignBlocksIn(const ITextModel* story)
     return blocks;
 }
 
-// Whether the item is placed beside an anchored item that no longer exists, and no placement
-// claims it.
+// Whether the item was placed beside an anchored item that no longer exists and no placement
+// claims it: not the user's copy of such an item (which carries the anchored item's name too).
 bool IsLeftOver(const UIDRef& item)
 {
     InterfacePtr<IKXSQLDesignItems> design(item, UseDefaultIID());
     return design != nullptr && design->PlacedWith() != kInvalidUID &&
-           design->PlacedBeside().empty() &&
+           design->PlacedBeside().empty() && design->PlacedAsItself() &&
            !ObjectStillExists(UIDRef(item.GetDataBase(), design->PlacedWith()));
 }
 

@@ -8,7 +8,11 @@
 #include "KXSQLDesignPages.h"
 
 #include "CmdUtils.h"
+#include "ICopyCmdData.h"
 #include "IDocument.h"
+#include "IPlacedImages.h"
+#include "KXSQLDesignItems.h"
+#include "KXSQLInlineGraphics.h"
 #include "ISelectionManager.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLTextItems.h"
@@ -297,6 +301,75 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, TextTypedOverADesignsAnchorIsTheUsersEdi
         const int32 merged = UndoSteps();
         RefreshOpenDocuments();
         EXPECT_EQ(UndoSteps(), merged) << "settled as merged";
+        Utils<IDocumentCommands>()->Close(m_live);
+        m_live = UIDRef();
+    }
+}
+
+// The items on the layer of a card whose design block went that the card's last merge did not
+// place stay through the passes that take the card's left-over items away (its price changed,
+// then its name, which merges it): a frame the user drew, a picture the user placed, the user's
+// copy of the design's "[Price] each" frame (duplicated before the block went: it names the same
+// anchored item), another card's design items.
+TEST_F(KXSQLRefreshDesignBlockGoneTest, OnlyTheCardsOwnLeftOverItemsGo)
+{
+    const auto count = [](const Page& page, const std::string& item)
+    { return std::count(page.items.begin(), page.items.end(), item); };
+    const auto priceItemBeside = [](const UIDRef& card)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        EXPECT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = anchored.empty() ? std::vector<UIDRef>()
+                                                             : ItemsPlacedBeside(anchored.front());
+        EXPECT_EQ(beside.size(), 1u);
+        return beside.empty() ? UIDRef() : beside.front();
+    };
+    {
+        SetRecord("Paper Clips", "7.65");
+        m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
+        const UIDRef document = m_live;
+        const UIDRef other = NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame, 0,
+                                      CardOf(kGoneBlockForms[0]).c_str());
+        SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
+        RefreshOpenDocuments();
+
+        // The user's own items on the cards' layer.
+        NewFrame(document, PMRect(450, 300, 550, 340), IPathUtils::kTextFrame, 0, "My note");
+        URI uri;
+        ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(folder.Path("images/A.png")), uri));
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())
+            ->Set(SpreadLayer(document), PMPoint(450, 400), PMPoint(550, 450));
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(document.GetDataBase(), uri);
+        ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateCmdBoss));
+        InterfacePtr<ICopyCmdData> data(duplicate, UseDefaultIID());
+        data->Set(duplicate, UIDList(priceItemBeside(m_card)), UIDRef());
+        data->SetOffset(PMPoint(0, 200));
+        ASSERT_EQ(CmdUtils::ProcessCommand(duplicate), kSuccess);
+        const UIDRef copy = duplicate->GetItemList()->GetRef(0);
+        ASSERT_EQ(Shown(copy), "text 7.65 each");
+        const Page before = PageOf(document, {m_card, other});
+        ASSERT_EQ(count(before, "text 12.5 each"), 1);
+        ASSERT_EQ(count(before, "text My note"), 1);
+        ASSERT_EQ(count(before, "picture A.png"), 1);
+
+        TypeAsTheUser(m_card, kBlockTypings[2]);
+        RefreshOpenDocuments();
+        SetRecord("Paper Clips", "5.55");
+        RefreshOpenDocuments();
+        SetRecord("Ink Pen", "5.55");
+        RefreshOpenDocuments();
+
+        const Page after = PageOf(document, {m_card, other});
+        // The card's own left-over item went; the user's copy stays as the user left it (a copy
+        // of a design's item is the user's text, as at any merge of the card).
+        EXPECT_EQ(count(after, "text 7.65 each"), 1);
+        EXPECT_EQ(count(after, "text My note"), 1);
+        EXPECT_EQ(count(after, "picture A.png"), 1);
+        EXPECT_EQ(count(after, "text 12.5 each"), 1) << "the other card's design item";
+        ASSERT_TRUE(ObjectStillExists(copy)) << "the user's copy of the design's frame";
+        EXPECT_EQ(Shown(copy), "text 7.65 each");
         Utils<IDocumentCommands>()->Close(m_live);
         m_live = UIDRef();
     }
