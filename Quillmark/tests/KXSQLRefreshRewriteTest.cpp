@@ -261,3 +261,19 @@ TEST_F(KXSQLRefreshRewriteTest, AFileBaseWithoutFieldNamesIsNamedInTheLog)
 }
 
 } // namespace
+
+// Another program writes the whole new text but closes the file only later: the pass that meets
+// the file open for writing leaves every item as it was, and the first pass after the close, when
+// neither the bytes nor the times of the file change any more, shows the new text.
+TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAfterItsLastWriteIsShownOnceClosed)
+{
+    const std::string text = Table("Name 1");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    ::close(writer);
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 1|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+}
