@@ -277,3 +277,26 @@ TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAfterItsLastWriteIsShownO
     RefreshOpenDocuments();
     EXPECT_EQ(Shown(), "Name 1|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
 }
+
+// The same for a document whose first pass meets the file open for writing: that pass reads the
+// whole document, and the pass after the close shows the new text.
+TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAtADocumentsFirstPassIsShownOnceClosed)
+{
+    const std::string text = Table("Name 1");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    const UIDRef other = NewDocument();
+    const UIDRef item = NewFrame(other, PMRect(20, 20, 420, 60), IPathUtils::kTextFrame);
+    Insert(Story(item), 0, u"[Name]");
+    SettingsValues s;
+    s[7] = "Code";
+    s[10] = "File";
+    s[12] = path;
+    SetKXSQLData(item, "kKXSQLDefaultStringKey", "K0", s.Text().c_str(), "", "", "");
+    RefreshOpenDocuments();
+    EXPECT_EQ(U8(TextOf(Story(item))), "[Name]");
+    ::close(writer);
+    RefreshOpenDocuments();
+    EXPECT_EQ(U8(TextOf(Story(item))), "Name 1");
+}
