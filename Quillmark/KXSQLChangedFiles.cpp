@@ -49,7 +49,15 @@ std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
     for (KXSQLFileIdentity& file : changed)
         if (std::optional<KXSQLFileIdentity> read = IdentityOfFileBaseRead(file.path))
             file = std::move(*read);
+    ForgetFileBasesMetBeingWritten(changed);
     return ChangedItemsOf(items, checks, unreadable);
+}
+
+void ForgetFileBasesMetBeingWritten(std::vector<KXSQLFileIdentity>& files)
+{
+    for (KXSQLFileIdentity& file : files)
+        if (FileBaseMetBeingWritten(file.path))
+            file = KXSQLFileIdentity{file.path};
 }
 
 void TakeIdentities(std::vector<KXSQLFileIdentity>& files,

@@ -29,6 +29,11 @@ std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
                                                  const PMString& product,
                                                  std::vector<PMString>* unreadable);
 
+// Files whose last read met another program writing them keep no identity (the writer may have
+// written its last byte already, so that its file looks the same once closed): the next pass finds
+// them changed and reads them.
+void ForgetFileBasesMetBeingWritten(std::vector<KXSQLFileIdentity>& files);
+
 // files takes the identity of each changed one.
 void TakeIdentities(std::vector<KXSQLFileIdentity>& files,
                     const std::vector<KXSQLFileIdentity>& changed);

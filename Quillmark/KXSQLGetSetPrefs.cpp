@@ -364,6 +364,11 @@ PMString WithProjectPassword(const PMString& settings)
     return filled;
 }
 
+bool FileBaseMetBeingWritten(const std::string& path)
+{
+    return BeingWritten().count(path) != 0;
+}
+
 PMString WhyFileBaseWasNotRead(const PMString& settings)
 {
     if (myGetLine(settings, ';', 10) != PMString("File"))

@@ -239,6 +239,8 @@ void DeleteArray();
 // file base "P" is being written by another program."); empty when it held still (or is no file
 // base).
 PMString WhyFileBaseWasNotRead(const PMString& settings);
+// Whether the last read of the file base at path (UTF-8) met another program writing it.
+bool FileBaseMetBeingWritten(const std::string& path);
 // For tests: called with the file's path after each read of a file base for a fetch, before the
 // reader looks whether the file changed while it read it (a test rewrites the file there).
 void SetFileBaseReadObserver(std::function<void(const std::string& path)> observer);

@@ -418,6 +418,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     else
     {
         remembered.files = std::move(summary.files);
+        ForgetFileBasesMetBeingWritten(remembered.files);
         remembered.wordStylingFiles = std::move(summary.wordStylingFiles);
         remembered.databaseItems = std::move(summary.databaseItems);
         remembered.fileBaseItems = std::move(summary.fileBaseItems);

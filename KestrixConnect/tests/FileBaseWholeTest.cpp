@@ -1,10 +1,15 @@
 // A file base is read whole or not at all: one another program has open for writing is told (at
 // once outside a build), and within a build every read is of the state its first read found.
 #include "ConnectorFixture.h"
+#include "FileBase.h"
+#include "FileBaseLease.h"
+#include "FileBaseWhole.h"
 #include "IKXCOBaseCheck.h"
 #include "IKXCOWaitScope.h"
 
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kxco::test;
@@ -89,4 +94,108 @@ TEST_F(FileBaseWhole, EveryReadOfABuildIsOfTheStateItsFirstReadFound)
     InterfacePtr<IKXCOWaitScope> next(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     next->HoldFileBasesForBuild();
     EXPECT_EQ(Records(), "1\tPen\t\r");
+}
+
+// Where no lease can be had (another account's file, a file system that grants none), the base
+// is read as it is: a reader who may not lease it still builds, read after read.
+TEST_F(FileBaseWhole, ABaseNoLeaseCanBeHadOnIsStillReadByABuild)
+{
+    const auto readTwice = [&]
+    {
+        const FileBaseBuildReads build;
+        std::string said;
+        for (int read = 0; read < 2; ++read)
+        {
+            DorvelTable::TableText table;
+            PMString refusal;
+            const DorvelTable::ReadStatus status =
+                ReadWholeFileBase(PMString(folder.Text("base.txt")), table, refusal);
+            said += (status == DorvelTable::ReadStatus::Read ? "read " : "not read ") +
+                    refusal.GetUTF8String() + "|";
+        }
+        return said;
+    };
+    SetFileBaseLeasesForTests(false);
+    EXPECT_EQ(readTwice(), "read |read |");
+    SetFileBaseLeasesForTests(true);
+
+    // The same as an account that neither owns the file nor may write it or its folder.
+    std::filesystem::permissions(folder.Path("base.txt"), std::filesystem::perms(0644));
+    std::filesystem::permissions(folder.Path(""), std::filesystem::perms(0755));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                std::_Exit(3);
+            std::_Exit(readTwice() == "read |read |" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A FIFO, or a pipe named through /proc (as /dev/stdin names one), is no file base: refused by
+// the reader at once, in a build as outside one, never taken for a base being written nor
+// waited for.
+TEST_F(FileBaseWhole, AFifoOrAPipeNamedAsTheBaseIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(folder.Text("base.fifo").c_str(), 0644), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "ID\tName\n", 8), 8);
+    // A writer that keeps the FIFO open, with bytes waiting in it.
+    const int fifoWriter = ::open(folder.Text("base.fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fifoWriter, 0);
+    ASSERT_EQ(::write(fifoWriter, "ID\tName\n", 8), 8);
+    for (const std::string& path :
+         {folder.Text("base.fifo"), "/proc/self/fd/" + std::to_string(pipeEnds[0])})
+    {
+        for (const bool inABuild : {false, true})
+        {
+            std::optional<FileBaseBuildReads> build;
+            if (inABuild)
+                build.emplace();
+            DorvelTable::TableText table;
+            PMString refusal;
+            EXPECT_EQ(ReadWholeFileBase(PMString(path), table, refusal),
+                      DorvelTable::ReadStatus::Refused)
+                << path;
+            EXPECT_EQ(refusal.GetUTF8String(), "") << path;
+            EXPECT_EQ(WhyFileBaseIsNotWhole(PMString(path)).GetUTF8String(), "") << path;
+        }
+    }
+    ::close(fifoWriter);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+// The suite's own update holds a lease on the base while it reads and rewrites it: a whole read
+// made meanwhile (in a build or not) reads the base as it stands, neither waiting for the update
+// nor taking it for another program's save, and the update is written.
+TEST_F(FileBaseWhole, AReadWhileTheSuitesOwnUpdateHoldsTheBaseReadsItAndTheUpdateIsWritten)
+{
+    for (const bool inABuild : {false, true})
+    {
+        SCOPED_TRACE(inABuild ? "in a build" : "outside a build");
+        folder.Write("base.txt", kTable);
+        std::optional<FileBaseBuildReads> build;
+        if (inABuild)
+            build.emplace();
+        std::string readMeanwhile;
+        SetFileBaseReadHookForTests(
+            [&](const PMString& path)
+            {
+                DorvelTable::TableText table;
+                PMString refusal;
+                readMeanwhile = ReadWholeFileBase(path, table, refusal) ==
+                                        DorvelTable::ReadStatus::Read
+                                    ? std::to_string(table.LineCount()) + " lines"
+                                    : "refused: " + refusal.GetUTF8String();
+            });
+        std::vector<KXCOFieldEdit> edits = {{"2", "Name", WideString("Cup"), WideString("Mug")}};
+        UpdateFieldsFile("ID", folder.Text("base.txt").c_str(), edits);
+        SetFileBaseReadHookForTests({});
+        EXPECT_EQ(readMeanwhile, "4 lines");
+        EXPECT_EQ(edits[0].outcome, kKXCOWritten);
+        EXPECT_EQ(folder.Read("base.txt"), "ID\tName\n1\tPen\n2\tMug\n3\tInk\n");
+    }
+    EXPECT_TRUE(Alerts().empty());
 }

@@ -261,3 +261,42 @@ TEST_F(KXSQLRefreshRewriteTest, AFileBaseWithoutFieldNamesIsNamedInTheLog)
 }
 
 } // namespace
+
+// Another program writes the whole new text but closes the file only later: the pass that meets
+// the file open for writing leaves every item as it was, and the first pass after the close, when
+// neither the bytes nor the times of the file change any more, shows the new text.
+TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAfterItsLastWriteIsShownOnceClosed)
+{
+    const std::string text = Table("Name 1");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    ::close(writer);
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 1|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+}
+
+// The same for a document whose first pass meets the file open for writing: that pass reads the
+// whole document, and the pass after the close shows the new text.
+TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAtADocumentsFirstPassIsShownOnceClosed)
+{
+    const std::string text = Table("Name 1");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    const UIDRef other = NewDocument();
+    const UIDRef item = NewFrame(other, PMRect(20, 20, 420, 60), IPathUtils::kTextFrame);
+    Insert(Story(item), 0, u"[Name]");
+    SettingsValues s;
+    s[7] = "Code";
+    s[10] = "File";
+    s[12] = path;
+    SetKXSQLData(item, "kKXSQLDefaultStringKey", "K0", s.Text().c_str(), "", "", "");
+    RefreshOpenDocuments();
+    EXPECT_EQ(U8(TextOf(Story(item))), "[Name]");
+    ::close(writer);
+    RefreshOpenDocuments();
+    EXPECT_EQ(U8(TextOf(Story(item))), "Name 1");
+}

@@ -175,3 +175,21 @@ TEST(CatalogueRefusedBarcodeTest, ABarcodeLeftEmptyForAnEmptyEanIsNamedAndNotCou
         << said;
     EXPECT_EQ(BarcodesOfPdf(build.folder, build.Pdf()).size(), 38u);
 }
+
+// Two lines of the base share a key, both without an EAN, and two others share one, both with an
+// EAN the barcode engine refuses (a repeated key places one card): the summary counts the
+// barcodes zbarimg reads, none of those left empty.
+TEST(CatalogueRefusedBarcodeTest, TheBarcodeCountIsWhatIsReadUnderRepeatedKeysToo)
+{
+    CatalogueBuild build;
+    Rows rows = SampleRows();
+    rows[11][4] = "";
+    rows[12] = rows[11];
+    rows[kRefusedRow][4] = kRefusedEans[1].ean;
+    rows[10] = rows[kRefusedRow];
+    WriteFileBase(build.FileBase(), rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_EQ(BarcodesOfPdf(build.folder, build.Pdf()).size(), 36u);
+    EXPECT_NE(said.find("records: 38, barcodes: 36,"), std::string::npos) << said;
+}
