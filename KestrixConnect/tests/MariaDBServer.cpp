@@ -164,6 +164,18 @@ bool MariaDBServer::Restart()
 {
     Stop();
     m_ok = Launch();
+    // A session made in the second its server started cannot be told from another program's
+    // after a restart within that second, and the suite never ends one: the tests' sessions after
+    // a restart are made once that second has passed, as a user's would be.
+    for (int attempt = 0; m_ok && attempt < 300; ++attempt)
+    {
+        const auto rows = Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
+                                " WHERE VARIABLE_NAME = 'UPTIME'");
+        if (rows.size() == 1 && rows.front().size() == 1 &&
+            std::stol(rows.front().front().value_or("0")) >= 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return m_ok;
 }
 
