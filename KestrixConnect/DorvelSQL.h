@@ -110,6 +110,12 @@ public:
     std::string LastError() const;
     // Why the connection could not be made (DorvelSQL::WhyNotConnected); empty when it was.
     PMString WhyNotConnected() const;
+    // WhyBaseUnreadableSQL for table, over the session's connection; a lock is waited for as
+    // the session's reads wait for it.
+    PMString WhyUnreadable(const PMString& table, bool* locked);
+    // UpdateFieldsSQL's edits, over the session's connection.
+    void UpdateFields(const PMString& table, const PMString& idField,
+                      std::vector<KXCOFieldEdit>& edits);
     int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

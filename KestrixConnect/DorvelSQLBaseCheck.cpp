@@ -117,6 +117,18 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
     Connection connection(host, port, user, password, &database);
     if (!connection.IsOpen())
         return DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
+    return DorvelSQL::WhyTableUnreadableOn(connection, {host, port, user, password, database},
+                                           table, query, queryRefusal, locked);
+}
+
+PMString DorvelSQL::WhyTableUnreadableOn(Connection& connection, const Login& login,
+                                         const PMString& table, const PMString& query,
+                                         PMString* queryRefusal, bool* locked)
+{
+    const PMString& host = login.host;
+    const int32 port = login.port;
+    const std::string server = ServerText(host, port);
+    const std::string quotedDatabase = QuotedText(login.database);
     const std::optional<std::vector<std::string>> fields = connection.Fields(table.GetUTF8String());
     if (!fields)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DorvelSQLText.h"
+#include "IKXCORemote.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOServerSession.h"
 #include "PMString.h"
@@ -247,5 +248,21 @@ PMString TableNotRead(const PMString& host, int32 port, const std::string& table
 // reports (server not reachable, access denied, no password given, unknown database).
 PMString WhyNotConnected(const Connection& connection, const PMString& host, int32 port,
                          const PMString& user, const PMString& password, const PMString& database);
+
+// A write's connection counts the rows found, not those changed: a record that held the value
+// already is no failure. Reads are the same over it.
+inline constexpr unsigned long kFoundRows = CLIENT_FOUND_ROWS;
+// A lock is waited for a second at a time, so that the wait can be shown and left.
+inline constexpr const char* kSecondLockWait =
+    "SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1";
+
+// WhyBaseUnreadableSQL's check of table over an open connection to login (DorvelSQL.h).
+PMString WhyTableUnreadableOn(Connection& connection, const Login& login, const PMString& table,
+                              const PMString& query, PMString* queryRefusal, bool* locked);
+
+// UpdateFieldsSQL's edits over an open connection to login made with kFoundRows whose session
+// waits kSecondLockWait (DorvelSQL.h).
+void UpdateFieldsOn(Connection& connection, const Login& login, const PMString& table,
+                    const PMString& idField, std::vector<KXCOFieldEdit>& edits);
 
 } // namespace DorvelSQL

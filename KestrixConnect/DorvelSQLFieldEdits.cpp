@@ -372,14 +372,21 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
                      const PMString& password, const PMString& database, const PMString& table,
                      const PMString& idField, std::vector<KXCOFieldEdit>& edits)
 {
-    // Found rows, not changed rows: a record that held the value already is no failure.
-    Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
+    Connection connection(host, port, user, password, &database, kFoundRows);
     if (!connection.IsOpen())
         return TellTheRest(edits, 0, kKXCONotReached,
                            WhyNotConnected(connection, host, port, user, password, database));
     // A lock is waited for a second at a time, so that the wait can be shown and left.
     Rows none;
-    connection.Run("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1", {}, &none);
+    connection.Run(kSecondLockWait, {}, &none);
+    UpdateFieldsOn(connection, {host, port, user, password, database}, table, idField, edits);
+}
+
+void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const PMString& table,
+                               const PMString& idField, std::vector<KXCOFieldEdit>& edits)
+{
+    const PMString& host = login.host;
+    const int32 port = login.port;
     KXCOLockWait wait(PMString("Waiting for a lock on the MySQL server at " +
                                host.GetUTF8String() + ":" + std::to_string(port)));
     const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
@@ -415,7 +422,6 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
     if (!Contains(*fields, id))
         return TellTheRest(edits, 0, kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
-    const Login login{host, port, user, password, database};
     FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
     OneRecordLocked locked;
     for (std::size_t i = 0; i < edits.size(); ++i)

@@ -6,6 +6,7 @@
 #include "DorvelSQLStatements.h"
 
 #include "DorvelUniCode.h"
+#include "KXCOFieldWrite.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOLockWait.h"
 #include "KXCOSearch.h"
@@ -33,16 +34,14 @@ struct SQLRecordSession::State
 
     State(const PMString& host, int32 port, const PMString& user, const PMString& password,
           const PMString& database)
-        : connection(host, port, user, password, &database), host(host), port(port), user(user),
-          password(password), database(database)
+        : connection(host, port, user, password, &database, kFoundRows), host(host), port(port),
+          user(user), password(password), database(database)
     {
         lost = !connection.IsOpen();
         if (lost)
             whyNotConnected =
                 DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
-        else if (!KXCOOnWorkerThread() &&
-                 connection.Run("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1",
-                                {}, nullptr))
+        else if (!KXCOOnWorkerThread() && connection.Run(kSecondLockWait, {}, nullptr))
             wait = std::make_unique<KXCOLockWait>(PMString(
                 "Waiting for a lock on the MySQL server at " + host.GetUTF8String() + ":" +
                 std::to_string(port)));
@@ -85,6 +84,19 @@ struct SQLRecordSession::State
         return found->second;
     }
 
+    // Whether the last statement ran into the deadline, which ends the session's use of the
+    // server.
+    bool LostToDeadline()
+    {
+        if (!connection.RanIntoDeadline())
+            return false;
+        lost = true;
+        whyNotConnected =
+            PMString("The MySQL server at " + host.GetUTF8String() + ":" + std::to_string(port) +
+                     " did not answer (" + KXCOLockWords(connection.LastError()) + ").");
+        return true;
+    }
+
     // A failed statement on a connection the server dropped, that ran into the deadline, or
     // that met a lock held past the wait ends the session's fetches; one that ran into the
     // deadline or met the lock is told as a connection that failed, so that the pass does not
@@ -93,14 +105,9 @@ struct SQLRecordSession::State
     {
         if (status == 0 || lost)
             return status;
-        if (connection.RanIntoDeadline())
-        {
-            lost = true;
-            whyNotConnected = PMString("The MySQL server at " + host.GetUTF8String() + ":" +
-                                       std::to_string(port) + " did not answer (" +
-                                       KXCOLockWords(connection.LastError()) + ").");
-        }
-        else if (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber()))
+        if (LostToDeadline())
+            return status;
+        if (IsLockWait(connection.LastErrorNumber()) || IsLockWait(connection.ErrorNumber()))
         {
             lost = true;
             whyNotConnected = TableNotRead(host, port, table, LastError());
@@ -132,6 +139,50 @@ std::string SQLRecordSession::LastError() const
 PMString SQLRecordSession::WhyNotConnected() const
 {
     return m_state->whyNotConnected;
+}
+
+PMString SQLRecordSession::WhyUnreadable(const PMString& table, bool* locked)
+{
+    State& state = *m_state;
+    // A session without its connection tells why it has none; one the server dropped is
+    // checked as the base check checks, over a connection of its own.
+    if (state.lost || state.database.empty() || table.empty())
+        return !state.whyNotConnected.empty()
+                   ? state.whyNotConnected
+                   : WhyBaseUnreadableSQL(state.host, state.port, state.user, state.password,
+                                          state.database, table, PMString(), nullptr, locked);
+    const Login login{state.host, state.port, state.user, state.password, state.database};
+    PMString why;
+    bool lockedNow = false;
+    do
+        why = WhyTableUnreadableOn(state.connection, login, table, PMString(), nullptr, &lockedNow);
+    while (lockedNow && state.TryAgain());
+    if (locked != nullptr)
+        *locked = lockedNow;
+    if (!why.empty() && state.connection.Left())
+    {
+        state.lost = true;
+        state.whyNotConnected = why;
+    }
+    return why;
+}
+
+void SQLRecordSession::UpdateFields(const PMString& table, const PMString& idField,
+                                    std::vector<KXCOFieldEdit>& edits)
+{
+    State& state = *m_state;
+    if (state.lost && !state.whyNotConnected.empty())
+        return TellTheRest(edits, 0, kKXCONotReached, state.whyNotConnected);
+    if (state.lost || state.wait == nullptr)
+        // Dropped by the server, or a worker's session, which waits no lock as a write does.
+        return UpdateFieldsSQL(state.host, state.port, state.user, state.password, state.database,
+                               table, idField, edits);
+    UpdateFieldsOn(state.connection,
+                   {state.host, state.port, state.user, state.password, state.database}, table,
+                   idField, edits);
+    if (!state.LostToDeadline() &&
+        (state.connection.Left() || state.connection.Handle() == nullptr))
+        state.lost = true;
 }
 
 int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQuery,

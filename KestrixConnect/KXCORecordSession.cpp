@@ -6,10 +6,12 @@
 #include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "IKXCOBaseCheck.h"
 #include "IKXCORecordSession.h"
 #include "IKXCORemote.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXCOFieldWrite.h"
 #include "KXCOWorkerThread.h"
 #include "KXSQLSharedConnect.h"
 #include "iODBCConnecter.h"
@@ -117,6 +119,26 @@ public:
             EndSQLClientThread();
     }
 
+    PMString WhyUnreadableOrLocked(PMString settings, bool& locked) override
+    {
+        locked = false;
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
+        if (Session* session = MySQLSessionOf(settings))
+            return session->sql->WhyUnreadable((*session)[6], &locked);
+        InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+        return check ? check->WhyUnreadableOrLocked(settings, locked) : PMString();
+    }
+
+    void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) override
+    {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
+        if (Session* session = MySQLSessionOf(settings))
+            return session->sql->UpdateFields((*session)[6], (*session)[7], edits);
+        if (Other() != nullptr)
+            return Other()->UpdateRecordFields(settings, edits);
+        TellTheRest(edits, 0, kKXCOWriteRefused, PMString("A worker's session takes no writes."));
+    }
+
     PMString WhyNotConnected(PMString settings) override
     {
         const auto found = m_sessions.find(settings.GetUTF8String());
@@ -155,6 +177,13 @@ private:
         else
             session.odbc = std::make_unique<ODBCRecordSession>(s[3], s[4], s[11]);
         return &m_sessions.emplace(text, std::move(session)).first->second;
+    }
+
+    // The session of a "mySQL" settings text, as SessionOf; nil for the other types, whose
+    // check shows nothing where their session's connection would show its failure.
+    Session* MySQLSessionOf(const PMString& settings)
+    {
+        return myGetLine(settings, ';', 10) == PMString("mySQL") ? SessionOf(settings) : nullptr;
     }
 
     // The connector's own operations for the other types; a worker session has none.

@@ -48,7 +48,7 @@ KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& setting
     source.settings = settings;
     source.fileBase = IsFileBase(settings);
     bool locked = false;
-    if (const PMString why = WhyUnreadableOrLocked(settings, locked); locked)
+    if (const PMString why = WhyUnreadableOrLocked(source, locked); locked)
         source.lockedAtCheck = why;
     else if (!why.empty())
         NotReached(source, why);
@@ -259,7 +259,7 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
     }
     KXCOFieldEdit edit{key, field, write.held, write.value};
     std::vector<KXCOFieldEdit> edits{edit};
-    UpdateRecordFields(settings, edits);
+    Write(source, edits);
     return Took(source, key, field, write, edits.front());
 }
 
@@ -328,7 +328,7 @@ void KXSQLWriteBackPass::WriteKept(Source& source, const std::vector<Kept*>& kep
         edits.push_back({edit->key, edit->field, edit->write->held, edit->write->value});
     const bool sent = source.reachable && !source.refusesWrites && !source.locked;
     if (sent)
-        UpdateRecordFields(source.settings, edits);
+        Write(source, edits);
     for (std::size_t i = 0; i < kept.size(); ++i)
     {
         Kept& edit = *kept[i];

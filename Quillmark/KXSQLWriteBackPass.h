@@ -166,6 +166,15 @@ private:
         std::optional<WideString> header;
     };
     Source& SourceOf(const PMString& settings);
+    // The pass's record session, made on first use (nil without the connector): a server
+    // source is checked, read and written over its one connection of the pass.
+    IKXCORecordSession* Session();
+    // Why the source cannot be read, or the lock that keeps it (IKXCOBaseCheck), checked over
+    // the pass's connection to a server.
+    PMString WhyUnreadableOrLocked(const Source& source, bool& locked);
+    // The source's edits written in one call of the connector, over the pass's connection to
+    // a server.
+    void Write(const Source& source, std::vector<KXCOFieldEdit>& edits);
     // Marks the source as not reached, with the cause the connector gives (asked once more
     // unless given); the report tells it, no alert of the back end's.
     void NotReached(Source& source, PMString cause);

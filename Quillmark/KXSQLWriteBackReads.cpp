@@ -44,9 +44,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
         WithWrittenEntries(source, key, header, record);
         return Read::kRecord;
     }
-    if (!m_session)
-        m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
-    if (!m_session)
+    if (Session() == nullptr)
     {
         NotReached(source, PMString("The data source connector is not installed."));
         return Read::kFailed;
@@ -64,7 +62,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
     if (HoldsNoField(header))
     {
         bool locked = false;
-        const PMString why = WhyUnreadableOrLocked(source.settings, locked);
+        const PMString why = WhyUnreadableOrLocked(source, locked);
         if (locked)
             source.lockedAtCheck = why;
         else
@@ -76,6 +74,28 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
     m_read[recordOf] = {header, record};
     m_readKeys.insert(recordOf);
     return record.IsEmpty() ? Read::kNoRecord : Read::kRecord;
+}
+
+IKXCORecordSession* KXSQLWriteBackPass::Session()
+{
+    if (!m_session)
+        m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    return m_session.get();
+}
+
+PMString KXSQLWriteBackPass::WhyUnreadableOrLocked(const Source& source, bool& locked)
+{
+    locked = false;
+    if (source.fileBase || Session() == nullptr)
+        return KXSQLWriteBackParts::WhyUnreadableOrLocked(source.settings, locked);
+    return m_session->WhyUnreadableOrLocked(WithProjectPassword(source.settings), locked);
+}
+
+void KXSQLWriteBackPass::Write(const Source& source, std::vector<KXCOFieldEdit>& edits)
+{
+    if (source.fileBase || Session() == nullptr)
+        return UpdateRecordFields(source.settings, edits);
+    m_session->UpdateRecordFields(WithProjectPassword(source.settings), edits);
 }
 
 void KXSQLWriteBackPass::WithWrittenEntries(const Source& source, const PMString& key,

@@ -3,18 +3,19 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelFilenameHandlers.h"
-#include "IKXSQLFacade.h"
+#include "IKXCORemote.h"
 #include "IKXSQLDataTagTextAttr.h"
+#include "IKXSQLFacade.h"
 #include "ITextStrand.h"
 #include "KXSQLFacadeUtils.h"
-#include "KXSQLTextMerge.h"
-#include "IKXCORemote.h"
 #include "KXSQLGetSetPrefs.h"
-#include "KXSQLSharedConnect.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextMerge.h"
 #include "LoopbackPort.h"
+#include "MariaDBGeneralLog.h"
 #include "MariaDBServer.h"
 #include "SilentListener.h"
 
@@ -25,6 +26,7 @@
 #include <sys/socket.h>
 
 using namespace kxsql::test;
+using kxco::test::MariaDBGeneralLog;
 using kxco::test::MariaDBServer;
 
 namespace
@@ -633,7 +635,7 @@ long ServerConnections(const MariaDBServer& server)
 
 // The date stamps of a pass are read with the records its edits need, over the pass's one
 // connection, not over new ones per item: a pass without an edit reaches no source, and one with
-// an edit of W1 makes the check of the source, the pass's connection and the write's; the items of
+// an edit of W1 checks the source, reads its record and writes over one connection; the items of
 // W1 take their record's date, the one of W2 (no edit) keeps its stamp for the refresh.
 TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection)
 {
@@ -666,14 +668,19 @@ TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection
     EXPECT_EQ(stamps(), (std::vector<std::string>{"W1:stamp", "W2:stamp", "W1:stamp"}));
 
     Insert(Story(items.GetRef(0)), 1, u"X"); // "LXamp": W1's name edited in place
-    before = ServerConnections(*server);
     kx::ClearRecordedAlerts();
-    Remote()->ExportTextAllFrames(doc.get());
-    after = ServerConnections(*server);
+    {
+        // The source is checked, its record read and the edit written over one connection, in
+        // a few statements.
+        MariaDBGeneralLog logged(*server);
+        ASSERT_TRUE(logged.On()) << server->Problem();
+        Remote()->ExportTextAllFrames(doc.get());
+        EXPECT_EQ(logged.Connections(), 1u) << testing::PrintToString(logged.Commands());
+        EXPECT_LE(logged.Count({"Query", "Execute"}), 10u)
+            << testing::PrintToString(logged.Commands());
+    }
     EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to the base setting "
                                                  "\"Shop\"."});
-    EXPECT_EQ(after - before, 4)
-        << "the source's check, the pass's connection, the write's, the count's own";
     EXPECT_EQ(stamps(), (std::vector<std::string>{"W1:LXamp", "W2:stamp", "W1:LXamp"}));
 }
 

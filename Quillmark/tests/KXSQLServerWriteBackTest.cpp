@@ -625,6 +625,31 @@ TEST_F(KXSQLServerWriteBackTest, TwoFramesOfOneFieldEditedDifferentlyWriteNeithe
             EXPECT_EQ(storyText(first), "LXamp\r");
             EXPECT_EQ(storyText(second), "LYamp\r");
         }
+        // The user makes them agree: the value is written once, both frames keep it.
+        Insert(Story(first), 1, u"Y");
+        Insert(Story(second), 2, u"X");
+        EXPECT_TRUE(WriteBack());
+        const std::string to = road == "ODBC"        ? "the base setting \"Shop over ODBC\""
+                               : road == "file base" ? "the file base \"" + base + "\""
+                                                     : "the base setting \"Shop\"";
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to " + to +
+                                                     "; 1 edit was in the base already."});
+        EXPECT_EQ(storyText(first), "LYXamp\r");
+        EXPECT_EQ(storyText(second), "LYXamp\r");
+        if (road == "file base")
+        {
+            std::ifstream read(base, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}),
+                      "\xEF\xBB\xBF"
+                      "Code\tName\tNote\tEAN\r\nW1\tLYXamp\tbright\t4006381330145\r\n");
+            std::ofstream(base, std::ios::binary) << baseBytes;
+        }
+        else
+        {
+            EXPECT_EQ(Row("W1"), "W1|LYXamp|bright|4006381330145|");
+            ASSERT_TRUE(
+                server->Execute("UPDATE kxtest.qm_wb_items SET Name = 'Lamp' WHERE Code = 'W1';"));
+        }
     }
 }
 
