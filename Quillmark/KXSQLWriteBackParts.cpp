@@ -47,26 +47,7 @@ bool HoldsNoField(const WideString& header)
 
 std::string Quoted(const PMString& text)
 {
-    const std::string utf8 = text.GetUTF8String();
-    std::string oneLine;
-    oneLine.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i)
-    {
-        if (utf8[i] == '\r' || utf8[i] == '\n')
-        {
-            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i;
-            oneLine += "\u21b5";
-        }
-        else if (utf8.compare(i, 3, "\u2028") == 0 || utf8.compare(i, 3, "\u2029") == 0)
-        {
-            i += 2;
-            oneLine += "\u21b5";
-        }
-        else
-            oneLine += utf8[i];
-    }
-    return "\"" + kx::Excerpt(oneLine) + "\"";
+    return "\"" + kx::OneLineExcerpt(text.GetUTF8String()) + "\"";
 }
 
 // A value: one merged empty shows as nothing, not as its mark.
