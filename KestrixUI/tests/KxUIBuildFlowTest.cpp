@@ -45,33 +45,14 @@ protected:
     {
         KxUITest::SetUp();
         WriteBase("R1\tChair\t2026-01-01 10:00:00\rR2\tTable\t2026-01-01 10:00:00\r");
-        WritePrefsFile("Shop", false,
-                       {{"Shop",
-                         {{"DataID", "Code"},
-                          {"DataDate", "Date"},
-                          {"SelectedConnection", "File"},
-                          {"FileBase", base.string()},
-                          {"DesignPath", designs},
-                          {"ImagePath", folder.Folder("images")},
-                          {"InDesignTemplatePath", templates},
-                          {"ScriptPath", scripts}}}});
-        WriteItemDesign();
+        WriteFileBaseShop(base, true);
+        WriteNameBoxDesign();
         NewDocumentInWindow();
         panel = ShowPalette();
     }
     void WriteBase(const std::string& records) const
     {
         WriteBytes(base, "Code\tName\tDate\r" + records);
-    }
-    // "Box.inds": one text frame showing the record's Name, at its page's margin corner, so that
-    // its cards stand in the cells of the grid.
-    void WriteItemDesign() const
-    {
-        kxui::test::WriteItemDesign(
-            designs + "Box.inds",
-            [](const UIDRef& layer)
-            { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
-            false);
     }
     // The texts of the front document's text frames, sorted.
     std::vector<std::string> FrameTexts() const

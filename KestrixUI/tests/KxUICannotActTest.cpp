@@ -3,9 +3,7 @@
 // say nothing. Driven through app.ui with the real build engine on a file base, in the six
 // contexts a user meets: no document, a plain document with and without a selection, a built
 // catalogue with and without a selection and with text selected.
-#include "KxUIDesignFile.h"
 #include "KxUIFixture.h"
-#include "KxUIPrefsFile.h"
 
 #include "DorvelTextHandlers.h"
 #include "IKXSQLFacade.h"
@@ -88,21 +86,8 @@ protected:
         KxUITest::SetUp();
         WriteBytes(base, "Code\tName\tDate\rR1\tChair\t2026-01-01 10:00:00\r"
                          "R2\tTable\t2026-01-01 10:00:00\r");
-        WritePrefsFile("Shop", false,
-                       {{"Shop",
-                         {{"DataID", "Code"},
-                          {"DataDate", "Date"},
-                          {"SelectedConnection", "File"},
-                          {"FileBase", base.string()},
-                          {"DesignPath", designs},
-                          {"ImagePath", folder.Folder("images")},
-                          {"InDesignTemplatePath", templates},
-                          {"ScriptPath", scripts}}}});
-        kxui::test::WriteItemDesign(
-            designs + "Box.inds",
-            [](const UIDRef& layer)
-            { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
-            false);
+        WriteFileBaseShop(base, true);
+        WriteNameBoxDesign();
         panel = ShowPalette();
         ShowWidgets(panel,
                     {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID, kKxUIUpdateListedWidgetID,

@@ -1,4 +1,6 @@
 #include "KxUIFixture.h"
+#include "KxUIDesignFile.h"
+#include "KxUIPrefsFile.h"
 
 #include "IControlView.h"
 #include "IDropDownListController.h"
@@ -7,6 +9,27 @@
 
 namespace kxui::test
 {
+
+void KxUITest::WriteFileBaseShop(const fs::path& base, bool dated)
+{
+    std::vector<std::pair<std::string, std::string>> values{{"DataID", "Code"}};
+    if (dated)
+        values.emplace_back("DataDate", "Date");
+    values.insert(values.end(), {{"SelectedConnection", "File"},
+                                 {"FileBase", base.string()},
+                                 {"DesignPath", designs},
+                                 {"ImagePath", folder.Folder("images")},
+                                 {"InDesignTemplatePath", templates},
+                                 {"ScriptPath", scripts}});
+    WritePrefsFile("Shop", false, {{"Shop", values}});
+}
+
+void KxUITest::WriteNameBoxDesign() const
+{
+    WriteItemDesign(
+        designs + "Box.inds",
+        [](const UIDRef& layer) { return FrameAtMarginCorner(layer, 160, 40, "[Name]"); }, false);
+}
 
 std::vector<std::string> KxUITest::Entries(IPanelControlData* panel, WidgetID widget)
 {

@@ -171,6 +171,13 @@ protected:
         return texts;
     }
 
+    // The selected base setting "Shop" over the tab-separated file `base`, keyed by "Code" (and
+    // dated by "Date" when `dated`), with this test's folders.
+    void WriteFileBaseShop(const fs::path& base, bool dated);
+    // "Box.inds": one text frame showing the record's Name at its page's margin corner, so that
+    // its cards stand in the cells of the grid.
+    void WriteNameBoxDesign() const;
+
     // A new one-page document (600 x 800) in the front layout window.
     UIDRef NewDocumentInWindow();
     UIDRef SpreadLayer() const;

@@ -2,9 +2,7 @@
 // engine, input-output and upload plug-ins: a template (".indt") opens as a new untitled
 // document that builds, saves and the upload never write over; a file that cannot be opened
 // is told with its cause and create then builds nowhere; a document chosen again is shown.
-#include "KxUIDesignFile.h"
 #include "KxUIFixture.h"
-#include "KxUIPrefsFile.h"
 
 #include "scripting/CardsScript.h"
 #include "scripting/ScriptEngine.h"
@@ -31,20 +29,8 @@ protected:
     {
         KxUITest::SetUp();
         WriteBytes(base, "Code\tName\rR1\tChair\rR2\tTable\r");
-        WritePrefsFile("Shop", false,
-                       {{"Shop",
-                         {{"DataID", "Code"},
-                          {"SelectedConnection", "File"},
-                          {"FileBase", base.string()},
-                          {"DesignPath", designs},
-                          {"ImagePath", folder.Folder("images")},
-                          {"InDesignTemplatePath", templates},
-                          {"ScriptPath", scripts}}}});
-        kxui::test::WriteItemDesign(
-            designs + "Box.inds",
-            [](const UIDRef& layer)
-            { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
-            false);
+        WriteFileBaseShop(base, false);
+        WriteNameBoxDesign();
         // The template and a document of the template folder, each with a frame of its own.
         SaveDocument(pageTemplate, "From the template");
         SaveDocument(templates + "T.indd", "The document T");
