@@ -114,11 +114,9 @@ void GetNoSelectionInfo(PMReal& left, PMReal& top, PMReal& right, PMReal& bottom
     if (spreadLayer == nullptr)
         return;
     parent = ::GetUIDRef(spreadLayer);
-    const UIDRef page(parent.GetDataBase(), layout->GetPage());
-    InterfacePtr<IGeometry> pageGeometry(page, UseDefaultIID());
-    if (pageGeometry == nullptr)
+    const PMRect box = FrontPageBounds();
+    if (!(box.Right() > box.Left()))
         return;
-    const PMRect box = pageGeometry->GetPathBoundingBox(InnerToPasteboardMatrix(pageGeometry));
     left = (box.Right() - box.Left()) * 0.5 + box.Left();
     top = (box.Bottom() - box.Top()) * 0.5 - 37.5 + box.Top();
     right = box.Right();
