@@ -106,22 +106,33 @@ std::u16string CRLines(std::u16string_view text)
     return lines;
 }
 
+// Where a record's DataQuery stands: its characters up to the next closing tag, as GetField
+// reads them; empty, at the record's end, in a record without one.
+struct QuerySpan
+{
+    std::size_t start;
+    std::size_t end;
+};
+QuerySpan DataQuerySpan(std::u16string_view record)
+{
+    constexpr std::u16string_view open = u"<DataQuery>";
+    const std::size_t tag = record.find(open);
+    if (tag == record.npos)
+        return {record.size(), record.size()};
+    const std::size_t start = tag + open.size();
+    return {start, std::min(record.find(u"</", start), record.size())};
+}
+
 // A record as the writers keep it: each raw line end between its values a CR, the suite's; its
 // DataQuery's characters as the file held them, since they are the query's own (an LF typed in an
 // editor stays an LF).
 WideString WithCRLines(const WideString& record)
 {
-    const std::u16string_view text = record.GetUTF16String(), open = u"<DataQuery>";
-    std::size_t start = text.find(open), end = text.size();
-    if (start == text.npos)
-        start = text.size();
-    else
-    {
-        start += open.size();
-        end = std::min(text.find(u"</", start), text.size());
-    }
-    return WideString(CRLines(text.substr(0, start)) +
-                      std::u16string(text.substr(start, end - start)) + CRLines(text.substr(end)));
+    const std::u16string_view text = record.GetUTF16String();
+    const QuerySpan query = DataQuerySpan(text);
+    return WideString(CRLines(text.substr(0, query.start)) +
+                      std::u16string(text.substr(query.start, query.end - query.start)) +
+                      CRLines(text.substr(query.end)));
 }
 
 // The file's records, read with its line ends as it holds them (ReadFile).
@@ -152,13 +163,8 @@ std::u16string Carried(const WideString& record, const char* end)
 // reads them, each line end as the file writes it.
 std::u16string StoredQuery(const WideString& record)
 {
-    const std::u16string_view text = record.GetUTF16String();
-    const std::size_t open = text.find(u"<DataQuery>");
-    if (open == text.npos)
-        return std::u16string();
-    const std::size_t start = open + std::char_traits<char16_t>::length(u"<DataQuery>");
-    const std::size_t end = text.find(u"</", start);
-    return std::u16string(text.substr(start, end == text.npos ? text.npos : end - start));
+    const QuerySpan query = DataQuerySpan(record.GetUTF16String());
+    return std::u16string(record.GetUTF16String().substr(query.start, query.end - query.start));
 }
 
 // The DataQuery written for the setting saved, kept as written (notes, line ends): the
