@@ -247,13 +247,15 @@ int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
                               WideString& out)
 {
     DorvelTable::TableText table;
-    ReadTable(path, table);
+    out.clear();
+    // A base not read (missing, refused, being written) holds no answer: no record is no answer.
+    if (!ReadTable(path, table))
+        return 1;
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, kTab, keyField.GetUTF16String());
     const std::u16string_view key = keyValue.GetUTF16String();
     const bool anyRecord = k > 0 && !DorvelTable::IsNoKey(key);
 
-    out.clear();
     for (std::size_t i = 1; anyRecord && i < table.LineCount(); ++i)
         if (const std::u16string_view line = table.Line(i); DorvelTable::TableField(line, k) == key)
         {

@@ -25,7 +25,8 @@ void GetMergeDelimiter(const WideString& line, PMString& delimiter);
 int32 FindIndexInHeader(const WideString& headerLine, const PMString& name);
 
 int32 fetchColumnListFile(const PMString& path, WideString& out);
-// A key of nothing but spaces finds no record.
+// A key of nothing but spaces finds no record (status 0, out empty); a file not read (missing,
+// refused, being written: ReadTable's alert) answers nothing with status 1.
 int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
                               const PMString& keyValue, const WideString& wordStyling,
                               WideString& out);

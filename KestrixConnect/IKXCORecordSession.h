@@ -35,7 +35,8 @@ public:
     virtual int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
                                     WideString& answer) = 0;
     // answers[i] = what GetSpecificRecord answers for keys[i]; a "mySQL" base asks for many
-    // keys in one statement.
+    // keys in one statement. A base without connection (a file base) that could not be read for
+    // one key is not asked for the next: status 1, their answers empty, its alert shown once.
     virtual int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
                                      WideString wordStyling,
                                      std::vector<WideString>& answers) = 0;

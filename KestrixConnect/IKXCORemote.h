@@ -116,7 +116,8 @@ public:
                                 int32 unused) = 0;
     // Result text of the records matching search.
     virtual int32 GetRecordLoop(PMString settings, WideString& answer, PMString search) = 0;
-    // Record text of the record whose key field holds key.
+    // Record text of the record whose key field holds key; nothing with status 1 when a file
+    // base could not be read (no record then is no answer).
     virtual int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
                                     WideString& answer) = 0;
     // Writes value into field of the record whose keyField holds key; 0 when written, 1 (with

@@ -96,7 +96,10 @@ public:
         }
         answers.assign(keys.size(), WideString());
         int32 status = 0;
-        for (std::size_t k = 0; k < keys.size(); ++k)
+        // A base without connection that could not be read for one key (a file base being
+        // written) is not read again for the next: told once, its keys answered as not read.
+        const bool readWhole = session == nullptr;
+        for (std::size_t k = 0; k < keys.size() && !(readWhole && status != 0); ++k)
             status |= GetSpecificRecord(settings, keys[k], wordStyling, answers[k]);
         return status;
     }

@@ -44,19 +44,23 @@ struct ItemsOfBase
     std::map<std::u16string, std::vector<UID>> itemsOfKey;
 };
 
-// The keys of base whose record the data no longer holds, with their items.
-// False when the read was cancelled.
+// The keys of base whose record the data no longer holds, with their items; none where the
+// records could not be read (a file base another program began to write, a lost connection):
+// a record not read is not one gone. False when the read was cancelled.
 bool RecordsGone(IKXCORecordSession& session, const PMString& settings, const ItemsOfBase& base,
                  std::vector<std::string>& keys, std::vector<UID>& items)
 {
     std::vector<WideString> answers;
+    int32 status = 0;
     if (KXCOReadCancelled(
             [&]
             {
-                session.GetSpecificRecords(settings, base.keys,
-                                           ReadWordStyling(myGetLine(settings, ';', 13)), answers);
+                status = session.GetSpecificRecords(
+                    settings, base.keys, ReadWordStyling(myGetLine(settings, ';', 13)), answers);
             }))
         return false;
+    if (status != 0)
+        return true;
     for (std::size_t k = 0; k < base.keys.size() && k < answers.size(); ++k)
     {
         if (!answers[k].empty())

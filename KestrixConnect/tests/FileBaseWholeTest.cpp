@@ -5,6 +5,7 @@
 #include "FileBaseLease.h"
 #include "FileBaseWhole.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCORecordSession.h"
 #include "IKXCOWaitScope.h"
 
 #include <fcntl.h>
@@ -76,6 +77,40 @@ TEST_F(FileBaseWhole, ABaseOpenForWritingIsToldAtOnceOutsideABuildAndReadOnceClo
 
     EXPECT_EQ(Records(), "1\tPen\t\r2\tCup\t\r3\tInk\t\r");
     EXPECT_EQ(check->WhyUnreadable(PMString(Settings())).GetUTF8String(), "");
+}
+
+// A record lookup of a base being written answers that it could not read it, once: a lookup of
+// many keys (the update's check of its cards) neither takes each key for a record gone from the
+// base nor tells the cause once a key.
+TEST_F(FileBaseWhole, ARecordLookupOfABaseBeingWrittenFailsAndIsToldOnce)
+{
+    const std::string sentence =
+        "The file base \"" + folder.Text("base.txt") + "\" is being written by another program.";
+    const int writer = ::open(folder.Text("base.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    WideString record(WideString("left"));
+    EXPECT_EQ(Remote()->GetSpecificRecord(PMString(Settings()), "2", WideString(), record), 1);
+    EXPECT_EQ(U8(record), "");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{sentence});
+
+    kx::ClearRecordedAlerts();
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    std::vector<WideString> records;
+    EXPECT_EQ(session->GetSpecificRecords(PMString(Settings()), {"1", "2", "3"}, WideString(),
+                                          records),
+              1);
+    EXPECT_EQ(records, std::vector<WideString>(3));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{sentence});
+    ::close(writer);
+
+    kx::ClearRecordedAlerts();
+    EXPECT_EQ(session->GetSpecificRecords(PMString(Settings()), {"1", "4", "3"}, WideString(),
+                                          records),
+              0);
+    EXPECT_EQ(records, (std::vector<WideString>{WideString("1\rPen\r"), WideString(),
+                                                WideString("3\rInk\r")}));
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(FileBaseWhole, EveryReadOfABuildIsOfTheStateItsFirstReadFound)

@@ -6,6 +6,10 @@
 
 #include "ErrorUtils.h"
 
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
 using namespace kxmain::test;
 
 namespace
@@ -84,6 +88,18 @@ protected:
         EXPECT_EQ(Main()->UpdateCatalog(doc, "", "", false, ""), 0);
         EXPECT_EQ(StoryOfFirstItem(document), "New");
     }
+    // BuildAndSave, then another host with every plug-in (kept for the test) opens the document.
+    void ReopenBuilt(UIDRef& document)
+    {
+        const std::string path = folder.Text("built.indd");
+        BuildAndSave(path);
+        ASSERT_FALSE(HasFatalFailure());
+        reopened.emplace(kx::HostOptions{BuildPlugInFolders(), folder.Path("user")});
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(PMString(path.c_str()))),
+                  kSuccess);
+    }
+
+    std::optional<kx::Host> reopened;
 };
 
 TEST_F(KxMainUpdateTest, WithoutTheLinkedRecordPlugInTheUpdateChangesNothing)
@@ -111,14 +127,9 @@ TEST_F(KxMainUpdateTest, WithoutTheLinkedRecordPlugInTheUpdateChangesNothing)
 // for the commands after it.
 TEST_F(KxMainUpdateTest, ACancelWhileTheDataIsReadEndsTheUpdate)
 {
-    const std::string path = folder.Text("built.indd");
-    BuildAndSave(path);
-    ASSERT_FALSE(HasFatalFailure());
-
-    kx::Host host{kx::HostOptions{BuildPlugInFolders(), folder.Path("user")}};
     UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(PMString(path.c_str()))),
-              kSuccess);
+    ReopenBuilt(document);
+    ASSERT_FALSE(HasFatalFailure());
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     // Many records, each run through a long replacement table: seconds of word styling.
     std::string base = "Code\tName\rR1\tNewer\r";
@@ -142,6 +153,28 @@ TEST_F(KxMainUpdateTest, ACancelWhileTheDataIsReadEndsTheUpdate)
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
     EXPECT_EQ(StoryOfFirstItem(document), "Old");
     EXPECT_EQ(Image(document), before);
+}
+
+// A base another program is writing when the update comes is told once, by its own cause: not as
+// a base without its key field, nor its records as gone from the data.
+TEST_F(KxMainUpdateTest, ABaseBeingWrittenIsToldOnceByItsOwnCause)
+{
+    UIDRef document;
+    ReopenBuilt(document);
+    ASSERT_FALSE(HasFatalFailure());
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    folder.Write("base.txt", "Code\tName\rR1\tNewer\r");
+    const int writer = ::open(folder.Text("base.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    kx::ClearRecordedAlerts();
+    EXPECT_EQ(Main()->UpdateCatalog(doc, "", "", false, ""), 0);
+    ::close(writer);
+    std::vector<std::string> alerts;
+    for (const kx::AlertRecord& alert : kx::RecordedAlerts())
+        alerts.push_back(alert.message);
+    EXPECT_EQ(alerts, std::vector<std::string>{"The file base \"" + folder.Text("base.txt") +
+                                               "\" is being written by another program."});
+    EXPECT_EQ(StoryOfFirstItem(document), "Old");
 }
 
 } // namespace
