@@ -423,7 +423,12 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
         return TellTheRest(edits, 0, kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
     FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
-    OneRecordLocked locked;
+    OneRecordLocked locked(
+        [&connection](const char* sql)
+        {
+            if (!connection.AnswerLost())
+                connection.Run(sql, {}, nullptr);
+        });
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];

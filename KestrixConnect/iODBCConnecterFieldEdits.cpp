@@ -382,7 +382,13 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
                           wait);
     // SQLite's lock is the whole database's: it ends the edits at once.
-    OneRecordLocked locked;
+    OneRecordLocked locked(
+        [&connection](const char* sql)
+        {
+            if (!connection.AnswerLost())
+                connection.Run(std::u16string(sql, sql + std::char_traits<char>::length(sql)), {},
+                               nullptr);
+        });
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
