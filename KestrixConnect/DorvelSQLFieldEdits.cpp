@@ -123,7 +123,7 @@ public:
             Stored(edit, value, ReadBackOf(_table, field, number, match, value),
                    {reading, match.params}, number);
             if (edit.outcome == kKXCOStoredCut)
-                PutBack(edit, field, match, now ? &exact : nullptr);
+                PutBack(edit, field, match, value, now ? &exact : nullptr);
             return true;
         }
         // Changed between the read and the write (the write waited for the other session's
@@ -196,33 +196,55 @@ private:
 
     // A value the server stored cut is damaged data: the field takes back the bytes it held
     // (held: their hexadecimal digits; nullptr for a NULL), while it holds the cut value the
-    // write left. The reason tells whether it did.
+    // write left. The value read back is the write's only where writing the value sent again
+    // over it comes to the same bytes (a cut depends on the value alone): that is tried in one
+    // transaction, under the row's lock; a value another session wrote before the read-back
+    // stays. The reason tells whether the field was given back.
     void PutBack(KXCOFieldEdit& edit, const std::string& field, const KXCOSearch::Condition& match,
-                 const Value* held)
+                 const Parameter& sent, const Value* held)
     {
-        const std::string exactForm = "HEX(CAST(" + field + " AS BINARY))";
-        std::vector<std::string> params;
-        std::string sql = "UPDATE " + _table + " SET " + field + " = ";
-        if (held != nullptr && *held)
-        {
-            sql += "UNHEX(?)";
-            params.push_back(**held);
-        }
-        else
-            sql += "NULL";
-        sql += match.sql;
-        params.insert(params.end(), match.params.begin(), match.params.end());
+        const std::string asReadBack =
+            match.sql + " AND " +
+            (_storedExact ? "HEX(CAST(" + field + " AS BINARY)) = ?" : field + " IS NULL");
+        std::vector<std::string> keysAndReadBack = match.params;
         if (_storedExact)
+            keysAndReadBack.push_back(*_storedExact);
+        std::vector<Parameter> sentAgain = {sent};
+        for (const std::string& param : keysAndReadBack)
+            sentAgain.push_back({param, false});
+        const auto setTo = [&](const Value* bytes, const std::string& condition,
+                               const std::vector<std::string>& conditionParams)
         {
-            sql += " AND " + exactForm + " = ?";
-            params.push_back(*_storedExact);
-        }
-        const bool putBack = Run(sql, params, nullptr) && _c.AffectedRows() > 0;
+            std::vector<std::string> params;
+            if (bytes != nullptr && *bytes)
+                params.push_back(**bytes);
+            params.insert(params.end(), conditionParams.begin(), conditionParams.end());
+            return Run("UPDATE " + _table + " SET " + field + " = " +
+                           (bytes != nullptr && *bytes ? "UNHEX(?)" : "NULL") + condition,
+                       params, nullptr);
+        };
+        Rows same;
+        bool done = Run("START TRANSACTION", std::vector<std::string>(), nullptr) &&
+                    Run("UPDATE " + _table + " SET " + field + " = ?" + asReadBack, sentAgain,
+                        nullptr);
+        const bool stillReadBack = done && _c.AffectedRows() > 0;
+        done = done && (!stillReadBack ||
+                        Run("SELECT 1 FROM " + _table + asReadBack, keysAndReadBack, &same));
+        const bool writes = stillReadBack && !same.rows.empty();
+        bool givenBack = false;
+        if (done && writes)
+            givenBack = done = setTo(held, asReadBack, keysAndReadBack) && _c.AffectedRows() > 0;
+        else if (done && stillReadBack)
+            done = setTo(&_storedExact, match.sql, match.params); // the other session's again
+        const std::string failure = done ? std::string() : _c.LastError();
+        Run(done ? "COMMIT" : "ROLLBACK", std::vector<std::string>(), nullptr);
         const std::string words = edit.reason.GetUTF8String();
-        edit.reason = PMString(words + (words.empty() ? "" : "; ") +
-                               (putBack ? "the field was given back the value it held"
-                                        : "the field could not be given back the value it held (" +
-                                              _c.LastError() + ")"));
+        edit.reason = PMString(
+            words + (words.empty() ? "" : "; ") +
+            (givenBack ? "the field was given back the value it held"
+             : done    ? "the field was not given back the value it held: another connection "
+                         "has written it since"
+                       : "the field could not be given back the value it held (" + failure + ")"));
     }
 
     bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)
@@ -423,7 +445,12 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
         return TellTheRest(edits, 0, kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
     FieldEdits writer(connection, login, tableName, id, KindOfField(*fields, kinds, id), wait);
-    OneRecordLocked locked;
+    OneRecordLocked locked(
+        [&connection](const char* sql)
+        {
+            if (!connection.AnswerLost())
+                connection.Run(sql, {}, nullptr);
+        });
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];

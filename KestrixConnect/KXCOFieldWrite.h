@@ -6,6 +6,7 @@
 #include "IKXCORemote.h"
 #include "PMString.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,27 @@ inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int
 }
 
 // A record's lock held past the wait refuses that record's edits only: the source's other records
-// are still tried, each without a wait of its own (the one wait was spent). A second lock (a
+// are still tried, each without a wait of its own (the one wait was spent: the session's own lock
+// waits are none from then on, given back as they were when the edits end). A second lock (a
 // table's, or many records') ends the source's edits (TellTheRestAfter).
 class OneRecordLocked
 {
 public:
+    // runOnSession runs a statement on the session of the edits (a MariaDB or MySQL server's);
+    // none for a source whose lock is no server session's.
+    explicit OneRecordLocked(std::function<void(const char*)> runOnSession = {})
+        : m_runOnSession(std::move(runOnSession))
+    {
+    }
+    ~OneRecordLocked()
+    {
+        if (m_met && m_runOnSession)
+            m_runOnSession("SET SESSION lock_wait_timeout = @kx_lock_wait,"
+                           " innodb_lock_wait_timeout = @kx_innodb_lock_wait");
+    }
+    OneRecordLocked(const OneRecordLocked&) = delete;
+    OneRecordLocked& operator=(const OneRecordLocked&) = delete;
+
     // Whether edit is of the record whose lock was met: then told not tried.
     bool Holds(KXCOFieldEdit& edit) const
     {
@@ -55,10 +72,15 @@ public:
             return false;
         m_met = true;
         m_key = edit.key;
+        if (m_runOnSession)
+            m_runOnSession("SET @kx_lock_wait = @@session.lock_wait_timeout,"
+                           " @kx_innodb_lock_wait = @@session.innodb_lock_wait_timeout,"
+                           " SESSION lock_wait_timeout = 0, innodb_lock_wait_timeout = 0");
         return true;
     }
 
 private:
+    std::function<void(const char*)> m_runOnSession;
     bool m_met = false;
     PMString m_key;
 };

@@ -118,7 +118,7 @@ public:
         {
             Stored(edit, value, readBack, plain, words, how, number);
             if (edit.outcome == kKXCOStoredCut)
-                PutBack(edit, field, match, keys, now ? &exact : nullptr);
+                PutBack(edit, field, match, keys, value, now ? &exact : nullptr);
             return true;
         }
         // Not changed: the server refused the value, another connection changed the field
@@ -249,35 +249,62 @@ private:
 
     // A value a MariaDB server stored cut is damaged data: the field takes back the bytes it held
     // (held: their hexadecimal digits; nullptr for a NULL), while it holds the cut value the
-    // write left. The reason tells whether it did.
+    // write left. The value read back is the write's only where writing the value sent again
+    // over it comes to the same bytes (a cut depends on the value alone): that is tried in one
+    // transaction, under the row's lock; a value another connection wrote before the read-back
+    // stays. The reason tells whether the field was given back.
     void PutBack(KXCOFieldEdit& edit, const std::u16string& field, const std::u16string& match,
-                 const std::vector<std::u16string>& keys, const Value* held)
+                 const std::vector<std::u16string>& keys, const Parameter& sent, const Value* held)
     {
         if (_c.Driver() != DriverKind::kMariaDB)
             return;
-        std::vector<std::u16string> params;
-        std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ";
-        if (held != nullptr && *held)
-        {
-            sql += u"UNHEX(?)";
-            params.push_back(**held);
-        }
-        else
-            sql += u"NULL";
-        sql += match;
-        params.insert(params.end(), keys.begin(), keys.end());
+        const std::u16string asReadBack =
+            match + u" AND " + (_storedExact ? _c.ExactForm(field) + u" = ?" : field + u" IS NULL");
+        std::vector<std::u16string> keysAndReadBack = keys;
         if (_storedExact)
+            keysAndReadBack.push_back(*_storedExact);
+        std::vector<Parameter> sentAgain = {sent};
+        for (const std::u16string& param : keysAndReadBack)
+            sentAgain.push_back({param, false});
+        const auto setTo = [&](const Value* bytes, const std::u16string& condition,
+                               const std::vector<std::u16string>& conditionParams)
         {
-            sql += u" AND " + _c.ExactForm(field) + u" = ?";
-            params.push_back(*_storedExact);
-        }
-        SQLLEN changed = 0;
-        const bool putBack = Run(sql, params, nullptr, &changed) && changed > 0;
+            std::vector<std::u16string> params;
+            if (bytes != nullptr && *bytes)
+                params.push_back(**bytes);
+            params.insert(params.end(), conditionParams.begin(), conditionParams.end());
+            SQLLEN changed = 0;
+            return Run(u"UPDATE " + _table + u" SET " + field + u" = " +
+                           (bytes != nullptr && *bytes ? u"UNHEX(?)" : u"NULL") + condition,
+                       params, nullptr, &changed) &&
+                   changed > 0;
+        };
+        // The driver may count changed rows only: whether the field still holds the value read
+        // back is read, locked, before the value is written again.
+        Rows locked, same;
+        bool done = Run(u"START TRANSACTION", std::vector<std::u16string>(), nullptr) &&
+                    Run(u"SELECT 1 FROM " + _table + asReadBack + u" FOR UPDATE", keysAndReadBack,
+                        &locked);
+        const bool stillReadBack = done && !locked.rows.empty();
+        done = done && (!stillReadBack ||
+                        (Run(u"UPDATE " + _table + u" SET " + field + u" = ?" + asReadBack,
+                             sentAgain, nullptr) &&
+                         Run(u"SELECT 1 FROM " + _table + asReadBack, keysAndReadBack, &same)));
+        const bool writes = stillReadBack && !same.rows.empty();
+        bool givenBack = false;
+        if (done && writes)
+            givenBack = done = setTo(held, asReadBack, keysAndReadBack);
+        else if (done && stillReadBack)
+            done = setTo(&_storedExact, match, keys); // the other connection's again
+        const std::string failure = done ? std::string() : DiagnosticOf(_c);
+        Run(done ? u"COMMIT" : u"ROLLBACK", std::vector<std::u16string>(), nullptr);
         const std::string words = edit.reason.GetUTF8String();
-        edit.reason = PMString(words + (words.empty() ? "" : "; ") +
-                               (putBack ? "the field was given back the value it held"
-                                        : "the field could not be given back the value it held" +
-                                              DiagnosticOf(_c)));
+        edit.reason = PMString(
+            words + (words.empty() ? "" : "; ") +
+            (givenBack ? "the field was given back the value it held"
+             : done    ? "the field was not given back the value it held: another connection "
+                         "has written it since"
+                       : "the field could not be given back the value it held" + failure));
     }
 
     static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
@@ -382,7 +409,13 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
                           wait);
     // SQLite's lock is the whole database's: it ends the edits at once.
-    OneRecordLocked locked;
+    OneRecordLocked locked(
+        [&connection](const char* sql)
+        {
+            if (!connection.AnswerLost())
+                connection.Run(std::u16string(sql, sql + std::char_traits<char>::length(sql)), {},
+                               nullptr);
+        });
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];

@@ -8,6 +8,7 @@
 #include "FaultyLinkProxy.h"
 #include "IKXCORecordSession.h"
 #include "KXCOConnecting.h"
+#include "KXCOLockWait.h"
 #include "KXCOWorkerThread.h"
 #include "iODBCConnecter.h"
 #include "ui/Responders.h"
@@ -386,6 +387,68 @@ TEST_F(FieldEdits, ALockOfOneRecordRefusesOnlyItsEdits)
         EXPECT_EQ(Record(settings, "W1"), "W1\rLamp 2\ra<br>b\r");
         EXPECT_EQ(Record(settings, "W2"), "W2\rDesk\r\r");
         EXPECT_EQ(Record(settings, "W3"), "W3\rStool\rx\r");
+    }
+}
+
+// Two records held locked past the wait: the first is waited for once, the second is refused at
+// once (the one wait was spent), not after the server's own wait of a second. Counted by the
+// server's row lock waits: the first record's tries only. A record session's next pass waits
+// again (its session's lock waits are given back).
+TEST_F(FieldEdits, ASecondLockedRecordIsRefusedWithoutAWaitOfItsOwn)
+{
+    const auto rowLockWaits = [&]
+    {
+        const auto rows = server->Query("SHOW GLOBAL STATUS LIKE 'Innodb_row_lock_waits'");
+        return rows.empty() || rows.front().size() < 2 || !rows.front()[1]
+                   ? -1
+                   : std::stol(*rows.front()[1]);
+    };
+    const InterfacePtr<IKXCORemote> remote = Remote(); // loads the connector
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    const std::function<void(const std::string&, std::vector<KXCOFieldEdit>&)> passes[] = {
+        [&](const std::string& settings, std::vector<KXCOFieldEdit>& edits)
+        { remote->UpdateRecordFields(settings.c_str(), edits); },
+        [&](const std::string& settings, std::vector<KXCOFieldEdit>& edits)
+        { session->UpdateRecordFields(settings.c_str(), edits); },
+    };
+    const std::string sessionRoad = "record session, MySQL";
+    const std::pair<std::string, std::string> roads[] = {
+        {"MySQL", MySQL("fe_items", "Code")},
+        {"kxmaria", ODBC("kxmaria", "fe_items", "Code")},
+        {sessionRoad, MySQL("fe_items", "Code")}};
+    for (const auto& [road, settings] : roads)
+    {
+        SCOPED_TRACE(road);
+        const auto& pass = passes[road == sessionRoad ? 1 : 0];
+        Seed();
+        Colleague colleague(server->Port());
+        ASSERT_TRUE(colleague.Run("START TRANSACTION; SELECT * FROM fe_items"
+                                  " WHERE Code IN ('W2', 'W3') FOR UPDATE;"));
+        std::vector<KXCOFieldEdit> edits = {
+            {"W1", "Name", WideString("Lamp"), WideString("Lamp 2")},
+            {"W2", "Name", WideString("Desk"), WideString("Desk 2")},
+            {"W3", "Name", WideString("Chair"), WideString("Stool")},
+        };
+        const long before = rowLockWaits();
+        pass(settings, edits);
+        EXPECT_EQ(rowLockWaits() - before, KXCOLockWait::kTries);
+        EXPECT_EQ(edits[0].outcome, kKXCOWritten) << edits[0].reason.GetUTF8String();
+        EXPECT_EQ(edits[1].outcome, kKXCORecordLocked) << edits[1].reason.GetUTF8String();
+        EXPECT_EQ(edits[2].outcome, kKXCORecordLocked) << edits[2].reason.GetUTF8String();
+        if (road == sessionRoad)
+        {
+            std::vector<KXCOFieldEdit> again = {
+                {"W2", "Name", WideString("Desk"), WideString("Desk 3")}};
+            const long waitsBefore = rowLockWaits();
+            pass(settings, again);
+            EXPECT_EQ(rowLockWaits() - waitsBefore, KXCOLockWait::kTries);
+            EXPECT_EQ(again[0].outcome, kKXCORecordLocked) << again[0].reason.GetUTF8String();
+        }
+        ASSERT_TRUE(colleague.Run("ROLLBACK;"));
+        EXPECT_EQ(Record(settings, "W2"), "W2\rDesk\r\r");
+        EXPECT_EQ(Record(settings, "W3"), "W3\rChair\rx\r");
     }
 }
 

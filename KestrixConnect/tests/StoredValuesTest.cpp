@@ -7,9 +7,12 @@
 #include "SQLFixture.h"
 
 #include "FaultyLinkProxy.h"
+#include "KXCOWorkerThread.h"
 #include "SQLiteODBC.h"
 
 #include <mysql.h>
+
+#include <thread>
 
 using namespace kxco::test;
 
@@ -224,6 +227,51 @@ TEST_F(StoredValues, WhatTheServerCutOrIgnoredIsNotWritten)
         SCOPED_TRACE(road);
         Seed();
         Check(settings, cases, false);
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// A value stored cut, and another session's write of the field in the moment before the write's
+// read-back (the update's answer held on its way): the other session's value is kept, not taken
+// for the cut value and replaced by the one held; the reason says the field was not given back.
+TEST_F(StoredValues, AWriteByAnotherSessionAfterACutValueIsKept)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const ServerMode mode(*server, "");
+    ASSERT_TRUE(mode.Set());
+    const auto kindOfS3 = [&]
+    {
+        const auto rows = server->Query("SELECT HEX(Kind) FROM kxtest.sv_items WHERE Code = 'S3'");
+        return rows.empty() || rows.front().empty() || !rows.front().front()
+                   ? std::string("NULL")
+                   : *rows.front().front();
+    };
+    for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQLAt(link.Port(), "sv_items", "Code")},
+             {"kxmaria", ODBC(MariaDBDataSourceAt(link.Port()), "sv_items", "Code")}})
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        link.SetOnRequest("Desk Light", kx::test::LinkFault::Hold(), 1);
+        std::vector<KXCOFieldEdit> edits{{"S3", "Kind", WideString("Lamp"), WideString("Desk Light")}};
+        const InterfacePtr<IKXCORemote> remote = Remote();
+        std::thread write(
+            [&, settings = settings]
+            {
+                const KXCOWorkerThreadScope worker;
+                remote->UpdateRecordFields(settings.c_str(), edits);
+            });
+        // The update made (the ENUM holds the cut ""), its answer held: the other session writes.
+        while (kindOfS3() != "")
+            std::this_thread::yield();
+        EXPECT_TRUE(server->Execute("UPDATE kxtest.sv_items SET Kind = 'Desk' WHERE Code = 'S3';"));
+        link.Set(kx::test::LinkFault::Pass());
+        write.join();
+        EXPECT_EQ(kindOfS3(), "4465736B"); // "Desk"
+        EXPECT_EQ(edits.front().outcome, kKXCOStoredCut) << edits.front().reason.GetUTF8String();
+        EXPECT_NE(edits.front().reason.GetUTF8String().find("not given back"), std::string::npos)
+            << edits.front().reason.GetUTF8String();
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
