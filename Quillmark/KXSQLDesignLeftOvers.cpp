@@ -50,6 +50,17 @@ bool IsLeftOver(const UIDRef& item)
            !ObjectStillExists(UIDRef(item.GetDataBase(), design->PlacedWith()));
 }
 
+// Whether a frame's story anchors fewer items than its last merge placed (the user deleted an
+// anchored item, its design block still there): the items placed beside it are left over too,
+// and nothing tells them from another card's, as design items carry no key.
+bool LostAnAnchoredItem(const UIDRef& frame)
+{
+    const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(frame);
+    const std::size_t placed = stored ? AnchorsOfLastMerge(stored->frameTags) : 0;
+    ITextModel* story = placed > 0 ? GetTextModelFromFrame(frame) : nullptr;
+    return story != nullptr && ItemsAnchoredIn(story).size() < placed;
+}
+
 } // namespace
 
 UIDList LeftOverDesignItems(const UIDRef& card)
@@ -62,6 +73,10 @@ UIDList LeftOverDesignItems(const UIDRef& card)
     if (story == nullptr || DesignBlocksIn(story) >= placed)
         return items;
     InterfacePtr<IHierarchy> layer(LayerHoldingFrame(card), UseDefaultIID());
+    for (int32 c = 0; layer != nullptr && c < layer->GetChildCount(); ++c)
+        if (const UIDRef child(card.GetDataBase(), layer->GetChildUID(c));
+            child != card && LostAnAnchoredItem(child))
+            return items;
     for (int32 c = 0; layer != nullptr && c < layer->GetChildCount(); ++c)
         if (const UIDRef child(card.GetDataBase(), layer->GetChildUID(c)); IsLeftOver(child))
             items.Append(child.GetUID());
