@@ -419,4 +419,24 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerg
     EXPECT_EQ(count(merged, "text 7.65 each"), 0) << "the card's own left-over, stale";
 }
 
+// Two cards on one layer whose blocks both went: the left-overs of the one whose price changed
+// go at its pass (those of the other, whose block went too, are no other card's kept items).
+TEST_F(KXSQLRefreshDesignBlockGoneTest, TwoCardsWhoseBlocksWentLeaveNoStaleItem)
+{
+    SetRecord("Paper Clips", "7.65");
+    m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
+    const UIDRef other = NewFrame(m_live, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame, 0,
+                                  CardOf(kGoneBlockForms[0]).c_str());
+    SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
+    RefreshOpenDocuments();
+    TypeAsTheUser(m_card, kBlockTypings[2]);
+    TypeAsTheUser(other, kBlockTypings[2]);
+    RefreshOpenDocuments();
+    folder.Write("items.txt", "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t7.65\tOffice\rK2\t"
+                              "Table\t9.99\tHome");
+    RefreshOpenDocuments();
+    for (const std::string& item : PageOf(m_live, {m_card, other}).items)
+        EXPECT_EQ(item.find("12.5"), std::string::npos) << item << ": stale";
+}
+
 } // namespace
