@@ -18,8 +18,9 @@ class IPageItemTypeUtils;
 // no longer exists and that no placement claims, but the user's copies of them. Which card placed
 // such an item is not kept: while another frame on the layer holds its design blocks but anchors
 // fewer items than its last merge placed (its anchored frame deleted), its left-overs cannot be
-// told from the card's, and none are named (those of another card whose block went are named). Empty too when no block went, or the card's digest keeps
-// no tags (stored by a version before they were kept).
+// told from the card's, and none are named (those of another card whose block went are named).
+// Empty too when no block went, or the card's digest keeps no tags (stored by a version before
+// they were kept).
 UIDList LeftOverDesignItems(const UIDRef& card);
 
 // Whether any of the items shows other values than the record's (a merge of the record would
