@@ -123,6 +123,18 @@ protected:
     {
         return std::string("[Name] <KXIM><Design>") + form.design + "</Design></KXIM> grp [Group]";
     }
+    // The live document of the card of KX005 and, below it on the layer, a card of the same text
+    // linked to K2 (returned), both merged.
+    UIDRef BuildWithACardOfK2()
+    {
+        SetRecord("Paper Clips", "7.65");
+        m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
+        const UIDRef other = NewFrame(m_live, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame,
+                                      0, CardOf(kGoneBlockForms[0]).c_str());
+        SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
+        RefreshOpenDocuments();
+        return other;
+    }
     // Types over the way's selection of the card as the user types.
     static void TypeAsTheUser(const UIDRef& card, const BlockTyping& way)
     {
@@ -384,12 +396,7 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerg
 {
     const auto count = [](const Page& page, const std::string& item)
     { return std::count(page.items.begin(), page.items.end(), item); };
-    SetRecord("Paper Clips", "7.65");
-    m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
-    const UIDRef other = NewFrame(m_live, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame, 0,
-                                  CardOf(kGoneBlockForms[0]).c_str());
-    SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
-    RefreshOpenDocuments();
+    const UIDRef other = BuildWithACardOfK2();
     const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(other));
     ASSERT_EQ(anchored.size(), 1u);
     InterfacePtr<ICommand> deletion(CmdUtils::CreateCommand(kDeleteCmdBoss));
@@ -423,12 +430,7 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerg
 // go at its pass (those of the other, whose block went too, are no other card's kept items).
 TEST_F(KXSQLRefreshDesignBlockGoneTest, TwoCardsWhoseBlocksWentLeaveNoStaleItem)
 {
-    SetRecord("Paper Clips", "7.65");
-    m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
-    const UIDRef other = NewFrame(m_live, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame, 0,
-                                  CardOf(kGoneBlockForms[0]).c_str());
-    SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
-    RefreshOpenDocuments();
+    const UIDRef other = BuildWithACardOfK2();
     TypeAsTheUser(m_card, kBlockTypings[2]);
     TypeAsTheUser(other, kBlockTypings[2]);
     RefreshOpenDocuments();
