@@ -50,6 +50,20 @@ bool IsLeftOver(const UIDRef& item)
            !ObjectStillExists(UIDRef(item.GetDataBase(), design->PlacedWith()));
 }
 
+// Whether a frame's story holds the design blocks of its last merge but anchors fewer items than
+// it placed (the user deleted an anchored item, or typed its anchor away): the items placed
+// beside it are left over too, its own next merge takes them, and nothing tells them from
+// another card's, as design items carry no key. (Those of a frame whose block went are
+// left-overs of the same kind as the card's.)
+bool LostAnAnchoredItemKeepingItsBlock(const UIDRef& frame)
+{
+    const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(frame);
+    const std::size_t placed = stored ? AnchorsOfLastMerge(stored->frameTags) : 0;
+    ITextModel* story = placed > 0 ? GetTextModelFromFrame(frame) : nullptr;
+    return story != nullptr && DesignBlocksIn(story) >= placed &&
+           ItemsAnchoredIn(story).size() < placed;
+}
+
 } // namespace
 
 UIDList LeftOverDesignItems(const UIDRef& card)
@@ -62,6 +76,10 @@ UIDList LeftOverDesignItems(const UIDRef& card)
     if (story == nullptr || DesignBlocksIn(story) >= placed)
         return items;
     InterfacePtr<IHierarchy> layer(LayerHoldingFrame(card), UseDefaultIID());
+    for (int32 c = 0; layer != nullptr && c < layer->GetChildCount(); ++c)
+        if (const UIDRef child(card.GetDataBase(), layer->GetChildUID(c));
+            child != card && LostAnAnchoredItemKeepingItsBlock(child))
+            return items;
     for (int32 c = 0; layer != nullptr && c < layer->GetChildCount(); ++c)
         if (const UIDRef child(card.GetDataBase(), layer->GetChildUID(c)); IsLeftOver(child))
             items.Append(child.GetUID());

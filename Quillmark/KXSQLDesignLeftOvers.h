@@ -15,9 +15,11 @@ class IPageItemTypeUtils;
 // The items left over from the placements the card's last merge made whose design block its frame
 // story no longer holds (its last merge's tags, kept with its merge digest, count more design
 // anchors than the story holds blocks): those on the card's layer that name an anchored item that
-// no longer exists and that no placement claims, but the user's copies of them. Which card placed such an item is not kept: those
-// another card on the layer left (its anchored frame deleted, its block still there) are among
-// them. Empty when no block went, or the card's digest keeps no tags (stored by a version before
+// no longer exists and that no placement claims, but the user's copies of them. Which card placed
+// such an item is not kept: while another frame on the layer holds its design blocks but anchors
+// fewer items than its last merge placed (its anchored frame deleted), its left-overs cannot be
+// told from the card's, and none are named (those of another card whose block went are named).
+// Empty too when no block went, or the card's digest keeps no tags (stored by a version before
 // they were kept).
 UIDList LeftOverDesignItems(const UIDRef& card);
 

@@ -123,6 +123,18 @@ protected:
     {
         return std::string("[Name] <KXIM><Design>") + form.design + "</Design></KXIM> grp [Group]";
     }
+    // The live document of the card of KX005 and, below it on the layer, a card of the same text
+    // linked to K2 (returned), both merged.
+    UIDRef BuildWithACardOfK2()
+    {
+        SetRecord("Paper Clips", "7.65");
+        m_live = Build(CardOf(kGoneBlockForms[0]), m_card);
+        const UIDRef other = NewFrame(m_live, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame,
+                                      0, CardOf(kGoneBlockForms[0]).c_str());
+        SetKXSQLData(other, "kKXSQLDefaultStringKey", "K2", settings.c_str(), "", "", "");
+        RefreshOpenDocuments();
+        return other;
+    }
     // Types over the way's selection of the card as the user types.
     static void TypeAsTheUser(const UIDRef& card, const BlockTyping& way)
     {
@@ -373,6 +385,60 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, OnlyTheCardsOwnLeftOverItemsGo)
         Utils<IDocumentCommands>()->Close(m_live);
         m_live = UIDRef();
     }
+}
+
+// Another card on the layer whose anchored frame the user deleted (its block still in its story)
+// has design items left over too, and nothing tells them from the card's whose block went (design
+// items carry no key): the passes take neither card's away (its record unchanged, the other
+// card's items printed no more), and once the other card's next merge placed its design again, the
+// card's own left-over goes at the next pass, as its price changed.
+TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerge)
+{
+    const auto count = [](const Page& page, const std::string& item)
+    { return std::count(page.items.begin(), page.items.end(), item); };
+    const UIDRef other = BuildWithACardOfK2();
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(other));
+    ASSERT_EQ(anchored.size(), 1u);
+    InterfacePtr<ICommand> deletion(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    deletion->SetItemList(UIDList(anchored.front()));
+    ASSERT_EQ(CmdUtils::ProcessCommand(deletion), kSuccess);
+
+    TypeAsTheUser(m_card, kBlockTypings[2]);
+    const int32 steps = UndoSteps();
+    RefreshOpenDocuments();
+    const Page typed = PageOf(m_live, {m_card, other});
+    EXPECT_EQ(UndoSteps(), steps) << "the typing stays, as typed";
+    EXPECT_EQ(count(typed, "text 7.65 each"), 1) << "the card's own, showing its record";
+    EXPECT_EQ(count(typed, "text 12.5 each"), 1) << "the other card's, its record unchanged";
+
+    SetRecord("Paper Clips", "5.55");
+    RefreshOpenDocuments();
+    EXPECT_EQ(count(PageOf(m_live, {m_card, other}), "text 12.5 each"), 1)
+        << "the other card's, its record unchanged";
+
+    folder.Write("items.txt", "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t5.55\tOffice\rK2\t"
+                              "Lamp\t12.5\tHome");
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    const Page merged = PageOf(m_live, {m_card, other});
+    EXPECT_EQ(count(merged, "text 12.5 each"), 1) << "placed again by the other card's merge";
+    EXPECT_NE(Shown(other).find("{text Lamp set}"), std::string::npos) << Shown(other);
+    EXPECT_EQ(count(merged, "text 7.65 each"), 0) << "the card's own left-over, stale";
+}
+
+// Two cards on one layer whose blocks both went: the left-overs of the one whose price changed
+// go at its pass (those of the other, whose block went too, are no other card's kept items).
+TEST_F(KXSQLRefreshDesignBlockGoneTest, TwoCardsWhoseBlocksWentLeaveNoStaleItem)
+{
+    const UIDRef other = BuildWithACardOfK2();
+    TypeAsTheUser(m_card, kBlockTypings[2]);
+    TypeAsTheUser(other, kBlockTypings[2]);
+    RefreshOpenDocuments();
+    folder.Write("items.txt", "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t7.65\tOffice\rK2\t"
+                              "Table\t9.99\tHome");
+    RefreshOpenDocuments();
+    for (const std::string& item : PageOf(m_live, {m_card, other}).items)
+        EXPECT_EQ(item.find("12.5"), std::string::npos) << item << ": stale";
 }
 
 } // namespace

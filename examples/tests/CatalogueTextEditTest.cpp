@@ -100,13 +100,14 @@ TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFile
 
 // A frame of one value ("[Name]") whose value is deleted whole and then typed anew, two steps where
 // typing over it is one, as a person selects all, presses Delete and types (at once, after a click
-// elsewhere and back into the emptied frame, or after the refresh ran between): an edit of the
+// elsewhere and back into the emptied frame, after the refresh ran between, or after text typed
+// there was undone): an edit of the
 // value, which the refresh keeps and the write-back writes into the file base; and when the
 // record's value changes, the record's value replaces it, as it replaces typed text, also in the
 // document saved with the typed value and opened again.
 TEST_F(CatalogueTextEdit, AOneValueFrameDeletedAndTypedAnewIsAnEditOfItsValue)
 {
-    for (const char* how : {"deleted", "clicked", "idle"})
+    for (const char* how : {"deleted", "clicked", "idle", "undone"})
     {
         SCOPED_TRACE(how);
         Restart();

@@ -272,8 +272,8 @@ TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
 // each) types over them as typing over the selection does: the typed text takes every attribute
 // of the first character deleted, a tag that a run's end does not continue too. A new text focus
 // in between forgets them: typed there, the text takes those of the character before it; but a
-// story the deletion emptied keeps them while it stays empty, clicked into again or after another
-// selection.
+// story the deletion emptied keeps them while it is empty, clicked into again, after another
+// selection or once text typed there is undone.
 TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttributes)
 {
     Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
@@ -283,6 +283,8 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         nothing,
         focusedAgain,     // the insertion point selected anew
         deselected,       // nothing selected, then the insertion point selected
+        typedAndUndone,   // text typed there and its typing undone, then the insertion point
+                          // selected
     };
     struct Case
     {
@@ -302,6 +304,8 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         {0, 21, Between::focusedAgain, "go", "go", "stop stop"},
         {0, 21, Between::deselected, "go", "go", "stop stop"},
         {11, 21, Between::deselected, " 9", "stop Price  9", "- -"},
+        // Typing undone leaves the story as the deletion left it.
+        {0, 21, Between::typedAndUndone, "go", "go", "stop stop"},
     };
     for (const Case& c : cases)
     {
@@ -316,7 +320,12 @@ TEST_F(TextPlugInAttributeTest, TextTypedWhereTheSelectionWasDeletedTakesItsAttr
         ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
         selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
         EXPECT_TRUE(ui::TypeIntoTextSelection(PMString()));
-        if (c.between == Between::deselected)
+        if (c.between == Between::typedAndUndone)
+        {
+            EXPECT_TRUE(ui::TypeIntoTextSelection(PMString("x")));
+            EXPECT_TRUE(CmdUtils::UndoLastStep(doc));
+        }
+        if (c.between == Between::deselected || c.between == Between::typedAndUndone)
             selection->DeselectAll();
         if (c.between != Between::nothing)
             selection->SelectTextRange(::GetUIDRef(story), c.start, c.start);

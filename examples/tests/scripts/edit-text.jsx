@@ -1,11 +1,12 @@
 // A linked text of a built catalogue edited as a user edits it, then the idle refresh and the
 // palette menu's "Write Linked Text Back" (0xAFE1F):
-//   edit-text.jsx DOC.indd SHOWN START END TEXT [contents|deleted|clicked|idle]
+//   edit-text.jsx DOC.indd SHOWN START END TEXT [contents|deleted|clicked|idle|undone]
 // opens DOC in a layout window, selects characters [START, END) of the text frame that shows
 // SHOWN and types TEXT (with "contents": sets the frame's contents to TEXT instead; with
 // "deleted": deletes the selected characters, then types TEXT where they were; with "clicked"
 // deletes them, clicks elsewhere and back where they were, then types; with "idle" deletes
-// them, lets the host be idle for the refresh, clicks where they were and types), saves the
+// them, lets the host be idle for the refresh, clicks where they were and types; with "undone"
+// deletes them, types "x" there and undoes it, clicks elsewhere and back and types), saves the
 // document, lets the host be idle for the refresh, writes the linked text back and lets the
 // refresh run again. After each step it writes the frame's text, the document's undo steps and
 // whether it is modified; each alert as "alert:" and its lines.
@@ -32,15 +33,19 @@ if (arguments[5] === 'contents') {
 } else {
     app.ui.selectText(frame, Number(arguments[2]), Number(arguments[3]));
     var mode = arguments[5];
-    if (mode === 'deleted' || mode === 'clicked' || mode === 'idle')
+    if (mode === 'deleted' || mode === 'clicked' || mode === 'idle' || mode === 'undone')
         $.writeln('deleted: ' + app.ui.typeText('') + ' "' + frame.contents + '"');
-    if (mode === 'clicked')
+    if (mode === 'undone') {
+        app.ui.typeText('x');
+        doc.undo();
+    }
+    if (mode === 'clicked' || mode === 'undone')
         app.ui.deselectAll();
     if (mode === 'idle') {
         app.runIdleTasks(5000);
         app.runIdleTasks(5000);
     }
-    if (mode === 'clicked' || mode === 'idle')
+    if (mode === 'clicked' || mode === 'idle' || mode === 'undone')
         app.ui.selectText(frame, Number(arguments[2]), Number(arguments[2]));
     $.writeln('typed: ' + app.ui.typeText(arguments[4]));
     app.ui.deselectAll();

@@ -80,10 +80,10 @@ public:
     }
     void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes, int32 storyLength) override
     {
+        // Kept until a later deletion empties the story again: text typed there and undone
+        // leaves it as this deletion left it.
         if (attributes != nullptr && storyLength == kEmptyStoryLength)
             m_emptied[Key(m_story)] = attributes;
-        else
-            m_emptied.erase(Key(m_story));
         m_deleted = std::move(attributes);
         m_lengthAfterDeletion = storyLength;
     }

@@ -26,7 +26,7 @@ public:
     virtual ~InsertionPointAttributes() = default;
     // After the person's typing in the focused story; storyLength: the story's length after it.
     // attributes: those of the first character it deleted (nil when it typed text or deleted
-    // nothing, which also forgets those kept for the emptied story).
+    // nothing). Those of a deletion that emptied the story are kept for it until another does.
     virtual void KeepDeletedAttributes(std::shared_ptr<const CharRun> attributes,
                                        int32 storyLength) = 0;
     // Those kept while the story has the length it had after the deletion, or those of the
