@@ -116,6 +116,16 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
         TakeValue(entry, value);
 }
 
+std::u16string_view RecordEntry(const WideString& header, const WideString& record,
+                                const WideString& name)
+{
+    std::u16string_view entry;
+    return Core::RecordFields<char16_t>(header.GetUTF16String(), record.GetUTF16String())
+                   .Entry(name.GetUTF16String(), entry)
+               ? entry
+               : std::u16string_view();
+}
+
 void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) const
 {
     std::u16string_view entry;

@@ -46,6 +46,11 @@ int32 GetIndexOfHeaderField(const WideString& header, const WideString& name);
 // value markers decoded. value is left as it was when the header lacks the name.
 void FindDataInRecord(const WideString& header, const WideString& record, const WideString& name,
                       WideString& value);
+// The record entry at the position of name as the record text holds it (entities and value
+// markers not decoded): a view into record, of no data where the header lacks the name or the
+// record ends before its entry.
+std::u16string_view RecordEntry(const WideString& header, const WideString& record,
+                                const WideString& name);
 // Replaces every merge field "[Name]" of text by the record's value of that field (empty for
 // a name the header lacks); an unclosed "[" is dropped.
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record);

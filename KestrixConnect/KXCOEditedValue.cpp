@@ -210,9 +210,12 @@ std::optional<Places> SharedMarks(const std::vector<std::u16string_view>& a,
     return shared;
 }
 
-// Line breaks typed between a CR and the LF after it (a CR LF pair, one line end) are typed
-// before the pair: where a and b (each a unit's record text by its place) share a "<br>" followed
-// by a line feed, and b has more "<br>" right after its own, the pair's CR is the last of them.
+// Line breaks typed between a "<br>" and the line feed right after it are typed before the
+// "<br>": where a and b (each a unit's record text by its place) share a "<br>" followed by a
+// line feed, and b has more "<br>" right after its own, the shared one is the last of them. A CR
+// LF pair is one unit already; this keeps a break typed after a "<br>" the value holds as text,
+// before its LF, in the value's own line end, where written between the two it would have to be
+// a CR LF so as not to join the LF.
 template <typename UnitOfA, typename UnitOfB>
 void BreaksBeforePairs(UnitOfA a, UnitOfB b, Places& shared)
 {

@@ -17,16 +17,6 @@ namespace
 
 constexpr std::u16string_view kBreak = u"<br>";
 
-// The record's entry of the field name (a view into record; empty where it has none).
-std::u16string_view EntryOf(const WideString& header, const WideString& record,
-                            const WideString& name)
-{
-    const DorvelCore::RecordFields<char16_t> fields(header.GetUTF16String(),
-                                                    record.GetUTF16String());
-    std::u16string_view entry;
-    return fields.Entry(name.GetUTF16String(), entry) ? entry : std::u16string_view();
-}
-
 // The record with its entry (a view into it) replaced by written.
 WideString WithEntry(const WideString& record, std::u16string_view entry,
                      std::u16string_view written)
@@ -102,7 +92,7 @@ std::optional<std::u16string> EntryOfEarlierLineEnds(const WideString& header,
                                                      const WideString& name,
                                                      const WideString& merged)
 {
-    const std::u16string_view entry = EntryOf(header, record, name);
+    const std::u16string_view entry = RecordEntry(header, record, name);
     if (entry.data() == nullptr)
         return std::nullopt;
     // Each CR of merged stands for a "<br>" of the entry, in order.
@@ -148,7 +138,7 @@ std::optional<WideString> RecordOfEarlierLineEnds(const UIDRef& item, const Wide
         if (std::optional<std::u16string> entry =
                 EntryOfEarlierLineEnds(header, record, name, merged))
         {
-            const std::u16string_view now = EntryOf(header, record, name);
+            const std::u16string_view now = RecordEntry(header, record, name);
             written[std::size_t(now.data() - record.GetUTF16String().data())] = {
                 now.size(), std::move(*entry)};
         }

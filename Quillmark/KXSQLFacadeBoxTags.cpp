@@ -94,18 +94,6 @@ std::vector<KXSQLShownStyle> EditedStyles(ITextModel* story, const RangeData& ra
     return styles;
 }
 
-// The entry of the field name in the record, as the record text holds it (not decoded).
-std::u16string_view RecordEntry(const WideString& header, const WideString& record,
-                                const WideString& name)
-{
-    const DorvelCore::RecordFields<char16_t> fields(header.GetUTF16String(),
-                                                    record.GetUTF16String());
-    std::u16string_view entry;
-    if (!fields.Entry(name.GetUTF16String(), entry))
-        return std::u16string_view();
-    return entry;
-}
-
 std::u16string TrimmedSpaces(const std::u16string& text)
 {
     const std::size_t first = text.find_first_not_of(u' ');

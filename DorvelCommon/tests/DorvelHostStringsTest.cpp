@@ -110,6 +110,21 @@ TEST(HostStrings, RecordLookupAgreesWithTheCore)
     }
 }
 
+// The record entry as the record text holds it, markers and entities undecoded, where the record
+// itself holds it; no entry for a name the header lacks or past the record's last.
+TEST(HostStrings, RecordEntryIsTheEntryAsWritten)
+{
+    const WideString header{std::u16string(u"ID\rName\rNote\rPrice\r")},
+        record{std::u16string(u"7\rA&amp;B<br>\nC\r\r1.5")};
+    const std::u16string_view name = RecordEntry(header, record, W(u"Name"));
+    EXPECT_EQ(name, u"A&amp;B<br>\nC");
+    EXPECT_EQ(name.data(), record.GetUTF16String().data() + 2);
+    EXPECT_NE(RecordEntry(header, record, W(u"Note")).data(), nullptr);
+    EXPECT_EQ(RecordEntry(header, record, W(u"Price")), u"1.5");
+    EXPECT_EQ(RecordEntry(header, record, W(u"Missing")).data(), nullptr);
+    EXPECT_EQ(RecordEntry(header, W(u"7"), W(u"Price")).data(), nullptr);
+}
+
 // The merge of the host's strings fills every field as the core's merge does, searching the
 // header and the record in place.
 TEST(HostStrings, MergeContentToStringFillsAsTheCore)

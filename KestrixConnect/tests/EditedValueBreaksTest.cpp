@@ -118,6 +118,26 @@ TEST(EditedValueBreaks, ABreakTypedIsTheValuesOwnLineEndOnARow)
     }
 }
 
+// A "<br>" the value holds as text, followed by a line feed: a Return typed between the two goes
+// before the "<br>" in the value's own line end (between the two it would have to be a CR LF, so
+// as not to join the LF).
+TEST(EditedValueBreaks, ABreakTypedBetweenABreakHeldAsTextAndItsLineFeedIsTheValuesOwn)
+{
+    for (const bool lf : {false, true})
+        for (const std::string lineEnd : {"\r", "\r\n"})
+        {
+            SCOPED_TRACE(std::string(lf ? "ODBC" : "MySQL") +
+                         (lineEnd == "\r" ? ", CR" : ", CR LF"));
+            const std::u16string raw = Utf16("X" + lineEnd + "A<br>\nB");
+            const std::u16string entry = KXCOText::EscapeValue(raw, true, lf);
+            ASSERT_EQ(ShownOfEntry(entry).text, u"X\rA\r\nB");
+            const std::optional<std::u16string> edited = EditInRecordForm(entry, 4, 4, u"\r");
+            ASSERT_TRUE(edited);
+            EXPECT_EQ(Utf8(KXCOEditedValue::RawValueOfEdit(raw, *edited, lf)),
+                      "X" + lineEnd + "A" + lineEnd + "<br>\nB");
+        }
+}
+
 namespace
 {
 
