@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -134,6 +135,7 @@ std::unique_ptr<KXCOPacketRelay> KXCOPacketRelay::Interpose(int driverFd, int tc
     try
     {
         relay->m_thread = std::thread([raw = relay.get()] { raw->Pass(); });
+        pthread_setname_np(relay->m_thread.native_handle(), "kx packet relay");
     }
     catch (const std::system_error&)
     {
