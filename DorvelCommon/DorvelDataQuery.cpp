@@ -64,19 +64,31 @@ std::u16string TypedDataQuery(const WideString& record)
 
 std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType)
 {
-    const std::u16string lines = WithLineFeeds(written);
-    const bool odbc = connectionType == PMString("ODBC");
-    if (connectionType != PMString("mySQL") && !odbc)
+    // The session's sql_mode decides how a server reads quotes and backslashes.
+    std::u16string lines = WithLineFeeds(written);
+    if (connectionType == PMString("mySQL") || connectionType == PMString("ODBC"))
+    {
+        const std::u16string maria = OneLine(lines, Dialect::MySQL);
+        for (const Dialect other : DorvelSQLText::kMySQLDialects)
+            if (OneLine(lines, other) != maria)
+                return lines;
+    }
+    return EarlierCarriedDataQuery(lines, connectionType);
+}
+
+std::u16string EarlierCarriedDataQuery(std::u16string_view written,
+                                       const PMString& connectionType)
+{
+    std::u16string lines = WithLineFeeds(written);
+    if (connectionType == PMString("mySQL"))
+        return OneLine(lines, Dialect::MySQL);
+    if (connectionType != PMString("ODBC"))
         return OneLine(lines, Dialect::FileBase);
-    // The session's sql_mode decides how a server reads quotes and backslashes; the readings of
-    // the driver's database differ too on ODBC.
+    // The readings of the driver's database differ on ODBC.
     std::u16string maria = OneLine(lines, Dialect::MySQL);
-    for (const Dialect other : DorvelSQLText::kMySQLDialects)
-        if (OneLine(lines, other) != maria)
-            return lines;
-    if (odbc && maria != OneLine(lines, Dialect::SQLite))
-        return lines;
-    return maria;
+    if (maria == OneLine(lines, Dialect::SQLite))
+        return maria;
+    return lines;
 }
 
 DorvelSQLText::QueryKind CarriedQueryKind(std::u16string_view carried,

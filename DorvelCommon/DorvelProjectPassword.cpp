@@ -73,8 +73,11 @@ bool SameValues(const WideString& record, const PMString& settings)
         }
         else if (n == kDataQueryValue)
         {
-            if (CarriedDataQuery(TypedDataQuery(record), Field(record, "SelectedConnection")) !=
-                value.GetUTF16String())
+            // A settings string saved before the sql_mode was read carries the earlier form.
+            const std::u16string typed = TypedDataQuery(record);
+            const PMString type = Field(record, "SelectedConnection");
+            if (CarriedDataQuery(typed, type) != value.GetUTF16String() &&
+                EarlierCarriedDataQuery(typed, type) != value.GetUTF16String())
                 return false;
         }
         else if (Field(record, key) != value)

@@ -61,6 +61,19 @@ void KeepCodeLoaded()
 
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
+// The bytes of an answer that move its wait on as a row does, however they come.
+constexpr std::uint64_t kBytesAMove = 1024;
+// What comes in at least this many bytes a TCP segment (since the wait last looked) is a piece
+// of the answer as a row comes, and moves the wait on: the smallest row is a packet of five bytes
+// (its four-byte header and a column's length), where a drip comes a byte a segment.
+constexpr std::uint64_t kRowPieceBytes = 5;
+
+// Whether what came in between looked and now came in pieces of a row's size.
+bool CameInRowPieces(const KXCOReceived& looked, const KXCOReceived& now)
+{
+    return now.bytes > looked.bytes && now.segments > looked.segments &&
+           now.bytes - looked.bytes >= kRowPieceBytes * (now.segments - looked.segments);
+}
 
 std::string Duration(std::chrono::milliseconds time)
 {
@@ -77,6 +90,8 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
 {
     unsigned long seen = wait.progress ? wait.progress->load() : 0;
     std::uint64_t packets = wait.packets ? wait.packets() : 0;
+    KXCOReceived looked = wait.received ? wait.received() : KXCOReceived();
+    std::uint64_t bytesMoved = looked.bytes;
     while (!attempt.done)
     {
         const auto now = Clock::now();
@@ -94,6 +109,17 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                 moved = now;
                 deadline = now + wait.limit;
             }
+        if (wait.received)
+        {
+            const KXCOReceived received = wait.received();
+            if (CameInRowPieces(looked, received) || received.bytes >= bytesMoved + kBytesAMove)
+            {
+                bytesMoved = received.bytes;
+                moved = now;
+                deadline = now + wait.limit;
+            }
+            looked = received;
+        }
         if (now >= deadline)
             return KXCOConnecting::kTimedOut;
         attempt.ended.wait_until(lock, std::min(deadline, now + kLookEvery));

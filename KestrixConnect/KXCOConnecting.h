@@ -5,6 +5,7 @@
 // server that never sends it, would otherwise hold the caller for minutes.
 #pragma once
 
+#include "KXCOSockets.h"
 #include "PMString.h"
 
 #include <atomic>
@@ -63,6 +64,12 @@ struct KXCOWait
     // a row does (a row is a packet); bytes that complete none (a server or a link that drips
     // them) do not, however many come.
     std::function<std::uint64_t()> packets = nullptr;
+    // The same for a driver whose protocol the relay does not know: what its connection has
+    // received so far. What comes in pieces of a row's size moves the wait on as a row does (a
+    // row comes in one piece, kRowPieceBytes or more a TCP segment), and so does every KiB,
+    // however it comes; a server that drips a byte now and then (a byte a segment) still meets
+    // the deadline.
+    std::function<KXCOReceived()> received = nullptr;
     // Called when the work is left: tells its driver or server to stop it (within a wait of its
     // own, EndLeavably), so that it does not run on there after the caller has gone on or the
     // process has ended, and so that its thread ends and the source's next wait need not wait

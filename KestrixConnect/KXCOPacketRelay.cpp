@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -120,21 +121,31 @@ std::unique_ptr<KXCOPacketRelay> KXCOPacketRelay::Interpose(int driverFd, int tc
     if (statusFlags >= 0)
         fcntl(pair[0], F_SETFL, statusFlags & O_NONBLOCK);
     std::unique_ptr<KXCOPacketRelay> relay(new KXCOPacketRelay(tcp, pair[1], stop));
-    SetNonBlocking(tcp);
     SetNonBlocking(pair[1]);
+    // From here the driver's descriptor is the pair's end; the TCP socket is the relay's alone.
+    // Swapped before the relay reads: where the system refuses the swap, the driver keeps its
+    // socket, and no byte of the server's has been taken from it.
+    const int closedOnExec =
+        descriptorFlags >= 0 && (descriptorFlags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0;
+    const bool swapped = dup3(pair[0], driverFd, closedOnExec) == driverFd;
+    ::close(pair[0]);
+    if (!swapped)
+        return nullptr; // the relay closes tcp, its end and the event
+    SetNonBlocking(tcp); // its flags are the driver's socket's: set once the driver has let it go
     try
     {
         relay->m_thread = std::thread([raw = relay.get()] { raw->Pass(); });
+        pthread_setname_np(relay->m_thread.native_handle(), "kx packet relay");
     }
     catch (const std::system_error&)
     {
-        ::close(pair[0]);
-        return nullptr; // the relay closes tcp, its end and the event
+        // The driver's descriptor is given its socket back as it was (the relay's copy is
+        // closed).
+        if (statusFlags >= 0)
+            fcntl(tcp, F_SETFL, statusFlags);
+        dup3(tcp, driverFd, closedOnExec);
+        return nullptr;
     }
-    // From here the driver's descriptor is the pair's end; the TCP socket is the relay's alone.
-    dup3(pair[0], driverFd,
-         descriptorFlags >= 0 && (descriptorFlags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0);
-    ::close(pair[0]);
     return relay;
 }
 

@@ -39,7 +39,7 @@ class KXCOPacketRelay
 public:
     // Swaps driverFd, the driver's descriptor of the TCP socket tcp (a descriptor the relay then
     // owns), for a local socket pair's end, while the driver is not using it; null, with nothing
-    // changed and tcp closed, where the system gives no pair or thread.
+    // changed and tcp closed, where the system gives no pair, swap or thread.
     static std::unique_ptr<KXCOPacketRelay> Interpose(int driverFd, int tcp);
     ~KXCOPacketRelay(); // ends the relay (once the driver has closed its end or is done with it)
     KXCOPacketRelay(const KXCOPacketRelay&) = delete;

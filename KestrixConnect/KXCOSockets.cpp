@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -116,7 +117,8 @@ KXCOSocketWatch KXCOSocketWatch::Of(int fd)
     return watch;
 }
 
-KXCOSocketWatch KXCOSocketWatch::RelayedSince(const std::vector<ino_t>& before, int port)
+KXCOSocketWatch KXCOSocketWatch::OpenedSince(const std::vector<ino_t>& before, int port,
+                                             int* ownerFd)
 {
     const std::vector<ino_t> toPort = TCPSocketsTo(port);
     int found = -1;
@@ -136,9 +138,29 @@ KXCOSocketWatch KXCOSocketWatch::RelayedSince(const std::vector<ino_t>& before, 
     struct stat status = {};
     if (watch && (fstat(watch.m_fd, &status) != 0 || status.st_ino != foundInode))
         return {};
-    if (watch)
-        watch.m_relay = KXCOPacketRelay::Interpose(found, std::exchange(watch.m_fd, -1));
+    if (ownerFd != nullptr)
+        *ownerFd = found;
     return watch;
+}
+
+KXCOSocketWatch KXCOSocketWatch::RelayedSince(const std::vector<ino_t>& before, int port)
+{
+    int ownerFd = -1;
+    KXCOSocketWatch watch = OpenedSince(before, port, &ownerFd);
+    if (watch)
+        watch.m_relay = KXCOPacketRelay::Interpose(ownerFd, std::exchange(watch.m_fd, -1));
+    return watch;
+}
+
+KXCOReceived KXCOSocketWatch::Received() const
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (m_fd < 0 || getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_data_segs_in) + sizeof info.tcpi_data_segs_in ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return {};
+    return {info.tcpi_bytes_received, info.tcpi_data_segs_in};
 }
 
 std::uint64_t KXCOSocketWatch::PacketsReceived() const

@@ -196,8 +196,10 @@ void Connection::Handles::Connect(std::u16string& text, DriverKind driver, int p
     const std::vector<ino_t> before = port > 0 ? KXCOSocketsOpen() : std::vector<ino_t>();
     connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                   nullptr, SQL_DRIVER_NOPROMPT);
+    // Only MariaDB's driver is known to speak MySQL's protocol, whose packets the relay counts.
     if (port > 0 && Succeeded(connected))
-        socket = KXCOSocketWatch::RelayedSince(before, port);
+        socket = driver == DriverKind::kMariaDB ? KXCOSocketWatch::RelayedSince(before, port)
+                                                : KXCOSocketWatch::OpenedSince(before, port);
     if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
     {
         stmt = SQL_NULL_HSTMT;

@@ -35,9 +35,11 @@ bool Connection::Answered(Statement statement, std::u16string sent)
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
     KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
     // A driver may read the whole answer within one call: the packets that come in over its
-    // connection tell how the answer moves on.
-    if (m_handles->socket)
+    // connection tell how the answer moves on (for a protocol not relayed, its bytes).
+    if (m_handles->socket.Relayed())
         wait.packets = [handles = m_handles] { return handles->socket.PacketsReceived(); };
+    else if (m_handles->socket)
+        wait.received = [handles = m_handles] { return handles->socket.Received(); };
     std::string notEnded;
     wait.end = [this, &notEnded] { notEnded = EndLeftStatement(); };
     const KXCOWaited waited =

@@ -15,9 +15,11 @@
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
+#include "iODBCConnection.h"
 #include "ui/Responders.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -480,6 +482,72 @@ TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
         WaitForLeftConnections();
     }
     SetKXCOConnectionLimits(saved);
+}
+
+// The threads of the process that relay a driver's connection (KXCOPacketRelay.h).
+int RelayThreads()
+{
+    int relays = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        relays += name == "kx packet relay" ? 1 : 0;
+    }
+    return relays;
+}
+
+// Only MariaDB's driver is known to speak MySQL's protocol: a data source of another driver with
+// a "Port" keeps its own socket (no relay reads its bytes as MySQL's packets), and its answer
+// moves the wait on by the bytes that come, as before: a slow link read to its end, a drip
+// refused at the answer time.
+TEST_F(StatementTime, OnlyMariaDBsDriverIsRelayed)
+{
+    // MariaDB's driver under a name that does not tell it: a driver the suite does not know.
+    const std::string library = server->Folder() + "/libkxotherdriver.so";
+    std::filesystem::remove(library);
+    std::filesystem::create_symlink("/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so", library);
+    std::ofstream(server->Folder() + "/odbcinst.ini", std::ios::app)
+        << "\n[KXOther]\nDriver=" << library << "\n";
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+        << "\n[kxother]\nDriver=KXOther\nServer=127.0.0.1\nPort=" << link.Port()
+        << "\nDatabase=kxtest\n";
+    for (const auto& [dataSource, relays] : {std::pair("kxmaria", 1), std::pair("kxother", 0)})
+    {
+        SCOPED_TRACE(dataSource);
+        const int before = RelayThreads();
+        const KXCOODBC::Connection connection(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                              PMString(dataSource));
+        ASSERT_TRUE(connection.IsOpen()) << connection.LastDiagnostic();
+        EXPECT_EQ(RelayThreads() - before, relays);
+    }
+
+    ASSERT_TRUE(server->Execute("CREATE OR REPLACE TABLE kxtest.many AS SELECT seq AS ID, "
+                                "REPEAT('x', 100) AS Name FROM kxtest.seq_1_to_1000"))
+        << server->Problem();
+    const ShortWaits waits({2s, 500ms});
+    const auto read = [](WideString& answer, PMString* failure)
+    {
+        return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                        PMString("kxother"), "many", answer, "", "", "",
+                                        WideString(), failure);
+    };
+    link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+    WideString answer;
+    PMString failure;
+    EXPECT_EQ(read(answer, &failure), 0) << failure.GetUTF8String();
+    EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 1000);
+
+    link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(answer, &failure), 1);
+    EXPECT_LT(Elapsed(start), 1500ms);
+    EXPECT_TRUE(failure.GetUTF8String().ends_with("(no new row within 500 ms)."))
+        << failure.GetUTF8String();
+    link.Set(kx::test::LinkFault::Pass());
+    WaitForLeftConnections();
 }
 
 // A statement left at its deadline is told to end; one whose driver does not end it still holds

@@ -3,6 +3,7 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelFilenameHandlers.h"
+#include "DorvelProjectPassword.h"
 #include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUIGetSetPrefs.h"
@@ -177,3 +178,40 @@ TEST_F(KXSQLPrefsTest, RewriteKeepsEveryRecordByteForByteAndIsPrivate)
 }
 
 } // namespace
+
+// A document saved before the server's sql_mode was read carries a DataQuery the modes read apart
+// (a backslash before a quote, then a note) on one line, as MySQL's default mode reads it: the
+// setting it was made from still lends its password before the selected one, as it did then.
+TEST_F(KXSQLPrefsTest, ASettingsStringSavedEarlierStillFindsTheSettingItWasMadeFrom)
+{
+    const std::string query = "WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive\rOR ID = 'KX010'";
+    const auto connection = [](const std::string& password, const std::string& dataQuery)
+    {
+        return "<IPNumber>db.local</IPNumber><PortNumber>3307</PortNumber><User>kx</User>"
+               "<Password>" +
+               password + "</Password><Database>cat</Database>"
+                          "<SelectedConnection>mySQL</SelectedConnection><DataQuery>" +
+               dataQuery + "</DataQuery>";
+    };
+    WritePrefs("Dorvel Kestrix Prefs.xml",
+               kBOM + "<?xml>\r<SelectedBase>Selected</SelectedBase>\r" +
+                   Record("Made from", connection("made", query)) +
+                   Record("Selected", connection("selected", "")));
+    const struct
+    {
+        const char* form;
+        std::string carried;
+    } forms[] = {
+        {"as carried now", "WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive\nOR ID = 'KX010'"},
+        {"as carried before", "WHERE ID = 'KX001' OR Name = 'C:\\'  -- the drive OR ID = 'KX010'"},
+    };
+    for (const auto& f : forms)
+    {
+        SCOPED_TRACE(f.form);
+        PMString settings;
+        CreateDatabaseSettingsToPersist(settings, "db.local", 3307, "kx", "", "cat", "", "", "",
+                                        "", "mySQL", "", "", "", "", "", PMString(f.carried), "",
+                                        "", "", "", "", "");
+        EXPECT_EQ(ChooseProjectPassword(settings).setting.GetUTF8String(), "Made from");
+    }
+}
