@@ -40,12 +40,12 @@ public:
     virtual int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
                                      WideString wordStyling,
                                      std::vector<WideString>& answers) = 0;
-    // IKXCOBaseCheck::WhyUnreadableOrLocked, a "mySQL" base checked over the session's
-    // connection (opened here on first use), so that a write-back checks, reads and writes
-    // its source over one connection.
+    // IKXCOBaseCheck::WhyUnreadableOrLocked, a "mySQL" or "ODBC" base checked over the
+    // session's connection (opened here on first use, showing nothing), so that a write-back
+    // checks, reads and writes its source over one connection.
     virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
-    // IKXCORemote::UpdateRecordFields, a "mySQL" base's edits written over the session's
-    // connection (one the session cannot use tells them not reached, with why).
+    // IKXCORemote::UpdateRecordFields, a "mySQL" or "ODBC" base's edits written over the
+    // session's connection (one the session cannot use tells them not reached, with why).
     virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
     // Closes the session's connections now (a later fetch opens them again). A thread that
     // used a worker session calls it last, so the client library's state of the thread goes.

@@ -126,8 +126,9 @@ public:
     {
         locked = false;
         const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
-        if (Session* session = MySQLSessionOf(settings))
-            return session->sql->WhyUnreadable((*session)[6], &locked);
+        if (Session* session = ServerSessionOf(settings))
+            return session->sql ? session->sql->WhyUnreadable((*session)[6], &locked)
+                                : session->odbc->WhyUnreadable((*session)[6], &locked);
         InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
         return check ? check->WhyUnreadableOrLocked(settings, locked) : PMString();
     }
@@ -135,8 +136,9 @@ public:
     void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) override
     {
         const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
-        if (Session* session = MySQLSessionOf(settings))
-            return session->sql->UpdateFields((*session)[6], (*session)[7], edits);
+        if (Session* session = ServerSessionOf(settings))
+            return session->sql ? session->sql->UpdateFields((*session)[6], (*session)[7], edits)
+                                : session->odbc->UpdateFields((*session)[6], (*session)[7], edits);
         if (Other() != nullptr)
             return Other()->UpdateRecordFields(settings, edits);
         TellTheRest(edits, 0, kKXCOWriteRefused, PMString("A worker's session takes no writes."));
@@ -158,8 +160,9 @@ private:
     }
 
     // The session of a "mySQL" or "ODBC" settings text, opened on first use; nil for the
-    // other types, which hold no connection.
-    Session* SessionOf(const PMString& settings)
+    // other types, which hold no connection. quiet: an ODBC session opened here shows nothing
+    // (ODBCRecordSession).
+    Session* SessionOf(const PMString& settings, bool quiet = false)
     {
         const PMString type = myGetLine(settings, ';', 10);
         if (type != PMString("mySQL") && type != PMString("ODBC"))
@@ -178,16 +181,13 @@ private:
             session.sql = std::make_unique<SQLRecordSession>(s[1], s[2].GetAsNumber(), s[3],
                                                              s[4], s[5]);
         else
-            session.odbc = std::make_unique<ODBCRecordSession>(s[3], s[4], s[11]);
+            session.odbc = std::make_unique<ODBCRecordSession>(s[3], s[4], s[11], quiet);
         return &m_sessions.emplace(text, std::move(session)).first->second;
     }
 
-    // The session of a "mySQL" settings text, as SessionOf; nil for the other types, whose
-    // check shows nothing where their session's connection would show its failure.
-    Session* MySQLSessionOf(const PMString& settings)
-    {
-        return myGetLine(settings, ';', 10) == PMString("mySQL") ? SessionOf(settings) : nullptr;
-    }
+    // The session a write-back checks and writes a "mySQL" or "ODBC" base over, as SessionOf;
+    // one opened here shows nothing, as the base check and the write show nothing.
+    Session* ServerSessionOf(const PMString& settings) { return SessionOf(settings, true); }
 
     // The connector's own operations for the other types; a worker session has none.
     IKXCORemote* Other()

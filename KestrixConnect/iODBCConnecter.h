@@ -85,11 +85,15 @@ std::optional<DorvelSQLText::Dialect> DriverDialect(const PMString& user, const 
 
 // The record fetches of one refresh pass over one data source: one connection, opened when the
 // session is made (or "not connected" shown once) and closed with it; each table's columns are
-// read once. Answers as fetchColumnListODBC and fetchSpecificRecordODBC.
+// read once. Answers as fetchColumnListODBC and fetchSpecificRecordODBC. A write-back's session
+// also checks its table and writes its edits over that connection.
 class ODBCRecordSession
 {
 public:
-    ODBCRecordSession(const PMString& user, const PMString& password, const PMString& dataSource);
+    // quiet: a connection not made is shown nowhere and the driver's diagnostics are kept, not
+    // written (a write-back's session, whose check tells them).
+    ODBCRecordSession(const PMString& user, const PMString& password, const PMString& dataSource,
+                      bool quiet = false);
     ~ODBCRecordSession();
     ODBCRecordSession(const ODBCRecordSession&) = delete;
     ODBCRecordSession& operator=(const ODBCRecordSession&) = delete;
@@ -102,6 +106,13 @@ public:
                          const WideString& wordStyling, WideString& out);
     // The driver's first diagnostic of the last failure.
     std::string LastError() const;
+    // WhyBaseUnreadableODBC of table over the session's connection; a lock is waited for as a
+    // fetch waits. A session whose connection was lost under a write checks over a connection of
+    // its own.
+    PMString WhyUnreadable(const PMString& table, bool* locked);
+    // UpdateFieldsODBC over the session's connection (or one of its own, as WhyUnreadable).
+    void UpdateFields(const PMString& table, const PMString& idField,
+                      std::vector<KXCOFieldEdit>& edits);
 
 private:
     struct State;

@@ -372,23 +372,29 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         return TellTheRest(
             edits, 0, kKXCONotReached,
             PMString("Cannot connect to " + source + DiagnosticOf(connection) + "."));
-    // A MariaDB server's lock is waited for a second at a time, so that the wait can be shown
-    // and left.
     if (connection.Driver() == DriverKind::kMariaDB)
-        connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1", {},
-                       nullptr);
+        connection.Run(kSecondLockWait, {}, nullptr);
+    UpdateFieldsOn(connection, {user, password, dataSource}, table, idField, edits);
+}
+
+void KXCOODBC::UpdateFieldsOn(Connection& connection, const Login& login, const PMString& table,
+                              const PMString& idField, std::vector<KXCOFieldEdit>& edits,
+                              const TableColumns* read)
+{
+    const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
     KXCOLockWait wait(PMString("Waiting for a lock on ") + PMString(source));
-    std::vector<ColumnKind> kinds;
-    std::vector<unsigned> bitWidths;
-    std::optional<std::vector<std::u16string>> columns;
-    for (;;)
+    TableColumns tableColumns = read != nullptr && read->names ? *read : TableColumns();
+    while (!tableColumns.names)
     {
         connection.ForgetDiagnostic();
-        columns = connection.Columns(table.GetUTF16String(), &kinds, &bitWidths);
-        if (columns || RefusalOf(connection.LastDiagnostic()) != kKXCORecordLocked ||
+        tableColumns = ColumnsOf(connection, table);
+        if (RefusalOf(connection.LastDiagnostic()) != kKXCORecordLocked ||
             connection.Driver() != DriverKind::kMariaDB || !wait.TryAgain())
             break;
     }
+    const std::optional<std::vector<std::u16string>>& columns = tableColumns.names;
+    const std::vector<ColumnKind>& kinds = tableColumns.kinds;
+    const std::vector<unsigned>& bitWidths = tableColumns.bitWidths;
     const PMString unknown = PMString("Unknown table or field: ") + table + " " + idField;
     if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
     {
@@ -405,7 +411,6 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         return TellTheRest(edits, 0, kKXCOConnectionLost, AnswerLostSentence(source, connection));
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    const Login login{user, password, dataSource};
     ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
                           wait);
     // SQLite's lock is the whole database's: it ends the edits at once.

@@ -5,6 +5,7 @@
 
 #include "iODBCConnection.h"
 
+#include "IKXCORemote.h"
 #include "KXCOStoredValue.h"
 #include "PMString.h"
 #include "WideString.h"
@@ -38,11 +39,13 @@ unsigned BitWidthOf(const std::vector<std::u16string>& columns,
 // The columns' names, one a line (CR).
 WideString HeaderText(const std::vector<std::u16string>& columns);
 
-// A table's columns as the record fetch needs them; nullopt names when it is not there.
+// A table's columns as the record fetch and the writes need them; nullopt names when it is not
+// there.
 struct TableColumns
 {
     std::optional<std::vector<std::u16string>> names;
     std::vector<ColumnKind> kinds;
+    std::vector<unsigned> bitWidths;
 };
 
 TableColumns ColumnsOf(Connection& connection, const PMString& table);
@@ -69,6 +72,16 @@ struct Login
 {
     PMString user, password, dataSource;
 };
+
+// UpdateFieldsODBC's edits over an open connection, whose MariaDB session waits a lock a second
+// at a time (kSecondLockWait); read: the table's columns where they have been read over it.
+void UpdateFieldsOn(Connection& connection, const Login& login, const PMString& table,
+                    const PMString& idField, std::vector<KXCOFieldEdit>& edits,
+                    const TableColumns* read = nullptr);
+
+// A MariaDB session's lock waits, a second each, so that the wait can be shown and left.
+inline constexpr const char16_t* kSecondLockWait =
+    u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1";
 
 // " (SQLSTATE ...: message)" when the driver gave a diagnostic.
 std::string DiagnosticOf(const Connection& connection);

@@ -3,6 +3,7 @@
 #include "iODBCConnecter.h"
 
 #include "IKXCORemote.h"
+#include "KXCOFieldWrite.h"
 #include "KXCOLockWait.h"
 #include "KXCOWorkerThread.h"
 #include "iODBCConnecterParts.h"
@@ -26,17 +27,33 @@ struct ODBCRecordSession::State
     std::unique_ptr<KXCOLockWait> wait;
     PMString dataSource;
 
-    State(const PMString& user, const PMString& password, const PMString& dataSource)
-        : connection(user, password, dataSource), dataSource(dataSource)
+    PMString user, password;
+
+    State(const PMString& user, const PMString& password, const PMString& dataSource, bool quiet)
+        : connection(user, password, dataSource,
+                     quiet ? Connection::Diagnosis::Kept : Connection::Diagnosis::Written),
+          dataSource(dataSource), user(user), password(password)
     {
-        open = Open(connection);
+        open = quiet ? connection.IsOpen() : Open(connection);
         if (!open)
             whyNotConnected = NotConnectedSentence(dataSource, connection);
         else if (!KXCOOnWorkerThread() && connection.Driver() == DriverKind::kMariaDB &&
-                 connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1",
-                                {}, nullptr))
+                 connection.Run(kSecondLockWait, {}, nullptr))
             wait = std::make_unique<KXCOLockWait>(PMString("Waiting for a lock on the ODBC data source \"") +
                                                   dataSource + "\"");
+    }
+
+    // Whether the last statement ran into the deadline, which ends the session's use of the
+    // data source.
+    bool LostToDeadline()
+    {
+        if (!open || !connection.RanIntoDeadline())
+            return false;
+        open = false;
+        whyNotConnected =
+            PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
+                     "\" did not answer (" + KXCOLockWords(connection.LastDiagnostic()) + ").");
+        return true;
     }
 
     // Whether a read that failed met a lock and is to be tried again.
@@ -52,14 +69,9 @@ struct ODBCRecordSession::State
     // data source again (nor check the base, a second wait for the lock).
     int32 Checked(int32 status, const PMString& table)
     {
-        if (open && connection.RanIntoDeadline())
-        {
-            open = false;
-            whyNotConnected =
-                PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
-                         "\" did not answer (" + KXCOLockWords(connection.LastDiagnostic()) + ").");
-        }
-        else if (open && status != 0 && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        if (LostToDeadline())
+            return status;
+        if (open && status != 0 && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
         {
             open = false;
             whyNotConnected = TableNotReadSentence(dataSource, table, connection);
@@ -85,8 +97,8 @@ struct ODBCRecordSession::State
 };
 
 ODBCRecordSession::ODBCRecordSession(const PMString& user, const PMString& password,
-                                     const PMString& dataSource)
-    : m_state(std::make_unique<State>(user, password, dataSource))
+                                     const PMString& dataSource, bool quiet)
+    : m_state(std::make_unique<State>(user, password, dataSource, quiet))
 {
 }
 
@@ -135,4 +147,49 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         status = fetch();
     }
     return m_state->Checked(status, table);
+}
+
+PMString ODBCRecordSession::WhyUnreadable(const PMString& table, bool* locked)
+{
+    State& state = *m_state;
+    if (locked != nullptr)
+        *locked = false;
+    // A session without its connection tells why it has none; one whose connection was lost
+    // under a write, and a table not named, are checked as the base check checks them.
+    if ((!state.open && state.whyNotConnected.empty()) || table.empty())
+        return WhyBaseUnreadableODBC(state.user, state.password, state.dataSource, table,
+                                     PMString(), nullptr, locked);
+    if (!state.open)
+    {
+        if (!IsDataSourceName(state.dataSource.GetUTF16String()))
+            return WhyBaseUnreadableODBC(state.user, state.password, state.dataSource, table);
+        if (locked != nullptr)
+            *locked = HeldByLock(state.connection.LastDiagnostic());
+        return state.whyNotConnected;
+    }
+    // The columns a fetch and a write read once, a lock waited for as a fetch waits.
+    if (state.Columns(table).names)
+        return PMString();
+    if (locked != nullptr)
+        *locked = HeldByLock(state.connection.LastDiagnostic());
+    const PMString why = TableNotReadSentence(state.dataSource, table, state.connection);
+    if (!state.LostToDeadline() && state.connection.AnswerLost())
+        state.open = false;
+    return why;
+}
+
+void ODBCRecordSession::UpdateFields(const PMString& table, const PMString& idField,
+                                     std::vector<KXCOFieldEdit>& edits)
+{
+    State& state = *m_state;
+    if (!state.open && !state.whyNotConnected.empty())
+        return TellTheRest(edits, 0, kKXCONotReached, state.whyNotConnected);
+    // Lost under a write, or a MariaDB session that waits no lock as a write does.
+    if (!state.open || (state.connection.Driver() == DriverKind::kMariaDB && state.wait == nullptr))
+        return UpdateFieldsODBC(state.user, state.password, state.dataSource, table, idField,
+                                edits);
+    UpdateFieldsOn(state.connection, {state.user, state.password, state.dataSource}, table, idField,
+                   edits, &state.Columns(table));
+    if (!state.LostToDeadline() && state.connection.AnswerLost())
+        state.open = false;
 }

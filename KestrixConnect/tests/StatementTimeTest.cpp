@@ -544,7 +544,8 @@ TEST_F(StatementTime, OnlyMariaDBsDriverIsRelayed)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(read(answer, &failure), 1);
     EXPECT_LT(Elapsed(start), 1500ms);
-    EXPECT_TRUE(failure.GetUTF8String().ends_with("(no new row within 500 ms)."))
+    // The driver's cancel from another thread may add its own words (its connection lost).
+    EXPECT_NE(failure.GetUTF8String().find("(no new row within 500 ms"), std::string::npos)
         << failure.GetUTF8String();
     link.Set(kx::test::LinkFault::Pass());
     WaitForLeftConnections();

@@ -36,18 +36,24 @@ TEST_F(CatalogueMariaDB, OneEditCostsTheServerAFewCommands)
             << errors;
         const std::vector<std::string> sent = commands.Commands();
         // The check of the base, the record read once to compare it with the page, and the
-        // update with its read back: over MySQL on one connection, over ODBC each on a
-        // connection of its own; each statement prepared, run and closed; each connection reads
-        // once how the server lists it (so that a KILL reaches its own session only), and
-        // MariaDB's ODBC driver sets up each connection with eight commands of its own. Not one
-        // read per item of the document (40 records on the pages, 200 items).
-        const std::size_t most = setting.at("SelectedConnection") == "mySQL" ? 28 : 55;
-        EXPECT_LE(sent.size(), most) << testing::PrintToString(sent);
-        if (setting.at("SelectedConnection") == "mySQL")
+        // update with its read back, over one connection; each statement prepared, run and
+        // closed; the connection reads once how the server lists it (so that a KILL reaches its
+        // own session only). Not one read per item of the document (40 records on the pages,
+        // 200 items).
+        EXPECT_LE(sent.size(), 32u) << testing::PrintToString(sent);
+        EXPECT_EQ(commands.Connections(), 1u) << testing::PrintToString(sent);
+        // MariaDB's ODBC driver sets each connection up with four statements of its own.
+        const auto driversOwn = [](const std::string& c)
         {
-            EXPECT_EQ(commands.Connections(), 1u) << testing::PrintToString(sent);
-            EXPECT_LE(commands.Count({"Query", "Execute"}), 10u) << testing::PrintToString(sent);
-        }
+            return c.starts_with("Query: SET SESSION SQL_AUTO_IS_NULL") ||
+                   c.starts_with("Query: SET autocommit") ||
+                   c.starts_with("Query: SET session_track_");
+        };
+        const auto statements = std::count_if(
+            sent.begin(), sent.end(),
+            [&](const std::string& c)
+            { return (c.starts_with("Query: ") || c.starts_with("Execute: ")) && !driversOwn(c); });
+        EXPECT_LE(statements, 10) << testing::PrintToString(sent);
         const auto reads =
             std::count_if(sent.begin(), sent.end(),
                           [](const std::string& c) {
