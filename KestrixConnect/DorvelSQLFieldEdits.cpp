@@ -236,15 +236,10 @@ private:
             givenBack = done = setTo(held, asReadBack, keysAndReadBack) && _c.AffectedRows() > 0;
         else if (done && stillReadBack)
             done = setTo(&_storedExact, match.sql, match.params); // the other session's again
-        const std::string failure = done ? std::string() : _c.LastError();
+        const std::string failure = done ? std::string() : " (" + _c.LastError() + ")";
         Run(done ? "COMMIT" : "ROLLBACK", std::vector<std::string>(), nullptr);
-        const std::string words = edit.reason.GetUTF8String();
         edit.reason = PMString(
-            words + (words.empty() ? "" : "; ") +
-            (givenBack ? "the field was given back the value it held"
-             : done    ? "the field was not given back the value it held: another connection "
-                         "has written it since"
-                       : "the field could not be given back the value it held (" + failure + ")"));
+            KXCOStoredValue::WithGiveBack(edit.reason.GetUTF8String(), givenBack, !done, failure));
     }
 
     bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)

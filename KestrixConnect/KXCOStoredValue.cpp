@@ -94,6 +94,16 @@ std::string ReadAgainMayBeWritten(const std::string& lost, const std::string& no
            "changed it; it may have been written.";
 }
 
+std::string WithGiveBack(const std::string& reason, bool givenBack, bool failed,
+                         const std::string& failure)
+{
+    return reason + (reason.empty() ? "" : "; ") +
+           (givenBack ? "the field was given back the value it held"
+            : !failed ? "the field was not given back the value it held: another connection has "
+                        "written it since"
+                      : "the field could not be given back the value it held" + failure);
+}
+
 std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number)
 {
     const std::string hint =

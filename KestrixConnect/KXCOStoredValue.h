@@ -83,4 +83,10 @@ int32 LostOutcome(bool asSent, const Comparison& inType, std::optional<bool> unc
 // (record text).
 std::string ReadAgainMayBeWritten(const std::string& lost, const std::string& now);
 
+// A cut value's reason followed by what its give-back came to: the field given back the value it
+// held, left with the value another connection has written since (neither given back nor
+// failed), or not given back for a failure whose words are failure (" (...)", or empty).
+std::string WithGiveBack(const std::string& reason, bool givenBack, bool failed,
+                         const std::string& failure);
+
 } // namespace KXCOStoredValue

@@ -298,13 +298,8 @@ private:
             done = setTo(&_storedExact, match, keys); // the other connection's again
         const std::string failure = done ? std::string() : DiagnosticOf(_c);
         Run(done ? u"COMMIT" : u"ROLLBACK", std::vector<std::u16string>(), nullptr);
-        const std::string words = edit.reason.GetUTF8String();
         edit.reason = PMString(
-            words + (words.empty() ? "" : "; ") +
-            (givenBack ? "the field was given back the value it held"
-             : done    ? "the field was not given back the value it held: another connection "
-                         "has written it since"
-                       : "the field could not be given back the value it held" + failure));
+            KXCOStoredValue::WithGiveBack(edit.reason.GetUTF8String(), givenBack, !done, failure));
     }
 
     static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
