@@ -131,27 +131,7 @@ TEST_F(StatementDeadline, SmallRowsALittleInsideTheAnswerTimeAreReadOnEveryRoad)
     const std::string dataSource = MariaDBDataSourceAt(link.Port());
     // The loop's own statement, not the column list's.
     const std::string query = "WHERE ID > 0";
-    const struct
-    {
-        const char* road;
-        std::function<int32(WideString& answer, PMString* failure)> read;
-    } roads[] = {
-        {"ODBC, MariaDB's driver",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
-                                             PMString(dataSource), "small_rows", answer,
-                                             PMString(query), "", "", WideString(), failure);
-         }},
-        {"MySQL, the client library",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
-                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                            "small_rows", answer, PMString(query), "", "",
-                                            WideString(), failure);
-         }},
-    };
+    const auto roads = GroupLoopRoads(dataSource, link.Port(), "small_rows", query);
     for (const auto& road : roads)
     {
         SCOPED_TRACE(road.road);
@@ -197,26 +177,7 @@ TEST_F(StatementDeadline, AProcessListNeverAnsweredIsToldInItsOwnWords)
     kx::test::FaultyLinkProxy link(server->Port());
     ASSERT_NE(link.Port(), 0);
     const std::string dataSource = MariaDBDataSourceAt(link.Port());
-    const struct
-    {
-        const char* road;
-        std::function<int32(WideString& answer, PMString* failure)> read;
-    } roads[] = {
-        {"ODBC, MariaDB's driver",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
-                                             PMString(dataSource), "products", answer, "", "", "",
-                                             WideString(), failure);
-         }},
-        {"MySQL, the client library",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
-                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                            "products", answer, "", "", "", WideString(), failure);
-         }},
-    };
+    const auto roads = GroupLoopRoads(dataSource, link.Port(), "products", "");
     for (const auto& road : roads)
     {
         SCOPED_TRACE(road.road);
@@ -246,27 +207,7 @@ TEST_F(StatementDeadline, ADripOfBytesIsRefusedAtTheAnswerTimeOnEveryRoad)
     ASSERT_NE(link.Port(), 0);
     const std::string dataSource = MariaDBDataSourceAt(link.Port());
     const std::string query = "WHERE ID > 0";
-    const struct
-    {
-        const char* road;
-        std::function<int32(WideString& answer, PMString* failure)> read;
-    } roads[] = {
-        {"ODBC, MariaDB's driver",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
-                                             PMString(dataSource), "products", answer,
-                                             PMString(query), "", "", WideString(), failure);
-         }},
-        {"MySQL, the client library",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
-                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                            "products", answer, PMString(query), "", "",
-                                            WideString(), failure);
-         }},
-    };
+    const auto roads = GroupLoopRoads(dataSource, link.Port(), "products", query);
     for (const auto& road : roads)
     {
         SCOPED_TRACE(road.road);
@@ -294,27 +235,7 @@ TEST_F(StatementDeadline, AStatementListedWithItsValuesIsEndedOnTheServer)
                                 " SLEEP(30) AS Pause FROM kxtest.products;"
                                 "SET GLOBAL slow_query_log = ON;"))
         << server->Problem();
-    const struct
-    {
-        const char* road;
-        std::function<int32(WideString& answer, PMString* failure)> read;
-    } roads[] = {
-        {"ODBC, MariaDB's driver",
-         [](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
-                                             "kxmaria", "sleepy", answer, PMString("zzz"), "", "",
-                                             WideString(), failure);
-         }},
-        {"MySQL, the client library",
-         [&](WideString& answer, PMString* failure)
-         {
-             return fetchRecordGroupLoopSQL("127.0.0.1", server->Port(), MariaDBServer::kUser,
-                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                            "sleepy", answer, PMString("zzz"), "", "",
-                                            WideString(), failure);
-         }},
-    };
+    const auto roads = GroupLoopRoads("kxmaria", server->Port(), "sleepy", "zzz");
     for (const auto& road : roads)
     {
         SCOPED_TRACE(road.road);

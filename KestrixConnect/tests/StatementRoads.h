@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kxco::test
 {
@@ -60,6 +61,36 @@ inline int StatementsRunningAt(int port, const std::string& text,
             return count;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// The grouped loop of table on each road (search: the setting's own statement, its search words
+// or nothing), to the server at port, MariaDB's driver through the data source dataSource.
+struct LoopRoad
+{
+    const char* road;
+    std::function<int32(WideString& answer, PMString* failure)> read;
+};
+
+inline std::vector<LoopRoad> GroupLoopRoads(const std::string& dataSource, int port,
+                                            const std::string& table, const std::string& search)
+{
+    return {
+        {"ODBC, MariaDB's driver",
+         [=](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), PMString(table), answer,
+                                             PMString(search), "", "", WideString(), failure);
+         }},
+        {"MySQL, the client library",
+         [=](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            PMString(table), answer, PMString(search), "", "",
+                                            WideString(), failure);
+         }},
+    };
 }
 
 // The two roads to the test server as a build reads its data: the grouped loop of a statement of

@@ -40,7 +40,9 @@ TEST_F(CatalogueMariaDB, OneEditCostsTheServerAFewCommands)
         // closed; the connection reads once how the server lists it (so that a KILL reaches its
         // own session only). Not one read per item of the document (40 records on the pages,
         // 200 items).
-        EXPECT_LE(sent.size(), 32u) << testing::PrintToString(sent);
+        // Over ODBC more commands: the driver's own set-up below.
+        const std::size_t most = setting.at("SelectedConnection") == "mySQL" ? 28 : 32;
+        EXPECT_LE(sent.size(), most) << testing::PrintToString(sent);
         EXPECT_EQ(commands.Connections(), 1u) << testing::PrintToString(sent);
         // MariaDB's ODBC driver sets each connection up with four statements of its own.
         const auto driversOwn = [](const std::string& c)
