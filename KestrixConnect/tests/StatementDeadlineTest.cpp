@@ -211,8 +211,12 @@ TEST_F(StatementDeadline, ADripOfBytesIsRefusedAtTheAnswerTimeOnEveryRoad)
     for (const auto& road : roads)
     {
         SCOPED_TRACE(road.road);
-        // Six bytes every half of the answer time (6 bytes every 5 s against 10 s).
-        link.SetOnRequest(query, kx::test::LinkFault::Stalls(6, 1000), 1);
+        // Six bytes every three quarters of the answer time (as 6 bytes every 5 s against 10 s,
+        // each piece well inside it). Not every half: the third piece completes the first packet
+        // of a prepared statement's answer (16 bytes), a packet that does move the wait on, and
+        // at every half it came at the answer time itself, past it on a loaded machine's late
+        // look.
+        link.SetOnRequest(query, kx::test::LinkFault::Stalls(6, 1500), 1);
         const auto start = std::chrono::steady_clock::now();
         WideString answer;
         PMString failure;
