@@ -165,6 +165,30 @@ inline std::string JSONOf(const std::vector<TypeStep>& steps)
     return json + "]";
 }
 
+// A folder for a catalogue of samples/dialog-catalogue's make-catalogue.jsx: its "designs", the
+// sample's items.txt and the pictures A.png and B.png of `images` in its "images".
+inline void PutDialogCatalogueFiles(const fs::path& sample, const fs::path& where,
+                                    const fs::path& images)
+{
+    fs::create_directories(where / "designs");
+    fs::create_directories(where / "images");
+    fs::copy_file(sample / "items.txt", where / "items.txt");
+    for (const char* image : {"A.png", "B.png"})
+        fs::copy_file(images / image, where / "images" / image);
+}
+
+// samples/dialog-catalogue's records (and those of the catalogues its make-catalogue.jsx makes)
+// changed so that each card merges again: K1's EAN, K2's picture, K3's and K4's group.
+inline void ChangeDialogCatalogueValues(const fs::path& items)
+{
+    std::string text = ReadFile(items);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"4006381330077", "4006381330084"}, {"12.5\tA", "12.5\tB"}, {"G3", "NEW3"},
+             {"G4", "NEW4"}})
+        text.replace(text.find(from), from.size(), to);
+    std::ofstream(items, std::ios::binary) << text;
+}
+
 // The folder where a sample catalogue was made: its items' settings name it, and their merge
 // digests cover those settings, so the catalogue is opened there, by one test at a time (the
 // lock), and the folder is removed afterwards.
