@@ -28,7 +28,8 @@ public:
     virtual void SetPlacedWith(UID anchored) = 0;
     virtual UID PlacedWith() const = 0;
     // Whether the item is the one its placement put there, not the user's copy of it (a copy
-    // carries the anchored item's name too); true where not known (saved before it was kept).
+    // carries the anchored item's name too); true where not known (saved before it was kept, or
+    // placed again by a version that does not keep it: IKXSQLDesignItemPlacement).
     virtual bool PlacedAsItself() const = 0;
 };
 
