@@ -1,6 +1,5 @@
 // What the pages of a catalogue show, to compare one refreshed after its user's edits with one
-// built fresh: each card as it shows and every item standing on the pages; and the folder a
-// catalogue an earlier version saved is opened in.
+// built fresh: each card as it shows and every item standing on the pages.
 #pragma once
 
 #include "QuillmarkFixture.h"
@@ -14,10 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kxsql::test
@@ -188,35 +184,5 @@ inline void ChangeDialogCatalogueValues(const fs::path& items)
         text.replace(text.find(from), from.size(), to);
     std::ofstream(items, std::ios::binary) << text;
 }
-
-// The folder where a sample catalogue was made: its items' settings name it, and their merge
-// digests cover those settings, so the catalogue is opened there, by one test at a time (the
-// lock), and the folder is removed afterwards.
-class SampleCatalogueFolder
-{
-public:
-    explicit SampleCatalogueFolder(std::string path)
-        : m_path(std::move(path)),
-          m_lock(::open((m_path + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600))
-    {
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    ~SampleCatalogueFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-        if (m_lock >= 0)
-            ::close(m_lock);
-    }
-    SampleCatalogueFolder(const SampleCatalogueFolder&) = delete;
-    SampleCatalogueFolder& operator=(const SampleCatalogueFolder&) = delete;
-
-private:
-    std::string m_path;
-    int m_lock;
-};
 
 } // namespace kxsql::test

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 
 using namespace kxsql::test;
@@ -143,7 +144,7 @@ protected:
             return;
         ASSERT_TRUE(server->Execute(WholeFile(LineEndsSample() / "tables.sql")));
         ASSERT_TRUE(RunSQLite(WholeFile(LineEndsSample() / "sqlite.sql")));
-        fs::remove_all(kLineEndsMadeIn);
+        m_madeIn.emplace(kLineEndsMadeIn.string());
         fs::create_directories(kLineEndsMadeIn);
         fs::copy_file(LineEndsSample() / "items.txt", kLineEndsMadeIn / "items.txt");
         fs::copy_file(LineEndsSample() / "catalogue.pgdoc", folder.Path("catalogue.pgdoc"));
@@ -165,8 +166,7 @@ protected:
     void TearDown() override
     {
         KXSQLServerRefreshTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(kLineEndsMadeIn, ignored);
+        m_madeIn.reset();
     }
 
     bool RunSQLite(const std::string& statements) const
@@ -239,6 +239,9 @@ protected:
         EXPECT_EQ(SQLiteNames(), names) << "SQLite";
         EXPECT_EQ(WholeFile(kLineEndsMadeIn / "items.txt"), CommaBase(names, prices)) << "file base";
     }
+
+private:
+    std::optional<SampleCatalogueFolder> m_madeIn;
 };
 
 std::vector<std::string> ColumnOf(const char* TypedRecord::*field)
