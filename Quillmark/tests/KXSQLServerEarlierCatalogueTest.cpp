@@ -6,7 +6,7 @@
 // change, its first real merge keeps every typed edit, each of those line ends shown once; the
 // write-back then stores each edit with the value's own line ends. Written back before any
 // merge, the edits go so too, a forced line break typed here into a CR LF value as the value's
-// own line end.
+// own line end; the passes after either write-back change nothing.
 #include "KXSQLServerRefreshFixture.h"
 
 #include "PagehostRun.h"
@@ -297,10 +297,17 @@ TEST_F(KXSQLServerEarlierCatalogueTest, EditsWrittenBackBeforeAMergeKeepTheValue
 {
     // A forced line break typed into "Main Street<CR LF>Town", merged by that version as a
     // paragraph end and a forced line break, after "Main".
-    const std::string said = RunSteps({"passes", "breaks", "writeBack"});
+    const std::string said = RunSteps({"passes", "breaks", "writeBack", "save"});
     EXPECT_NE(said.find("alert: 36 edits were written back"), std::string::npos) << said;
     std::vector<std::string> written = ColumnOf(&TypedRecord::written);
     written[3] = "Main\r\n Street\r\nTown";
     std::vector<std::string> prices(std::begin(kMadePrices), std::end(kMadePrices));
     ExpectNamesHeld(written, prices);
+    // The page shows each value as the record now gives it, and the next passes keep it.
+    const auto shown = Told(said, "writeBack");
+    for (const char* road : kCatalogueRoads)
+        EXPECT_EQ(shown.at(std::string(road) + " K4"), JsonText("Main\r Street\rTown / 1")) << road;
+    const std::string after = RunSteps({"passes", "undo"});
+    EXPECT_EQ(Told(after, "passes"), shown) << after;
+    EXPECT_NE(after.find("passes modified: false\nundone: false\n"), std::string::npos) << after;
 }
