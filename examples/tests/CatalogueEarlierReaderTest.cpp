@@ -382,11 +382,8 @@ TEST(CatalogueEarlierReader, DocumentsAndDesignsSavedNowAreReadByTheVersionBefor
     check(SnippetObjects(placed), "the cards' items");
     EXPECT_EQ(refused, std::vector<std::string>());
 
-    // Every stream of the suite's that a document holds was met (the workspace's tag switches
-    // and the build labels apart, which these catalogues do not set).
-    for (const ImplementationID id :
-         {kKXSQLDataPersistImpl, kKXSQLMergeDigestPersistImpl, kKXSQLDesignItemsPersistImpl,
-          kKXSQLMergedValuePersistImpl, kKXSQLMergeDigestOfThisFormPersistImpl,
-          kKXSQLDataTagTextAttrImpl, kKxBarsLblDataImpl})
-        EXPECT_GT(read[id.Get()], 0) << std::hex << id.Get();
+    // Every stream of the suite's that the earlier version reads was met and read.
+    for (const auto& [id, rule] : EarlierRules())
+        EXPECT_GT(read[id], 0) << Hex(id);
+    EXPECT_GT(read[kKXSQLDataTagTextAttrImpl.Get()], 0) << "the data tags";
 }
