@@ -8,10 +8,11 @@
 // versions").
 //
 // Its rules for the suite's streams are copied below (EarlierRules, as its ReadWrite methods read
-// them); the host's own streams have not changed since. The files are the demo's catalogue and a
-// catalogue of cards whose inline designs placed items beside them (design-item lists, barcodes,
-// pictures, data tags, merge digests, merged values), saved by today's pagehost, the item designs
-// it exported and a snippet of the built cards' items.
+// them). The files are the demo's catalogue and a catalogue of cards whose inline designs placed
+// items beside them (design-item lists, barcodes, pictures, data tags, merge digests, merged
+// values), saved by today's pagehost, the item designs it exported and a snippet of the built
+// cards' items. The host's streams, which the rules do not read, are checked on a catalogue that
+// version saved: saved again here, it keeps each stream as that version wrote it.
 #include "CatalogueBuildFixture.h"
 
 #include "HostIDs.h"
@@ -213,9 +214,10 @@ std::string Hex(uint32 id)
     return text.str();
 }
 
-// One object's class and streams, as a document or a snippet holds them.
+// One object's UID (none in a snippet), class and streams, as a document or a snippet holds them.
 struct SavedObject
 {
+    uint32 uid;
     uint32 classID;
     std::vector<std::pair<uint32, std::vector<uint8>>> blobs;
 };
@@ -293,8 +295,8 @@ std::vector<SavedObject> DocumentObjects(const std::string& path)
     const uint32 count = Get32(bytes, at);
     for (uint32 n = 0; n < count && at + 12 <= bytes.size() - 4; ++n)
     {
-        Get32(bytes, at);
-        SavedObject object{Get32(bytes, at), {}};
+        const uint32 uid = Get32(bytes, at);
+        SavedObject object{uid, Get32(bytes, at), {}};
         for (uint32 blobs = Get32(bytes, at), b = 0; b < blobs && at + 8 <= bytes.size() - 4; ++b)
         {
             const uint32 id = Get32(bytes, at), size = Get32(bytes, at);
@@ -309,6 +311,42 @@ std::vector<SavedObject> DocumentObjects(const std::string& path)
     return objects;
 }
 
+// The document file's magic and version, which the earlier version requires as it writes them.
+std::vector<uint8> FileHead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8> head(12);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    return head;
+}
+
+// What of the objects `earlier` held is not in `saved` as it was: an object of another UID or
+// class, or a stream gone or of other bytes. Streams `saved` adds are of implementations that
+// version does not install, which it passes over.
+std::vector<std::string> NotKeptAsWritten(const std::vector<SavedObject>& earlier,
+                                          const std::vector<SavedObject>& saved)
+{
+    std::vector<std::string> changed;
+    if (saved.size() != earlier.size())
+        return {std::to_string(saved.size()) + " objects saved of " + std::to_string(earlier.size())};
+    for (std::size_t o = 0; o < earlier.size(); ++o)
+    {
+        const std::string name = "object " + std::to_string(earlier[o].uid) + ": ";
+        if (saved[o].uid != earlier[o].uid || saved[o].classID != earlier[o].classID)
+        {
+            changed.push_back(name + "saved as UID " + std::to_string(saved[o].uid) + ", class " +
+                              Hex(saved[o].classID));
+            continue;
+        }
+        const std::map<uint32, std::vector<uint8>> now(saved[o].blobs.begin(), saved[o].blobs.end());
+        for (const auto& [id, bytes] : earlier[o].blobs)
+            if (const auto kept = now.find(id); kept == now.end() || kept->second != bytes)
+                changed.push_back(name + Hex(id) + (kept == now.end() ? " gone" : " written otherwise"));
+    }
+    return changed;
+}
+
 std::vector<SavedObject> SnippetObjects(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -319,7 +357,7 @@ std::vector<SavedObject> SnippetObjects(const std::string& path)
     std::vector<SavedObject> objects;
     for (const kx::SnippetObject& object : snippet ? snippet->objects : std::vector<kx::SnippetObject>{})
     {
-        SavedObject saved{object.classID.Get(), {}};
+        SavedObject saved{0, object.classID.Get(), {}};
         for (const kx::SnippetBlob& blob : object.blobs)
             saved.blobs.emplace_back(blob.implementation.Get(), blob.bytes);
         objects.push_back(std::move(saved));
@@ -329,6 +367,12 @@ std::vector<SavedObject> SnippetObjects(const std::string& path)
 
 const std::string kCardsScript =
     std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/nested-design.jsx";
+
+// Opens the document and saves it as another file, running no pass.
+constexpr const char* kSaveAsScript = R"(
+var doc = app.open(arguments[0]);
+doc.save(arguments[1]);
+)";
 
 // Exports every page item of the document as a snippet.
 constexpr const char* kExportItemsScript = R"(
@@ -386,4 +430,29 @@ TEST(CatalogueEarlierReader, DocumentsAndDesignsSavedNowAreReadByTheVersionBefor
     for (const auto& [id, rule] : EarlierRules())
         EXPECT_GT(read[id], 0) << Hex(id);
     EXPECT_GT(read[kKXSQLDataTagTextAttrImpl.Get()], 0) << "the data tags";
+}
+
+// A catalogue the version before saved (samples/earlier-cards: a card whose design placed items
+// beside its anchored frame, a barcode and a picture among them), read by the copied rules as
+// that version wrote it; opened and saved by today's pagehost, it holds every stream it held,
+// byte for byte, the host's too, in a file of the same form. A change of the form of a stream
+// that both versions write shows here, where the rules above do not look (the host's streams).
+TEST(CatalogueEarlierReader, AFileOfTheVersionBeforeIsSavedInTheFormsItWrote)
+{
+    const std::string sample =
+        std::string(KX_EXAMPLE_TESTS_DIR) + "/samples/earlier-cards/cards.pgdoc";
+    const std::vector<SavedObject> earlier = DocumentObjects(sample);
+    ASSERT_FALSE(earlier.empty());
+    std::map<uint32, int> read;
+    EXPECT_EQ(NotReadByTheEarlierVersion(earlier, "the sample", read), std::vector<std::string>());
+    EXPECT_GT(read[kKXSQLDesignItemsPersistImpl.Get()], 0);
+    EXPECT_GT(read[kKXSQLDataTagTextAttrImpl.Get()], 0);
+
+    kxco::test::TempFolder folder;
+    folder.Write("save-as.jsx", kSaveAsScript);
+    const std::string saved = folder.Text("saved.pgdoc");
+    std::string said;
+    ASSERT_EQ(RunScript(folder, folder.Text("save-as.jsx"), {sample, saved}, &said), 0) << said;
+    EXPECT_EQ(FileHead(saved), FileHead(sample));
+    EXPECT_EQ(NotKeptAsWritten(earlier, DocumentObjects(saved)), std::vector<std::string>());
 }
