@@ -213,11 +213,9 @@ TEST_F(KXSQLDesignItemsStreamTest, ACatalogueSavedWithTheLongerStreamOpensAndMer
     for (const char* file : {"catalogue.pgdoc", "designs/beside.idms", "designs/group.idms"})
         fs::copy_file(sample / file, earlier / file);
 
-    folder.Write("reopen.jsx", kReopenScript);
     const fs::path after = folder.Path("after.pgdoc");
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx",
-        ShellQuote((earlier / "catalogue.pgdoc").string()) + " " + ShellQuote(after.string()));
+    const CommandResult reopened =
+        ReopenedInANewPagehost(folder, earlier / "catalogue.pgdoc", after);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
 

@@ -10,6 +10,7 @@
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
+#include "PagehostRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +107,15 @@ inline constexpr const char* kReopenScript = "var doc = app.open(arguments[0]);\
                                              "$.writeln('modified=' + doc.modified);\n"
                                              "doc.save(arguments[1]);\n"
                                              "$.writeln('undo=' + doc.undo());\n";
+
+// kReopenScript run on the document `from`, saved as `to`.
+inline CommandResult ReopenedInANewPagehost(const kxco::test::TempFolder& folder,
+                                            const fs::path& from, const fs::path& to)
+{
+    folder.Write("reopen.jsx", kReopenScript);
+    return RunPagehostScript(folder, "reopen.jsx",
+                             ShellQuote(from.string()) + " " + ShellQuote(to.string()));
+}
 
 // A new pagehost opens the document, makes the typing of arguments[2] (a JSON array of {id, at,
 // length, typed}: selects that range of the story of the item whose UID is id, at its end for an

@@ -428,11 +428,9 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     Utils<IDocumentCommands>()->Close(saved);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "barcode 400638133392"), 1);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text grp G3"), 1);
-    folder.Write("reopen.jsx", kReopenScript);
     const fs::path after = folder.Path("after.pgdoc");
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx",
-        ShellQuote((earlier / "catalogue.pgdoc").string()) + " " + ShellQuote(after.string()));
+    const CommandResult reopened =
+        ReopenedInANewPagehost(folder, earlier / "catalogue.pgdoc", after);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
     m_live = open(after);
