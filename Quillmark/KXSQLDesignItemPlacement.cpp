@@ -4,6 +4,7 @@
 #include "IKXSQLDesignItems.h"
 #include "IPMStream.h"
 #include "ImplementationFactory.h"
+#include "InterfacePtr.h"
 
 class KXSQLDesignItemPlacementPersist : public CPMUnknown<IKXSQLDesignItemPlacement>
 {
@@ -25,9 +26,18 @@ public:
         stream->XferInt32(placedAs);
         if (!stream->IsReading())
             return;
-        m_placement = version == 1 && stream->GetStreamState() == kStreamStateGood
-                          ? KXSQLDesignItemPlacement{UID(with), UID(placedAs)}
-                          : KXSQLDesignItemPlacement{};
+        const KXSQLDesignItemPlacement read =
+            version == 1 && stream->GetStreamState() == kStreamStateGood
+                ? KXSQLDesignItemPlacement{UID(with), UID(placedAs)}
+                : KXSQLDesignItemPlacement{};
+        // The design items' stream, read before, may have noted the placement itself (version 2,
+        // whose version kept this stream as it found it): a note beside another anchored item
+        // does not replace it.
+        InterfacePtr<IKXSQLDesignItems> items(this, UseDefaultIID());
+        const UID anchored = items != nullptr ? items->PlacedWith() : kInvalidUID;
+        if (anchored != kInvalidUID && read.with != anchored && m_placement.with == anchored)
+            return;
+        m_placement = read;
     }
 
 private:

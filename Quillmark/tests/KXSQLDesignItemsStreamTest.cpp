@@ -71,8 +71,10 @@ std::vector<uint8> Stream(const UIDRef& item, ImplementationID implementation)
 }
 
 // The item's object as a document holds it, with the design items' stream replaced by `designItems`
-// and the placement's taken away: as the version that wrote the longer stream saved it.
-void RestoreAsSavedWithTheLongerStream(const UIDRef& item, const std::vector<uint8>& designItems)
+// and the placement's taken away (or `note` in its place, which that version kept as it found it):
+// as the version that wrote the longer stream saved it.
+void RestoreAsSavedWithTheLongerStream(const UIDRef& item, const std::vector<uint8>& designItems,
+                                       const std::vector<uint8>& note = {})
 {
     kx::DocumentDataBase* db = kx::DocumentDataBase::Of(item.GetDataBase());
     std::optional<kx::ObjectImage> image = db->Capture(item.GetUID());
@@ -82,6 +84,8 @@ void RestoreAsSavedWithTheLongerStream(const UIDRef& item, const std::vector<uin
     for (kx::ImplementationBlob& blob : image->blobs)
         if (blob.implementation == kKXSQLDesignItemsPersistImpl)
             blob.bytes = designItems;
+    if (!note.empty())
+        image->blobs.push_back({kKXSQLDesignItemPlacementPersistImpl, note});
     ASSERT_TRUE(db->Restore(item.GetUID(), image));
 }
 
@@ -183,6 +187,36 @@ TEST_F(KXSQLDesignItemsStreamTest, TheLongerStreamIsReadAndSavedInTheEarlierForm
         EXPECT_EQ(Stream(UIDRef(db, uid), kKXSQLDesignItemPlacementPersistImpl),
                   PlacementStream(anchoredUID, placedUID));
     }
+    EXPECT_TRUE(PlacedAsItself(UIDRef(db, placedUID)));
+    EXPECT_FALSE(PlacedAsItself(UIDRef(db, copyUID)));
+    Utils<IDocumentCommands>()->Close(document);
+}
+
+// Placed by the version that wrote the longer stream from a design saved here, an item carries the
+// design file's note beside that stream (of no placement, or of the document the design was saved
+// from), which that version keeps as it finds it: the longer stream tells the placement, and the
+// user's copy made there stays told apart here, saved and opened again too.
+TEST_F(KXSQLDesignItemsStreamTest, TheLongerStreamTellsThePlacementBesideANoteOfAnother)
+{
+    UIDRef document = NewDocument();
+    const UIDRef anchored = NewFrame(document, PMRect(20, 20, 200, 60), IPathUtils::kTextFrame);
+    const UIDRef placed = NewFrame(document, PMRect(20, 80, 200, 120), IPathUtils::kTextFrame);
+    const UIDRef copy = NewFrame(document, PMRect(20, 280, 200, 320), IPathUtils::kTextFrame);
+    const UID anchoredUID = anchored.GetUID(), placedUID = placed.GetUID(), copyUID = copy.GetUID();
+    const std::vector<uint8> longer = DesignItemsStream(2, anchoredUID, placedUID);
+    for (const std::vector<uint8>& note :
+         {PlacementStream(kInvalidUID, kInvalidUID), PlacementStream(UID(9000), UID(9001))})
+    {
+        RestoreAsSavedWithTheLongerStream(placed, longer, note);
+        RestoreAsSavedWithTheLongerStream(copy, longer, note);
+        EXPECT_TRUE(PlacedAsItself(placed));
+        EXPECT_FALSE(PlacedAsItself(copy));
+    }
+
+    document = Reopened(document, "noted.pgdoc");
+    IDataBase* db = document.GetDataBase();
+    EXPECT_EQ(Stream(UIDRef(db, copyUID), kKXSQLDesignItemPlacementPersistImpl),
+              PlacementStream(anchoredUID, placedUID));
     EXPECT_TRUE(PlacedAsItself(UIDRef(db, placedUID)));
     EXPECT_FALSE(PlacedAsItself(UIDRef(db, copyUID)));
     Utils<IDocumentCommands>()->Close(document);
