@@ -20,8 +20,8 @@ std::u16string WithPairedLineEnds(std::u16string_view text);
 // Whether merged (a data tag's value) is now (the record's merged value) in that earlier form.
 bool OfEarlierLineEnds(const WideString& merged, const WideString& now);
 
-// The places in edited (the text of a value merged in that earlier form, merged, as the user left
-// it) of the LFs that end a CR LF pair: those of merged's pairs that still stand after a CR, and
+// The places in edited (the text of a value merged in that earlier form, merged as the page
+// showed it, ShownTagValue, as the user left it) of the LFs that end a CR LF pair: those of merged's pairs that still stand after a CR, and
 // each LF the user typed right after a CR typed with it. Left out, the text shows each such
 // line end once, as the record now gives it; a lone LF (a forced line break typed) stays. What
 // the user typed is told from the rest as the write-back tells it (SharedEnds,

@@ -140,8 +140,9 @@ int32 PutTypedValueBack(ITextModel* story, IKXSQLFacade& facade, const std::u16s
     const std::u16string current =
         text.substr(std::size_t(open + 1), std::size_t(merged.End() - open - 1));
     const std::u16string wanted =
-        earlierLineEnds ? WithoutPairedLineFeeds(before.GetUTF16String(), typed.typed)
-                        : typed.typed;
+        earlierLineEnds
+            ? WithoutPairedLineFeeds(ShownTagValue(typed.value).GetUTF16String(), typed.typed)
+            : typed.typed;
     KXSQLFacadeUtils::ReplaceWhereDiffering(story, open + 1, current, wanted);
     if (!wanted.empty())
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, open + 1, uint32(wanted.size()),
