@@ -36,26 +36,38 @@ public:
     const std::vector<UID>& PlacedBeside() const override { return m_beside; }
     void SetPlacedWith(UID anchored) override
     {
-        const UID placedAs = anchored != kInvalidUID ? ::GetUID(this) : kInvalidUID;
-        if (anchored == m_with && placedAs == m_placedAs)
+        const KXSQLDesignItemPlacement placement{
+            anchored, anchored != kInvalidUID ? ::GetUID(this) : kInvalidUID};
+        InterfacePtr<IKXSQLDesignItemPlacement> noted(this, UseDefaultIID());
+        if (anchored == m_with && (noted == nullptr || noted->Get() == placement))
             return;
         PreDirty();
         m_with = anchored;
-        m_placedAs = placedAs;
+        if (noted != nullptr)
+            noted->Keep(placement);
     }
     UID PlacedWith() const override { return m_with; }
+    // Not known where nothing was noted, or it was noted beside another anchored item (an earlier
+    // version, which keeps the other stream as it finds it, placed the item with that one since).
     bool PlacedAsItself() const override
     {
-        return m_placedAs == kInvalidUID || m_placedAs == ::GetUID(this);
+        InterfacePtr<IKXSQLDesignItemPlacement> noted(this, UseDefaultIID());
+        const KXSQLDesignItemPlacement placement =
+            noted != nullptr ? noted->Get() : KXSQLDesignItemPlacement{};
+        return placement.with != m_with || placement.placedAs == kInvalidUID ||
+               placement.placedAs == ::GetUID(this);
     }
 
-    // Stream: int16 2, the int32 count of the items placed beside, each UID (four bytes), the
-    // UID of the anchored item, then (from version 2) the item's own UID when it was placed,
-    // which a copy of it carries unchanged. A document saved before the items were kept holds
-    // none; one of version 1 does not tell a copy (earlier versions read version 2 as 1).
+    // Stream: int16 version, the int32 count of the items placed beside, each UID (four bytes),
+    // then the UID of the anchored item. Written as version 1, the form every version since the
+    // items were kept reads (one that reads more is refused by them as damaged): what a placement
+    // notes of the item besides goes in a stream of its own (IKXSQLDesignItemPlacement). Version
+    // 2 (written by one version only, which earlier ones refuse) then holds the item's own UID
+    // when it was placed, read into that stream. A document saved before the items were kept
+    // holds none.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = 2;
+        int16 version = 1;
         stream->XferInt16(version);
         int32 count = int32(m_beside.size());
         stream->XferInt32(count);
@@ -70,16 +82,20 @@ public:
         uint32 with = m_with.Get();
         stream->XferInt32(with);
         m_with = UID(with);
-        uint32 placedAs = m_placedAs.Get();
-        if (version >= 2)
+        if (!stream->IsReading())
+            return;
+        uint32 placedAs = kInvalidUID.Get();
+        if (version == 2)
             stream->XferInt32(placedAs);
-        m_placedAs = version >= 2 ? UID(placedAs) : kInvalidUID;
-        if (stream->IsReading() && stream->GetStreamState() != kStreamStateGood)
+        if (stream->GetStreamState() != kStreamStateGood)
         {
             m_beside.clear();
             m_with = kInvalidUID;
-            m_placedAs = kInvalidUID;
         }
+        else if (version == 2)
+            if (InterfacePtr<IKXSQLDesignItemPlacement> noted(this, UseDefaultIID());
+                noted != nullptr)
+                noted->Keep(KXSQLDesignItemPlacement{m_with, UID(placedAs)});
     }
 
 private:
@@ -87,7 +103,6 @@ private:
     static constexpr int32 kMaxItems = 1 << 16;
     std::vector<UID> m_beside;
     UID m_with = kInvalidUID;
-    UID m_placedAs = kInvalidUID;
 };
 
 CREATE_PERSIST_PMINTERFACE(KXSQLDesignItemsPersist, kKXSQLDesignItemsPersistImpl)

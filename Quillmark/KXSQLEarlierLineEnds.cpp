@@ -6,6 +6,7 @@
 #include "ITextStrand.h"
 #include "KXSQLID.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLRecordForm.h"
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
@@ -78,6 +79,43 @@ std::u16string WithPairedLineEnds(std::u16string_view text)
             i += 4;
     }
     return out;
+}
+
+std::vector<std::size_t> PairedLineFeeds(std::u16string_view merged, std::u16string_view edited)
+{
+    const KXSQLSharedEnds shared = SharedEnds(merged, edited);
+    const std::size_t prefix = shared.start, suffix = shared.end;
+    const std::size_t typedEnd = edited.size() - suffix;
+    // Where a unit of edited stands in merged; npos for a typed one.
+    const auto inMerged = [&](std::size_t at)
+    {
+        return at < prefix     ? at
+               : at < typedEnd ? std::u16string_view::npos
+                               : at - typedEnd + (merged.size() - suffix);
+    };
+    std::vector<std::size_t> feeds;
+    for (std::size_t at = 1; at < edited.size(); ++at)
+    {
+        if (edited[at] != u'\n' || edited[at - 1] != u'\r')
+            continue;
+        // A pair's LF that still follows a CR (its own, or one typed where the text before it
+        // and the typing read alike), or an LF typed with the CR before it.
+        const std::size_t lf = inMerged(at), cr = inMerged(at - 1);
+        const bool typedPair = lf == std::u16string_view::npos && cr == std::u16string_view::npos;
+        const bool mergedPair = lf != std::u16string_view::npos && lf > 0 && merged[lf - 1] == u'\r';
+        if (typedPair || mergedPair)
+            feeds.push_back(at);
+    }
+    return feeds;
+}
+
+std::u16string WithoutPairedLineFeeds(std::u16string_view merged, std::u16string_view edited)
+{
+    std::u16string text(edited);
+    const std::vector<std::size_t> feeds = PairedLineFeeds(merged, edited);
+    for (auto at = feeds.rbegin(); at != feeds.rend(); ++at)
+        text.erase(*at, 1);
+    return text;
 }
 
 bool OfEarlierLineEnds(const WideString& merged, const WideString& now)

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -236,19 +237,29 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
             const bool ownWrite =
                 now != merged && IsOwnWrite(tag.GetTable(), tag.GetKey(), tag.GetField(),
                                             PMString(merged), PMString(now));
-            // A value merged by a version that read a server's CR LF as two line ends: the
-            // edit is made in that form and written with the pairs as one line end again.
-            const std::optional<std::u16string> earlier =
-                ownWrite || !OfEarlierLineEnds(merged, now)
-                    ? std::nullopt
-                    : EntryOfEarlierLineEnds(header, record, name, merged);
+            // A value merged by a version that read a server's CR LF as two line ends: the edit
+            // is made over the value as the record gives it now, each of those pairs on the
+            // page one line end (a forced line break typed into it then one of the value's own,
+            // as in a value merged so now).
+            const bool earlier = !ownWrite && OfEarlierLineEnds(merged, now);
             if (now != merged && !ownWrite && !earlier)
                 return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
-            std::optional<std::u16string> formed = ValueInRecordForm(
-                earlier ? std::u16string_view(*earlier) : RecordEntry(header, record, name),
-                (ownWrite ? shown : shownBefore).GetUTF16String(), text.GetUTF16String(), styles);
-            if (formed && earlier)
-                formed = WithPairedLineEnds(*formed);
+            std::u16string edited = text.GetUTF16String();
+            std::vector<KXSQLShownStyle> editedStyles = styles;
+            if (earlier)
+                for (const std::size_t feed :
+                     std::views::reverse(PairedLineFeeds(shownBefore.GetUTF16String(), edited)))
+                {
+                    edited.erase(feed, 1);
+                    if (feed < editedStyles.size())
+                        editedStyles.erase(editedStyles.begin() + std::ptrdiff_t(feed));
+                }
+            if (earlier && shown.GetUTF16String() == edited)
+                return KXSQLWriteBackPass::Judgement{Verdict::kHeld, {}, {}};
+            const std::optional<std::u16string> formed =
+                ValueInRecordForm(RecordEntry(header, record, name),
+                                  (ownWrite || earlier ? shown : shownBefore).GetUTF16String(),
+                                  edited, editedStyles);
             if (!formed)
                 return KXSQLWriteBackPass::Judgement{
                     Verdict::kNotWritable,

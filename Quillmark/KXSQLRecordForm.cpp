@@ -558,6 +558,18 @@ bool Shows(std::u16string_view candidate, std::u16string_view edited,
 
 } // namespace
 
+KXSQLSharedEnds SharedEnds(std::u16string_view before, std::u16string_view after)
+{
+    KXSQLSharedEnds shared;
+    while (shared.start < before.size() && shared.start < after.size() &&
+           before[shared.start] == after[shared.start])
+        ++shared.start;
+    while (shared.end < before.size() - shared.start && shared.end < after.size() - shared.start &&
+           before[before.size() - 1 - shared.end] == after[after.size() - 1 - shared.end])
+        ++shared.end;
+    return shared;
+}
+
 std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
                                                 std::u16string_view shownBefore,
                                                 std::u16string_view edited,
@@ -580,12 +592,8 @@ std::optional<std::u16string> ValueInRecordForm(std::u16string_view entry,
     // Codes that pair with text outside the value: the page shows what the entry alone does not.
     if (old != shownBefore)
         return std::nullopt;
-    std::size_t prefix = 0, suffix = 0;
-    while (prefix < old.size() && prefix < edited.size() && old[prefix] == edited[prefix])
-        ++prefix;
-    while (suffix < old.size() - prefix && suffix < edited.size() - prefix &&
-           old[old.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
-        ++suffix;
+    const KXSQLSharedEnds shared = SharedEnds(old, edited);
+    std::size_t prefix = shared.start, suffix = shared.end;
     // A kept character the user styled otherwise is part of the edit; where the shared start
     // ends before it, the shared end reaches as far as the text allows again (never past a
     // character restyled), so that what follows keeps its bytes.

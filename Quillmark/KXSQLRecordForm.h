@@ -32,6 +32,14 @@ struct KXSQLShownStyle
     bool operator==(const KXSQLShownStyle&) const = default;
 };
 
+// How many units the value before an edit and the text after it share at their start, and then
+// at their end (in what each holds past that start): the rest of the text is what was typed.
+struct KXSQLSharedEnds
+{
+    std::size_t start = 0, end = 0;
+};
+KXSQLSharedEnds SharedEnds(std::u16string_view before, std::u16string_view after);
+
 // The value to write for the entry that the page was merged from (showing shownBefore, without
 // its empty-value marks), now that the page shows edited with styles (one per UTF-16 unit of
 // edited); nullopt when no form of the entry says it, or when the entry alone does not show

@@ -6,6 +6,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLDeletedValues.h"
+#include "KXSQLEarlierLineEnds.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLItemScript.h"
@@ -122,18 +123,26 @@ int32 PutTypedValueBack(ITextModel* story, IKXSQLFacade& facade, const std::u16s
 {
     RangeData merged;
     InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, open + 1, merged));
-    // A value the user's own write-back changed (since undone on the page, or from another
-    // window) is no change by someone else: text typed over the older value stays.
     if (tag == nullptr || merged.Start() != open + 1 || merged.End() > close ||
         tag->GetTable() != typed.table || tag->GetKey() != typed.key ||
-        tag->GetField() != typed.field ||
-        (tag->GetValue() != typed.value &&
-         !IsOwnWrite(typed.table, typed.key, typed.field, typed.value, tag->GetValue())))
+        tag->GetField() != typed.field)
+        return 0;
+    // A value the user's own write-back changed (since undone on the page, or from another
+    // window) is no change by someone else: text typed over the older value stays. So is a value
+    // an earlier version merged with each CR LF as two line ends: the typed text stays, showing
+    // each of those line ends once, as the record gives them now.
+    const WideString before(typed.value), now(tag->GetValue());
+    const bool earlierLineEnds = OfEarlierLineEnds(before, now);
+    if (tag->GetValue() != typed.value && !earlierLineEnds &&
+        !IsOwnWrite(typed.table, typed.key, typed.field, typed.value, tag->GetValue()))
         return 0;
     // Only what differs is replaced: the value's styles stay on the rest.
     const std::u16string current =
         text.substr(std::size_t(open + 1), std::size_t(merged.End() - open - 1));
-    const std::u16string& wanted = typed.typed;
+    const std::u16string wanted =
+        earlierLineEnds
+            ? WithoutPairedLineFeeds(ShownTagValue(typed.value).GetUTF16String(), typed.typed)
+            : typed.typed;
     KXSQLFacadeUtils::ReplaceWhereDiffering(story, open + 1, current, wanted);
     if (!wanted.empty())
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, open + 1, uint32(wanted.size()),

@@ -4,7 +4,9 @@
 // Typed inside a merged value, or at its end where the typed text continues the value's tag, the
 // edit stays as long as the merge gives that value the same tag (field, record key, value and
 // settings): the value's typed text is put back after the merge, tagged. When the record's value
-// changed, or the item was linked to another record, the merge's value stands. Text typed after a
+// changed, or the item was linked to another record, the merge's value stands. A value an
+// earlier version merged with a server's CR LF as two line ends is the record's value still: its
+// typed text stays, each such line end shown once (KXSQLEarlierLineEnds.h). Text typed after a
 // character the merge placed (an inline design's anchor, a column break) or after a table's
 // marker is fixed text of the story from then on. Typing elsewhere changes the fixed text, which
 // the restore keeps anyway.

@@ -1,6 +1,5 @@
 // What the pages of a catalogue show, to compare one refreshed after its user's edits with one
-// built fresh: each card as it shows and every item standing on the pages; and the folder a
-// catalogue an earlier version saved is opened in.
+// built fresh: each card as it shows and every item standing on the pages.
 #pragma once
 
 #include "QuillmarkFixture.h"
@@ -11,13 +10,11 @@
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
+#include "PagehostRun.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kxsql::test
@@ -111,6 +108,15 @@ inline constexpr const char* kReopenScript = "var doc = app.open(arguments[0]);\
                                              "doc.save(arguments[1]);\n"
                                              "$.writeln('undo=' + doc.undo());\n";
 
+// kReopenScript run on the document `from`, saved as `to`.
+inline CommandResult ReopenedInANewPagehost(const kxco::test::TempFolder& folder,
+                                            const fs::path& from, const fs::path& to)
+{
+    folder.Write("reopen.jsx", kReopenScript);
+    return RunPagehostScript(folder, "reopen.jsx",
+                             ShellQuote(from.string()) + " " + ShellQuote(to.string()));
+}
+
 // A new pagehost opens the document, makes the typing of arguments[2] (a JSON array of {id, at,
 // length, typed}: selects that range of the story of the item whose UID is id, at its end for an
 // `at` below 0, and types the text over it, as a user types it; after the idle task's pass when
@@ -165,34 +171,28 @@ inline std::string JSONOf(const std::vector<TypeStep>& steps)
     return json + "]";
 }
 
-// The folder where a sample catalogue was made: its items' settings name it, and their merge
-// digests cover those settings, so the catalogue is opened there, by one test at a time (the
-// lock), and the folder is removed afterwards.
-class SampleCatalogueFolder
+// A folder for a catalogue of samples/dialog-catalogue's make-catalogue.jsx: its "designs", the
+// sample's items.txt and the pictures A.png and B.png of `images` in its "images".
+inline void PutDialogCatalogueFiles(const fs::path& sample, const fs::path& where,
+                                    const fs::path& images)
 {
-public:
-    explicit SampleCatalogueFolder(std::string path)
-        : m_path(std::move(path)),
-          m_lock(::open((m_path + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600))
-    {
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    ~SampleCatalogueFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-        if (m_lock >= 0)
-            ::close(m_lock);
-    }
-    SampleCatalogueFolder(const SampleCatalogueFolder&) = delete;
-    SampleCatalogueFolder& operator=(const SampleCatalogueFolder&) = delete;
+    fs::create_directories(where / "designs");
+    fs::create_directories(where / "images");
+    fs::copy_file(sample / "items.txt", where / "items.txt");
+    for (const char* image : {"A.png", "B.png"})
+        fs::copy_file(images / image, where / "images" / image);
+}
 
-private:
-    std::string m_path;
-    int m_lock;
-};
+// samples/dialog-catalogue's records (and those of the catalogues its make-catalogue.jsx makes)
+// changed so that each card merges again: K1's EAN, K2's picture, K3's and K4's group.
+inline void ChangeDialogCatalogueValues(const fs::path& items)
+{
+    std::string text = ReadFile(items);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"4006381330077", "4006381330084"}, {"12.5\tA", "12.5\tB"}, {"G3", "NEW3"},
+             {"G4", "NEW4"}})
+        text.replace(text.find(from), from.size(), to);
+    std::ofstream(items, std::ios::binary) << text;
+}
 
 } // namespace kxsql::test

@@ -412,13 +412,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     const SampleCatalogueFolder lock(kDialogCatalogueFolder);
     const fs::path earlier(kDialogCatalogueFolder), today = folder.Path("today");
     for (const fs::path& where : {earlier, today})
-    {
-        fs::create_directories(where / "designs");
-        fs::create_directories(where / "images");
-        fs::copy_file(sample / "items.txt", where / "items.txt");
-        for (const char* image : {"images/A.png", "images/B.png"})
-            fs::copy_file(folder.Path(image), where / image);
-    }
+        PutDialogCatalogueFiles(sample, where, folder.Path("images"));
     for (const char* file : {"catalogue.pgdoc", "designs/beside.idms", "designs/group.idms"})
         fs::copy_file(sample / file, earlier / file);
     const auto open = [](const fs::path& file)
@@ -434,11 +428,9 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     Utils<IDocumentCommands>()->Close(saved);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "barcode 400638133392"), 1);
     ASSERT_EQ(std::count(left.items.begin(), left.items.end(), "text grp G3"), 1);
-    folder.Write("reopen.jsx", kReopenScript);
     const fs::path after = folder.Path("after.pgdoc");
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx",
-        ShellQuote((earlier / "catalogue.pgdoc").string()) + " " + ShellQuote(after.string()));
+    const CommandResult reopened =
+        ReopenedInANewPagehost(folder, earlier / "catalogue.pgdoc", after);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
     m_live = open(after);
@@ -452,14 +444,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
     ASSERT_NE(fresh.GetDataBase(), nullptr);
 
     for (const fs::path& where : {earlier, today})
-    {
-        std::string text = ReadFile(where / "items.txt");
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"4006381330077", "4006381330084"}, {"12.5\tA", "12.5\tB"}, {"G3", "NEW3"},
-                 {"G4", "NEW4"}})
-            text.replace(text.find(from), from.size(), to);
-        std::ofstream(where / "items.txt", std::ios::binary) << text;
-    }
+        ChangeDialogCatalogueValues(where / "items.txt");
     RefreshOpenDocuments();
     const Page changed = PageOf(m_live, {});
     const Page built = PageOf(fresh, {});

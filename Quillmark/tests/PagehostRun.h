@@ -1,11 +1,16 @@
-// `pagehost run` of a script with the build's plug-ins, its output kept in files of a folder.
+// `pagehost run` of a script with the build's plug-ins, its output kept in files of a folder;
+// the folder a catalogue an earlier version saved is opened in.
 #pragma once
 
 #include "ConnectorFixture.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace kxsql::test
 {
@@ -44,5 +49,35 @@ inline CommandResult RunPagehostScript(const kxco::test::TempFolder& folder, con
                                   ShellQuote(folder.Text("user")) + " run " +
                                   ShellQuote(folder.Text(script)) + " " + arguments);
 }
+
+// The folder where a sample catalogue was made: its items' settings name it, and their merge
+// digests cover those settings, so the catalogue is opened there, by one test at a time (the
+// lock), and the folder is removed afterwards.
+class SampleCatalogueFolder
+{
+public:
+    explicit SampleCatalogueFolder(std::string path)
+        : m_path(std::move(path)),
+          m_lock(::open((m_path + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600))
+    {
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ~SampleCatalogueFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    SampleCatalogueFolder(const SampleCatalogueFolder&) = delete;
+    SampleCatalogueFolder& operator=(const SampleCatalogueFolder&) = delete;
+
+private:
+    std::string m_path;
+    int m_lock;
+};
 
 } // namespace kxsql::test
