@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
@@ -19,6 +20,7 @@
 #include "KxMainBuildReport.h"
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
+#include "SDKUtilities.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -93,6 +95,38 @@ std::vector<std::u16string_view> RecordLineViews(const WideString& data)
          start = cr + 1)
         lines.push_back(text.substr(start, cr - start));
     return lines;
+}
+
+std::string RecordName(std::u16string_view line, int32 keyColumn, int32 number)
+{
+    std::size_t start = 0;
+    for (int32 column = 1; column < keyColumn && start <= line.size(); ++column)
+    {
+        const std::size_t tab = line.find(u'\t', start);
+        start = tab == std::u16string_view::npos ? line.size() + 1 : tab + 1;
+    }
+    if (keyColumn >= 1 && start <= line.size())
+    {
+        const std::u16string_view key = line.substr(start, line.find(u'\t', start) - start);
+        if (!key.empty())
+            return PMString(WideString(std::u16string(key))).GetUTF8String();
+    }
+    return "record " + std::to_string(number);
+}
+
+bool FindItemDesign(const PMString& name, const PMString& designFolder, const std::string& record,
+                    const PMString& logPath, const char* missingEntry, PMString& snippetPath)
+{
+    GetFullItemName(snippetPath, designFolder, name, "Item");
+    const bool inside = IsNameInsideFolder(name);
+    if (inside && SDKUtilities::FileExistsForRead(snippetPath) == kSuccess)
+        return true;
+    if (!inside)
+        DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
+    else if (missingEntry != nullptr)
+        DorvelLogFile(logPath, PMString(missingEntry) + snippetPath);
+    NoteDesignNotFound(name, designFolder, record);
+    return false;
 }
 
 WideString RecordOfLine(std::u16string_view line)
