@@ -2,6 +2,7 @@
 
 #include "gui/Application.h"
 #include "gui/Controls.h"
+#include "gui/Fonts.h"
 #include "gui/Window.h"
 
 #include <FL/Fl.H>
@@ -49,11 +50,22 @@ void DialogClosed(Fl_Widget*, void* data)
     static_cast<DialogState*>(data)->done = true;
 }
 
+// The names of the items of the folder, one after another; none without a folder.
+std::string NamesInFolder(const std::optional<FolderItem>& folder)
+{
+    std::string names;
+    for (int position = 1; folder && position <= folder->Count(); ++position)
+        if (auto item = folder->TrueItem(position))
+            names += item->Name() + "\n";
+    return names;
+}
+
 std::string ShowMessageWindow(const MessageDialog& dialog)
 {
     DialogState state;
     const int width = 440;
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    const Fl_Font explanationFont = FontFor(dialog.Explanation);
+    fl_font(explanationFont, FL_NORMAL_SIZE);
     int textWidth = width - 84, textHeight = 0;
     fl_measure(LabelText(dialog.Explanation).c_str(), textWidth, textHeight);
     const int explanationHeight = std::max(20, textHeight + 4);
@@ -66,9 +78,10 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     const std::string messageLabel = LabelText(dialog.Message);
     const std::string explanationLabel = LabelText(dialog.Explanation);
     auto* message = new Fl_Box(64, 14, width - 84, 24, messageLabel.c_str());
-    message->labelfont(FL_HELVETICA_BOLD);
+    message->labelfont(FontFor(dialog.Message, true));
     message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     auto* explanation = new Fl_Box(64, 46, width - 84, explanationHeight, explanationLabel.c_str());
+    explanation->labelfont(explanationFont);
     explanation->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
     const int buttonTop = height - 14 - 24;
     auto* action = new Fl_Return_Button(width - 20 - 90, buttonTop, 90, 24,
@@ -113,6 +126,8 @@ std::optional<FolderItem> SelectFolderDialog::ShowModal()
     const std::string label = PromptText.empty() ? Title : Title + " - " + PromptText;
     Fl_File_Chooser chooser(start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY, label.c_str());
     chooser.ok_label(ActionButtonCaption.c_str());
+    // Its list draws the names of the folder it opens in (and their neighbours) in one font.
+    chooser.textfont(FontFor(start + NamesInFolder(InitialDirectory)));
     chooser.show();
     while (chooser.shown() && !QuitRequested())
         Fl::wait();
