@@ -360,6 +360,46 @@ TEST_F(KxUICannotActTest, SaveCatalogueWritesNoCatalogueThatPlacesNothing)
     EXPECT_EQ(ReadBytes(saved).rfind("Box\t0\t0\t160\t40\t1\t", 0), 0u) << ReadBytes(saved);
 }
 
+// A design save whose file cannot be written says why and changes nothing: the catalogue, the
+// page design of the page's preview frames and the calculation style, each over a read-only file
+// of the design folder, which keeps its bytes.
+TEST_F(KxUICannotActTest, ADesignSaveThatCannotWriteItsFileSaysWhy)
+{
+    Enter(kPlainNothingSelected);
+    WriteBytes(fs::path(designs) / "P.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    kx::ScopedChooserResponder confirm([](const kx::ChooserRecord& chooser)
+                                       { return std::optional<std::string>(chooser.defaultPath); });
+    const struct
+    {
+        const char* file;
+        const char* script;
+    } saves[] = {
+        {"Untitled.dkc", "app.ui.runAction(0xAFE0A);"
+                         "palette.click(0xAFE15);"
+                         "palette.chooseEntry(0xAFE3A, 'New Catalogue');"
+                         "palette.selectRows(0xAFE32, [0]);"
+                         "palette.chooseEntry(0xAFE3A, 'P.dkp');"
+                         "palette.click(0xAFE3B)"},
+        {"New Page Design.dkp", "palette.click(0xAFE13);"
+                                "palette.typeText(0xAFE06, '1'); palette.typeText(0xAFE05, '2');"
+                                "palette.chooseEntry(0xAFE18, 'New Page Design');"
+                                "palette.click(0xAFE3D)"},
+        {"Non-Breaking-Vertical.dac", "palette.click(0xAFE14);"
+                                      "palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
+                                      "palette.click(0xAFE31)"},
+    };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE(save.file);
+        const fs::path file = fs::path(designs) / save.file;
+        WriteBytes(file, "earlier");
+        fs::permissions(file, fs::perms::owner_read);
+        EXPECT_EQ(Run(save.script),
+                  "The file was not saved: \"" + file.string() + "\" is read-only.");
+        EXPECT_EQ(ReadBytes(file), "earlier");
+    }
+}
+
 // Refresh Lists says nothing when the lists show what changed in the folders, and tells why
 // the lists stay as they were: the same files, a design folder that is gone, no palette shown.
 TEST_F(KxUICannotActTest, RefreshListsTellsWhyTheListsStayAsTheyWere)
