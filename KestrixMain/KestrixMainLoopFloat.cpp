@@ -140,10 +140,10 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
             }
             else
             {
-                const std::u16string_view line =
+                const std::u16string_view recordLine =
                     recordIndex < records.size() ? records[recordIndex] : std::u16string_view();
                 const WideString record =
-                    recordIndex < records.size() ? kxmain::RecordOfLine(line) : WideString();
+                    recordIndex < records.size() ? kxmain::RecordOfLine(recordLine) : WideString();
                 ++recordIndex;
                 PMString snippetPath;
                 UIDList placed(dataBase);
@@ -151,7 +151,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
                 // A design that is not there is logged and told with its records by the report.
                 const bool found = kxmain::FindItemDesign(
                     name, settings.designFolder,
-                    kxmain::RecordName(line, keyColumn, static_cast<int32>(recordIndex)),
+                    kxmain::RecordName(recordLine, keyColumn, static_cast<int32>(recordIndex)),
                     logPath, "Error:Snippet does not exist Main:", snippetPath);
                 if (found && refusedDesigns.Knows(snippetPath))
                     DorvelLogFile(logPath, "Error:Item design refused before:" + snippetPath);

@@ -6,6 +6,7 @@
 #include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelRecordKeys.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
@@ -99,18 +100,11 @@ std::vector<std::u16string_view> RecordLineViews(const WideString& data)
 
 std::string RecordName(std::u16string_view line, int32 keyColumn, int32 number)
 {
-    std::size_t start = 0;
-    for (int32 column = 1; column < keyColumn && start <= line.size(); ++column)
-    {
-        const std::size_t tab = line.find(u'\t', start);
-        start = tab == std::u16string_view::npos ? line.size() + 1 : tab + 1;
-    }
-    if (keyColumn >= 1 && start <= line.size())
-    {
-        const std::u16string_view key = line.substr(start, line.find(u'\t', start) - start);
-        if (!key.empty())
-            return PMString(WideString(std::u16string(key))).GetUTF8String();
-    }
+    // As a card holds the key (the update names the records it finds without a card so too).
+    std::u16string key =
+        DorvelCore::DecodeRecordValueUnits(DorvelCore::ItemView(line, u'\t', keyColumn));
+    if (!key.empty())
+        return PMString(WideString(std::move(key))).GetUTF8String();
     return "record " + std::to_string(number);
 }
 

@@ -55,8 +55,8 @@ std::vector<WideString> RecordLines(const WideString& data);
 // The same as views of data (without the TAB): a build that places one record at a time holds
 // the data once, and each record only while it places it (RecordOfLine).
 std::vector<std::u16string_view> RecordLineViews(const WideString& data);
-// The value in keyColumn (from 1) of a record line (values separated by TAB), else "record n"
-// (n = number, from 1): how the report names a record.
+// The key in keyColumn (from 1) of a record line (values separated by TAB), its entities and
+// value markers read, else "record n" (n = number, from 1): how the report names a record.
 std::string RecordName(std::u16string_view line, int32 keyColumn, int32 number);
 // The item design that a record's line names: true with its file in snippetPath when it is in
 // the design folder. False when the name leaves the folder or no such design is there: the log

@@ -287,4 +287,22 @@ TEST_F(KxMainCalcTest, EveryRoadNamesTheItemDesignsItCouldNotPlace)
     }
 }
 
+// The report names a record by its key as a card holds it, with the data's entities and value
+// markers read ("R&amp;D" of the data is "R&D"), as the update names the records it finds
+// without a card.
+TEST_F(KxMainCalcTest, ARecordWithoutACardIsNamedByItsKeyAsACardHoldsIt)
+{
+    WriteDesign("Box.inds", 50, 20, 0, 0, "[Code]");
+    folder.Write("base.txt", "Code\tHeight\tWidth\tKey\tItem\r"
+                             "R&amp;D\t1\t1\t-\tBoxx\r");
+    const UIDRef document = NewDocument();
+    kx::ClearRecordedAlerts();
+    EXPECT_EQ(Calculate(document, Style(3, 1, "Non-Breaking-Vertical", false)), kBuildIncomplete);
+    const std::string designs = folder.Text("designs") + "/";
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"The catalogue was built with these problems:\r"
+                                       "the item design \"Boxx\" is not in the design folder \"" +
+                                       designs + "\": 1 record placed no card: R&D"});
+}
+
 } // namespace
