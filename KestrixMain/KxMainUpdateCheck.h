@@ -61,10 +61,10 @@ struct UpdateReport
     bool everyBaseRead = true;
 };
 
-// The document's undo stack as an update finds it: whether the update made a step is told by
-// comparing it after (UpdateMadeUndoStep).
 // The name of the undo step of a refresh pass that changed an item (Quillmark's).
 inline constexpr const char* kUpdatePassStepName = "Update Linked Items";
+// The document's undo stack as an update finds it: whether the update made a step is told by
+// comparing it after (UpdateMadeUndoStep).
 struct UndoMark
 {
     int32 steps = 0;
