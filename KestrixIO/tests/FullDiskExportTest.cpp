@@ -1,7 +1,8 @@
-// Every export road on a full disk and in a read-only folder: the export answers 1, logs the
-// host's reason after its own entry, and the earlier file at its path stays as it was, with no
-// partial or temporary file beside it. The folder lies on a small tmpfs in a mount namespace of
-// this process alone (tests/peers/SmallDisk.h; as root, skipped otherwise).
+// Every export road on a full disk, in a read-only folder and over a read-only file: the export
+// answers 1, logs the host's reason after its own entry, and the earlier file at its path stays
+// as it was, with no partial or temporary file beside it. The full and the read-only folder lie
+// on a small tmpfs in a mount namespace of this process alone (tests/peers/SmallDisk.h; as root,
+// skipped otherwise); a read-only file needs no privilege.
 #include "KxIOFixture.h"
 #include "SmallDisk.h"
 
@@ -56,36 +57,14 @@ const ExportRoad kRoads[] = {
      { return io.ExportAsSWF(document, disk + "cat.swf", 0, "984 x 588", "ALL", log); }},
 };
 
-class KxIOFullDiskTest : public KxIOFixture
+// The roads' exports into the folder "disk".
+class KxIOExportRoadsTest : public KxIOFixture
 {
 protected:
-    static void SetUpTestSuite() { problem = kx::test::EnterPrivateMountNamespace(); }
     void SetUp() override
     {
         KxIOFixture::SetUp();
-        if (!problem.empty())
-            GTEST_SKIP() << problem;
         std::filesystem::create_directories(File("disk"));
-        if (const std::string why = kx::test::MountSmallDisk(File("disk"), "2m"); !why.empty())
-            GTEST_SKIP() << why;
-        mounted = true;
-    }
-    void TearDown() override
-    {
-        if (mounted)
-            kx::test::UnmountSmallDisk(File("disk"));
-        KxIOFixture::TearDown();
-    }
-
-    // Takes every byte still free on the small disk.
-    void FillTheDisk()
-    {
-        struct statvfs disk = {};
-        ASSERT_EQ(::statvfs(File("disk").c_str(), &disk), 0);
-        std::ofstream(File("disk/filler"), std::ios::binary)
-            << std::string(std::size_t(disk.f_bavail) * disk.f_frsize, 'f');
-        ASSERT_EQ(::statvfs(File("disk").c_str(), &disk), 0);
-        ASSERT_EQ(disk.f_bavail, 0u);
     }
 
     // Writes the earlier file of every road into the disk folder; their bytes by name.
@@ -137,6 +116,49 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+};
+
+TEST_F(KxIOExportRoadsTest, EveryExportOverAReadOnlyFileSaysWhyAndKeepsIt)
+{
+    const std::map<std::string, std::string> earlierBytes = ExportEarlierFiles();
+    for (const auto& [name, bytes] : earlierBytes)
+        std::filesystem::permissions(File("disk/" + name), std::filesystem::perms::owner_read);
+    ExpectEveryRoadFails(earlierBytes, "\" is read-only");
+    EXPECT_EQ(DiskFiles(),
+              (std::vector<std::string>{"cat-1.jpg", "cat.eps", "cat.pdf", "cat.ps", "cat.swf"}));
+}
+
+// The disk folder is a small tmpfs of its own.
+class KxIOFullDiskTest : public KxIOExportRoadsTest
+{
+protected:
+    static void SetUpTestSuite() { problem = kx::test::EnterPrivateMountNamespace(); }
+    void SetUp() override
+    {
+        KxIOExportRoadsTest::SetUp();
+        if (!problem.empty())
+            GTEST_SKIP() << problem;
+        if (const std::string why = kx::test::MountSmallDisk(File("disk"), "2m"); !why.empty())
+            GTEST_SKIP() << why;
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            kx::test::UnmountSmallDisk(File("disk"));
+        KxIOExportRoadsTest::TearDown();
+    }
+
+    // Takes every byte still free on the small disk.
+    void FillTheDisk()
+    {
+        struct statvfs disk = {};
+        ASSERT_EQ(::statvfs(File("disk").c_str(), &disk), 0);
+        std::ofstream(File("disk/filler"), std::ios::binary)
+            << std::string(std::size_t(disk.f_bavail) * disk.f_frsize, 'f');
+        ASSERT_EQ(::statvfs(File("disk").c_str(), &disk), 0);
+        ASSERT_EQ(disk.f_bavail, 0u);
     }
 
     static inline std::string problem;
