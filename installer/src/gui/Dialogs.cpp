@@ -13,6 +13,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
+#include <filesystem>
 #include <memory>
 
 namespace gui
@@ -50,13 +51,18 @@ void DialogClosed(Fl_Widget*, void* data)
     static_cast<DialogState*>(data)->done = true;
 }
 
-// The names of the items of the folder, one after another; none without a folder.
+// The names of the items of the folder, one after another, read in one pass (FolderItem reads
+// the whole folder for each position: a Documents folder of 3,000 items took 48 s); none
+// without a folder.
 std::string NamesInFolder(const std::optional<FolderItem>& folder)
 {
     std::string names;
-    for (int position = 1; folder && position <= folder->Count(); ++position)
-        if (auto item = folder->TrueItem(position))
-            names += item->Name() + "\n";
+    if (!folder)
+        return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator item(folder->Path(), error), end;
+         !error && item != end; item.increment(error))
+        names += item->path().filename().string() + "\n";
     return names;
 }
 
