@@ -1,6 +1,7 @@
 #include "DorvelDialogHandlers.h"
 
 #include "CreateObject.h"
+#include "DorvelAlert.h"
 #include "DorvelFileHandlers.h"
 #include "FileChoosers.h"
 #include "FileUtils.h"
@@ -150,7 +151,12 @@ void DorvelSaveFileDialog(PMString text, PMString typeCode, PMString& path)
         return;
     // The Mac build turns "/" into "-" because "/" is a file-name character there; here "/" is
     // the separator and stays.
-    DorvelSaveFile(path, text, typeCode);
+    PMString reason;
+    if (DorvelSaveFile(path, text, typeCode, reason))
+        return;
+    // As after a cancel: the caller lists or reads no file that was not saved.
+    path.Clear();
+    DorvelInformationAlert(PMString("The file was not saved: ") + reason + PMString("."));
 }
 
 void DorvelSaveDialog(PMString& path, PMString kind)

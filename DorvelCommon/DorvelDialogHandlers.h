@@ -11,7 +11,8 @@ void DorvelSelectFile(PMString& path, PMString kind);
 void DorvelSelectFolder(PMString& path);
 // Asks where to save `text` as a file of `typeCode` (path: the proposed name on entry) and writes
 // it there (DorvelSaveFile); path = the chosen path with the kind's extension when it lacks it,
-// empty on cancel.
+// empty on cancel and when the file could not be written (told in an alert with the host's
+// reason: "The file was not saved: ...").
 void DorvelSaveFileDialog(PMString text, PMString typeCode, PMString& path);
 // The same chooser for any of the suite's kinds, without writing; path = the chosen path with
 // the kind's extension when it lacks it, empty on cancel.

@@ -27,11 +27,11 @@ bool ReadBytes(const PMString& path, std::string& bytes)
     return DorvelFileBytes::ReadWholeFile(path, bytes);
 }
 
-bool16 WriteBytes(const PMString& path, std::string_view bytes)
+bool16 WriteBytes(const PMString& path, std::string_view bytes, PMString* reason = nullptr)
 {
     if (path.empty())
         return kFalse;
-    return StreamUtil::WriteWholeFile(ToFile(path), bytes) == kSuccess ? kTrue : kFalse;
+    return StreamUtil::WriteWholeFile(ToFile(path), bytes, reason) == kSuccess ? kTrue : kFalse;
 }
 } // namespace
 
@@ -60,6 +60,11 @@ void DorvelReadSnippet(const PMString& path, WideString& text)
 bool16 DorvelSaveFile(const PMString& path, const PMString& text, const PMString&)
 {
     return WriteBytes(path, StringUtils::ConvertPMStringToWindows1252(text));
+}
+
+bool16 DorvelSaveFile(const PMString& path, const PMString& text, const PMString&, PMString& reason)
+{
+    return WriteBytes(path, StringUtils::ConvertPMStringToWindows1252(text), &reason);
 }
 
 bool16 DorvelSaveUnicodeFile(const PMString& path, const WideString& text, const PMString& encoding)

@@ -21,6 +21,9 @@ void DorvelReadSnippet(const PMString& path, WideString& text);
 // Writes text as 8-bit text (Windows-1252; '?' for a character it lacks). kind is the Mac file
 // type ("DKI4", "DKC4", "DKP4", "DAC4", else "TEXT"), accepted and ignored on this platform.
 bool16 DorvelSaveFile(const PMString& path, const PMString& text, const PMString& kind);
+// The same, with the host's reason in reason when the file could not be written.
+bool16 DorvelSaveFile(const PMString& path, const PMString& text, const PMString& kind,
+                      PMString& reason);
 // Writes text in the named encoding: "ANSI" (Windows-1252), "UTF-8", "DKI4" or "SNIPPET" (UTF-8
 // with the mark EF BB BF), "UTF-16 Little Endian" or "UTF-16 Big Endian" (with their mark).
 // "DKC4", "DKP4" and "DAC4" write 8-bit text; any other name writes UTF-8 with its mark.

@@ -8,9 +8,12 @@
 #include "KxIOFiles.h"
 #include "KxIOPages.h"
 #include "SnapshotUtils.h"
+#include "StreamUtil.h"
 
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -73,20 +76,28 @@ int32 SetSpreadAreaToSnapshot(const UIDRef& spread, const PMRect& area, PMReal s
     return KeepSnapshotIfValid();
 }
 
-// Writes the current snapshot to path, replacing the file atomically, and deletes the
-// snapshot. 0, or 1 without a snapshot or when the file cannot be written.
-int32 ExportImageToJPEG(const PMString& path)
+// Writes the current snapshot to path, replacing the file whole (a failed write keeps the
+// earlier file), and deletes the snapshot. 0, or 1 without a snapshot or when the file cannot be
+// written, with the host's reason in reason when it gave one.
+int32 ExportImageToJPEG(const PMString& path, PMString& reason)
 {
     if (fSnapshotUtils == nullptr)
         return 1;
-    const IDFile file = FileOfPath(path);
-    const bool named = !file.IsEmpty();
-    const ErrorCode written =
-        named ? fSnapshotUtils->ExportImageToJPEG(file, SnapshotUtils::kSSJPEGBaseline,
-                                                  SnapshotUtils::kSSJPEGHighQuality)
-              : kFailure;
+    BufferStream* image = BufferStream::CreateWrite();
+    IPMStreamPtr stream(image);
+    const ErrorCode encoded = fSnapshotUtils->ExportImageToJPEG(
+        stream.get(), SnapshotUtils::kSSJPEGBaseline, SnapshotUtils::kSSJPEGHighQuality);
     fSnapshotUtils.reset();
-    return written == kSuccess ? 0 : 1;
+    stream->Close();
+    if (encoded != kSuccess || stream->GetStreamState() != kStreamStateGood || path.empty())
+        return 1;
+    const std::vector<uint8>& bytes = image->GetBuffer();
+    return ReplaceFileWhole(path,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                             bytes.size()),
+                            reason) == kSuccess
+               ? 0
+               : 1;
 }
 
 void DeleteStaleFile(const PMString& path)
@@ -161,8 +172,9 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
         const UIDRef page(dataBase, pageList->GetNthPageUID(number - 1));
         if (SetPageToSnapshot(page, scale / 100, resolution) != 0)
             return LogFailure(logPath, "Error:JPG Snapshot");
-        if (ExportImageToJPEG(PerPagePath(base, number, ".jpg")) != 0)
-            return LogFailure(logPath, "Error:JPG Export");
+        PMString reason;
+        if (ExportImageToJPEG(PerPagePath(base, number, ".jpg"), reason) != 0)
+            return LogFailureWithReason(logPath, "Error:JPG Export", reason);
     }
     return 0;
 }
@@ -179,8 +191,9 @@ int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal top, PM
         else if (std::isfinite(top) && std::isfinite(left) && std::isfinite(bottom) &&
                  std::isfinite(right) && right > left && bottom > top)
             status = SetSpreadAreaToSnapshot(item, PMRect(left, top, right, bottom), scale);
+        PMString reason; // the caller has no log to give it to
         if (status == 0)
-            status = ExportImageToJPEG(path);
+            status = ExportImageToJPEG(path, reason);
     }
     CleanUp();
     // The caller sends whatever it finds at path: an older image must not pass for this one.

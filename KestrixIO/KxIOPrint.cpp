@@ -93,8 +93,9 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
 
     setupPages->CopyFrom(outputPages);
     setupData->Set(printData, printObject, 4);
+    // The host's reason tells a refused or full folder, a cancel and a spooler apart.
     if (CmdUtils::ProcessCommand(setup) != kSuccess || CmdUtils::ExecuteCommand(print) != kSuccess)
-        return LogFailure(logPath, "Error:Print Job");
+        return LogHostFailure(logPath, "Error:Print Job");
     return 0;
 }
 
@@ -132,7 +133,7 @@ int32 CreateAndProcessExportEPSCmd(IDocument* document, const PMString& path,
         return LogFailure(logPath, "Error:EPS Export");
     data->Set(FileOfPath(path), document, 1, 0);
     if (CmdUtils::ProcessCommand(command) != kSuccess)
-        return LogFailure(logPath, "Error:EPS Export");
+        return LogHostFailure(logPath, "Error:EPS Export");
     return 0;
 }
 
@@ -200,12 +201,15 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
 
     const ErrorCode result = CmdUtils::ProcessCommand(command);
     stream->Close();
-    if (result != kSuccess || stream->GetStreamState() != kStreamStateGood)
+    if (result != kSuccess)
+        return LogHostFailure(logPath, "Flash export failed");
+    if (stream->GetStreamState() != kStreamStateGood)
         return LogFailure(logPath, "Flash export failed");
     const std::vector<uint8>& bytes = movie->GetBuffer();
-    if (StreamUtil::WriteWholeFile(FileOfPath(path),
-                                   std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                    bytes.size())) != kSuccess)
-        return LogFailure(logPath, "Flash file cannot be written");
+    PMString reason;
+    if (ReplaceFileWhole(path,
+                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         reason) != kSuccess)
+        return LogFailureWithReason(logPath, "Flash file cannot be written", reason);
     return 0;
 }

@@ -70,6 +70,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     std::optional<kxmain::BuildStep> buildStep(std::in_place, "Create Pre-Defined Catalog");
     kxmain::PageArea area = kxmain::PageAreaOf(document, page);
     const std::vector<std::u16string_view> records = kxmain::RecordLineViews(data);
+    const int32 keyColumn = kxmain::KeyColumn(header, databaseSettings);
     const std::vector<PMString> lines = kxmain::ItemLines(catalogueText);
     if (lines.empty())
     {
@@ -139,21 +140,22 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
             }
             else
             {
-                const WideString record = recordIndex < records.size()
-                                              ? kxmain::RecordOfLine(records[recordIndex])
-                                              : WideString();
+                const std::u16string_view recordLine =
+                    recordIndex < records.size() ? records[recordIndex] : std::u16string_view();
+                const WideString record =
+                    recordIndex < records.size() ? kxmain::RecordOfLine(recordLine) : WideString();
                 ++recordIndex;
                 PMString snippetPath;
-                GetFullItemName(snippetPath, settings.designFolder, name, "Item");
                 UIDList placed(dataBase);
                 PMString threading;
-                if (!IsNameInsideFolder(name))
-                    DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
-                else if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
-                    DorvelLogFile(logPath, "Error:Snippet does not exist Main:" + snippetPath);
-                else if (refusedDesigns.Knows(snippetPath))
+                // A design that is not there is logged and told with its records by the report.
+                const bool found = kxmain::FindItemDesign(
+                    name, settings.designFolder,
+                    kxmain::RecordName(recordLine, keyColumn, static_cast<int32>(recordIndex)),
+                    logPath, "Error:Snippet does not exist Main:", snippetPath);
+                if (found && refusedDesigns.Knows(snippetPath))
                     DorvelLogFile(logPath, "Error:Item design refused before:" + snippetPath);
-                else
+                else if (found)
                 {
                     kxmain::PlacementStep placement;
                     CreateCS4SnippetItem(document, area.spread, dataBase, record, header, top,

@@ -3,8 +3,10 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelRecordKeys.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
@@ -19,6 +21,7 @@
 #include "KxMainBuildReport.h"
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
+#include "SDKUtilities.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -93,6 +96,31 @@ std::vector<std::u16string_view> RecordLineViews(const WideString& data)
          start = cr + 1)
         lines.push_back(text.substr(start, cr - start));
     return lines;
+}
+
+std::string RecordName(std::u16string_view line, int32 keyColumn, int32 number)
+{
+    // As a card holds the key (the update names the records it finds without a card so too).
+    std::u16string key =
+        DorvelCore::DecodeRecordValueUnits(DorvelCore::ItemView(line, u'\t', keyColumn));
+    if (!key.empty())
+        return PMString(WideString(std::move(key))).GetUTF8String();
+    return "record " + std::to_string(number);
+}
+
+bool FindItemDesign(const PMString& name, const PMString& designFolder, const std::string& record,
+                    const PMString& logPath, const char* missingEntry, PMString& snippetPath)
+{
+    GetFullItemName(snippetPath, designFolder, name, "Item");
+    const bool inside = IsNameInsideFolder(name);
+    if (inside && SDKUtilities::FileExistsForRead(snippetPath) == kSuccess)
+        return true;
+    if (!inside)
+        DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
+    else if (missingEntry != nullptr)
+        DorvelLogFile(logPath, PMString(missingEntry) + snippetPath);
+    NoteDesignNotFound(name, designFolder, record);
+    return false;
 }
 
 WideString RecordOfLine(std::u16string_view line)

@@ -9,6 +9,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,16 @@ std::vector<WideString> RecordLines(const WideString& data);
 // The same as views of data (without the TAB): a build that places one record at a time holds
 // the data once, and each record only while it places it (RecordOfLine).
 std::vector<std::u16string_view> RecordLineViews(const WideString& data);
+// The key in keyColumn (from 1) of a record line (values separated by TAB), its entities and
+// value markers read, else "record n" (n = number, from 1): how the report names a record.
+std::string RecordName(std::u16string_view line, int32 keyColumn, int32 number);
+// The item design that a record's line names: true with its file in snippetPath when it is in
+// the design folder. False when the name leaves the folder or no such design is there: the log
+// gets "Error:Item name outside the design folder:" and the name, or missingEntry and the file
+// (nothing when missingEntry is null), and the build's report names the design with the record
+// (RecordName), which places no card.
+bool FindItemDesign(const PMString& name, const PMString& designFolder, const std::string& record,
+                    const PMString& logPath, const char* missingEntry, PMString& snippetPath);
 // One record line as the placement merges it: every value ended by CR.
 WideString RecordOfLine(std::u16string_view line);
 // The CR-ended lines of an item-line text, without their CRs.

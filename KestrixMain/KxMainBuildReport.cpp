@@ -3,6 +3,7 @@
 #include "CreateObject.h"
 #include "DorvelBaseSettingSentence.h"
 #include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
@@ -16,6 +17,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
 #include "KxMainTellLines.h"
+#include "SDKUtilities.h"
 #include "Utils.h"
 
 #include <exception>
@@ -297,6 +299,35 @@ void NoteCancelled(int32 recordsDone, int32 records)
 {
     if (BuildReport* report = BuildReport::Current())
         report->problems.NoteCancelled(recordsDone, records, report->cards);
+}
+
+void NoteDesignNotFound(const PMString& name, const PMString& designFolder,
+                        const std::string& record)
+{
+    BuildReport* report = BuildReport::Current();
+    if (report == nullptr)
+        return;
+    const std::string quotedName = "\"" + name.GetUTF8String() + "\"";
+    const std::string folder = "the design folder \"" + designFolder.GetUTF8String() + "\"";
+    std::string design;
+    if (!IsNameInsideFolder(name))
+        design = "the item name " + quotedName + " leaves " + folder;
+    else
+    {
+        design = "the item design " + quotedName + " is not in " + folder;
+        // A calculation that marks the page side asks for a design of each side ("-L", "-R").
+        const std::string text = name.GetUTF8String();
+        const bool sided = text.size() > 2 && (text.ends_with("-L") || text.ends_with("-R"));
+        PMString unsided;
+        if (sided)
+            GetFullItemName(unsided, designFolder, PMString(text.substr(0, text.size() - 2)),
+                            "Item");
+        if (sided && SDKUtilities::FileExistsForRead(unsided) == kSuccess)
+            design += ", though \"" + text.substr(0, text.size() - 2) +
+                      "\" is: a calculation that marks the page side places the design of "
+                      "the left or right page, named with \"-L\" or \"-R\"";
+    }
+    report->problems.NoteDesignNotFound(design, record);
 }
 
 void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design)

@@ -142,6 +142,13 @@ void NotePage(IDocument* document, int32 page);
 // The build was cancelled after `recordsDone` of its `records` records.
 void NoteCancelled(int32 recordsDone, int32 records);
 
+// A record whose line names no item design of the design folder places no card: name is the item
+// name as the line gives it, designFolder the settings' (value 17), record the record's key (or
+// its number). The report names the design, why it is none (not there; a page side's design
+// whose name without the side is there; a name that leaves the folder) and the records.
+void NoteDesignNotFound(const PMString& name, const PMString& designFolder,
+                        const std::string& record);
+
 // A grid build's card in its cell: a card whose bounds leave the cell is told once.
 void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design);
 

@@ -154,6 +154,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     UIDList previous(dataBase);
     PMString pendingThreading;
     const PMString keyTemplate = "[" + myGetLine(databaseSettings, ';', 7) + "]";
+    const int32 keyColumn = kxmain::KeyColumn(header, databaseSettings);
     InexactPositions inexact;
     kxmain::RefusedDesigns refusedDesigns;
     for (int32 i = 0; i < count; ++i)
@@ -216,16 +217,14 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
             result = kBuildIncomplete;
             continue;
         }
-        if (!IsNameInsideFolder(item))
+        PMString snippetPath;
+        if (!kxmain::FindItemDesign(item, settings.designFolder,
+                                    kxmain::RecordName(record.GetUTF16String(), keyColumn, i + 1),
+                                    logPath, nullptr, snippetPath))
         {
-            DorvelLogFile(logPath, "Error:Item name outside the design folder:" + item);
             result = kBuildIncomplete;
             continue;
         }
-        PMString snippetPath;
-        GetFullItemName(snippetPath, settings.designFolder, item, "Item");
-        if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
-            continue;
         if (refusedDesigns.Knows(snippetPath))
         {
             result = kBuildIncomplete;

@@ -346,6 +346,15 @@ void DataProblems::NoteScriptRun(const char* role, const PMString& path, ErrorCo
         m_scriptLines.push_back(script + " failed: " + kx::Excerpt(failure.GetUTF8String()));
 }
 
+void DataProblems::NoteDesignNotFound(const std::string& design, const std::string& record)
+{
+    auto found = std::find_if(m_designsNotFound.begin(), m_designsNotFound.end(),
+                              [&design](const auto& entry) { return entry.first == design; });
+    if (found == m_designsNotFound.end())
+        found = m_designsNotFound.insert(m_designsNotFound.end(), {design, {}});
+    found->second.push_back(record);
+}
+
 void DataProblems::NoteCardOutsideCell(const PMString& design, const PMRect& card,
                                        const PMRect& cell)
 {
@@ -387,6 +396,9 @@ void DataProblems::NoteCancelled(int32 recordsDone, int32 records, int32 cards)
 std::vector<std::string> DataProblems::Lines() const
 {
     std::vector<std::string> lines = m_scriptLines;
+    for (const auto& [design, records] : m_designsNotFound)
+        lines.push_back(design + ": " +
+                        ProblemLine("record placed no card", "records placed no card", records));
     std::string fileRepeatedKeys;
     DorvelTable::TableText table;
     // Line numbers of another state of the file (saved since the build read it) would name

@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxmain
@@ -73,6 +74,11 @@ public:
     void NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
                        const PMString& failure);
 
+    // A record that placed no card: what its line names is no item design of the design folder.
+    // design: the line's beginning, which names the design and why it was not placed (the same
+    // for every record of that design); record: the record's key, or its number.
+    void NoteDesignNotFound(const std::string& design, const std::string& record);
+
     // A card whose bounds leave its cell (the first one of the build is told).
     void NoteCardOutsideCell(const PMString& design, const PMRect& card, const PMRect& cell);
     // A page that held linked items of an earlier build before this build placed its cards.
@@ -115,6 +121,8 @@ private:
     std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
     std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
 
+    // By design, in the order met: the records that placed no card.
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_designsNotFound;
     std::string m_cardLine;
     std::vector<int32> m_earlierPages;
     std::string m_cancelLine;

@@ -194,7 +194,10 @@ public:
             report = kxmain::CheckUpdate(document, items, fileBaseChosen, fileBase);
             if (report.cancelled)
                 return 0;
+            report.linkedItems = kxmain::CountLinkedItems(items);
+            const kxmain::UndoMark before = kxmain::UndoMarkOf(document);
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
+            report.changed = kxmain::UpdateMadeUndoStep(document, before);
             kxmain::NameItemsWithoutKey(report, document);
         }
         kxmain::TellUpdateReport(report, document);

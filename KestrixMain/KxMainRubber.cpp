@@ -222,6 +222,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     std::vector<WideString> records;
     CreateLineArray(data, records);
     const int32 count = static_cast<int32>(records.size());
+    const int32 keyColumn = kxmain::KeyColumn(header, databaseSettings);
 
     RangeProgressBar progress("Creating Rubberband Placed Catalog", 0, count,
                               static_cast<bool16>((showProgress & 0xFF) != 0), kTrue, nullptr, 0);
@@ -259,16 +260,14 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         }
         if (item == PMString("Jump Item"))
             continue;
-        if (!IsNameInsideFolder(item))
+        PMString snippetPath;
+        if (!kxmain::FindItemDesign(item, settings.designFolder,
+                                    kxmain::RecordName(record.GetUTF16String(), keyColumn, r + 1),
+                                    logPath, nullptr, snippetPath))
         {
-            DorvelLogFile(logPath, "Error:Item name outside the design folder:" + item);
             result = kBuildIncomplete;
             continue;
         }
-        PMString snippetPath;
-        GetFullItemName(snippetPath, settings.designFolder, item, "Item");
-        if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
-            continue;
         if (refusedDesigns.Knows(snippetPath))
         {
             result = kBuildIncomplete;

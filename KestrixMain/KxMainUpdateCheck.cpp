@@ -1,5 +1,6 @@
 #include "KxMainUpdateCheck.h"
 
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
@@ -217,8 +218,13 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
                 lines.push_back(onPages(goneItems) + ": " +
                                 ProblemLine("record is no longer in the data",
                                             "records are no longer in the data", goneKeys));
+            // A base that could not be read is told by the refresh itself; its items are not
+            // up to date for what the update knows.
             if (header.empty())
+            {
+                report.everyBaseRead = false;
                 continue;
+            }
             const std::optional<std::vector<std::string>> newKeys =
                 RecordsWithoutCard(settings, base);
             if (!newKeys)
@@ -285,7 +291,52 @@ void TellUpdateReport(const UpdateReport& report, const IDocument* document)
         for (const std::string& line : *lines)
             alert += "\r" + line;
     }
+    if (alert.empty() && !report.changed && report.everyBaseRead)
+    {
+        const std::string why =
+            report.linkedItems == 0
+                ? std::string("There is no linked page item in the document: nothing was updated.")
+                : "Nothing was updated: " +
+                      (report.linkedItems == 1
+                           ? std::string("the linked page item of the document is")
+                           : "the " + std::to_string(report.linkedItems) +
+                                 " linked page items of the document are") +
+                      " up to date with " + (report.linkedItems == 1 ? "its record." : "their records.");
+        alert = why;
+        logged.push_back(why);
+    }
     TellLines(PMString(alert), logged);
+}
+
+UndoMark UndoMarkOf(IDocument* document)
+{
+    return {CmdUtils::UndoStepCount(document), CmdUtils::UndoStepName(document)};
+}
+
+bool UpdateMadeUndoStep(IDocument* document, const UndoMark& before)
+{
+    const UndoMark after = UndoMarkOf(document);
+    if (after.steps != before.steps)
+        return true;
+    if (after.steps < CmdUtils::kMaxUndoSteps)
+        return false;
+    // A full stack lets its oldest step go for a new one: the last step tells, named as the
+    // linked-record plug-in names its pass, unless the last step was one of its passes before.
+    return after.lastStep != before.lastStep || after.lastStep == PMString(kUpdatePassStepName);
+}
+
+int32 CountLinkedItems(const UIDList& items)
+{
+    int32 linked = 0;
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, settings, objectSettings, buildOrder,
+                     dateStamp);
+        if (!key.empty() && !settings.empty())
+            ++linked;
+    }
+    return linked;
 }
 
 } // namespace kxmain

@@ -52,7 +52,31 @@ struct UpdateReport
     // The person (or the script's limit) cancelled a read of the data in its word styling: the
     // update does not go on.
     bool cancelled = false;
+    // The linked items the update went over (a record key and the settings of a data source),
+    // and whether it changed any of them (the refresh pass made its undo step).
+    int32 linkedItems = 0;
+    bool changed = true;
+    // Every base of the linked items gave its field names (one that could not be read is told by
+    // the refresh, and its items are not known to be up to date).
+    bool everyBaseRead = true;
 };
+
+// The name of the undo step of a refresh pass that changed an item (Quillmark's).
+inline constexpr const char* kUpdatePassStepName = "Update Linked Items";
+// The document's undo stack as an update finds it: whether the update made a step is told by
+// comparing it after (UpdateMadeUndoStep).
+struct UndoMark
+{
+    int32 steps = 0;
+    PMString lastStep;
+};
+UndoMark UndoMarkOf(IDocument* document);
+// False when the document's undo stack is as `before` left it; true when a step was added, and
+// when that cannot be told (a full stack whose last step was a refresh pass before too).
+bool UpdateMadeUndoStep(IDocument* document, const UndoMark& before);
+// How many of the items are linked as the update reads them: a record key and the settings of
+// a data source.
+int32 CountLinkedItems(const UIDList& items);
 
 // What the update will tell of items (the linked items it goes over, groups replaced by their
 // members), their settings with each file base replaced by fileBase when fileBaseChosen, as the
@@ -70,8 +94,10 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
 // left.
 void NameItemsWithoutKey(UpdateReport& report, IDocument* document);
 // Tells the report of an update of document: one alert (each part's head and its lines after a
-// CR) and standard error, a line each; nothing when it is empty. The records without a card are
-// left out of the alert when the last update of the same document named the same ones.
+// CR) and standard error, a line each. The records without a card are left out of the alert when
+// the last update of the same document named the same ones. With nothing else to tell, an update
+// that changed nothing and read every base says why: the document holds no linked item, or its
+// linked items are up to date.
 void TellUpdateReport(const UpdateReport& report, const IDocument* document);
 
 } // namespace kxmain

@@ -7,9 +7,11 @@
 #include "DorvelTextHandlers.h"
 #include "DorvelWebHost.h"
 #include "IActionIDToUIDData.h"
+#include "IControlView.h"
 #include "IKXSQLRemote.h"
 #include "IKxUISuite.h"
 #include "IQMSERemote.h"
+#include "IStringListControlData.h"
 #include "ISelectionManager.h"
 #include "ImplementationFactory.h"
 #include "KXSQLUIGetSetPrefs.h"
@@ -23,6 +25,10 @@
 #include "KxUIWidgetFunctions.h"
 #include "OpenURL.h"
 #include "Utils.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace
 {
@@ -66,6 +72,71 @@ void RefreshPaletteLists(IPanelControlData* panel)
     FillTextInDropList(list, 0xAFEEC, PMString(), panel);
 }
 
+namespace
+{
+constexpr int32 kRefreshedLists[] = {0xAFE02, 0xAFE18, 0xAFE3A, 0xAFEA4, 0xAFE23, 0xAFEEC};
+
+// The entries of the lists that a refresh fills, one after another (a CR after each, a TAB
+// after each list): what the lists show, apart from their choices.
+std::u16string ListEntries(IPanelControlData* panel)
+{
+    std::u16string entries;
+    for (const int32 widget : kRefreshedLists)
+    {
+        InterfacePtr<IStringListControlData> strings(
+            FindPaletteWidget(panel, WidgetID(widget)), UseDefaultIID());
+        for (int32 i = 0; strings != nullptr && i < strings->Length(); ++i)
+            entries += strings->GetString(i).GetUTF16String() + u'\r';
+        entries += u'\t';
+    }
+    return entries;
+}
+
+// Why a folder of the project settings gives its lists nothing: not set (only the design folder
+// must be), missing or a file; empty when it is a folder.
+std::string FolderProblem(const PMString& folder, const char* kind, bool required)
+{
+    if (folder.empty())
+        return required ? std::string("the project settings name no ") + kind + " folder"
+                        : std::string();
+    const std::filesystem::path path(folder.GetUTF8String());
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::string();
+    return std::string("the ") + kind + " folder \"" + folder.GetUTF8String() + "\" " +
+           (std::filesystem::exists(path, error) ? "is a file, not a folder" : "does not exist");
+}
+
+// The menu's Refresh Lists: the palette's lists are filled again from the folders, and what
+// would leave the user looking at lists that did not change is told: the palette not shown,
+// a folder that lists nothing, or folders that hold what the lists showed.
+void RefreshListsAsked(IPanelControlData* panel)
+{
+    InterfacePtr<IControlView> view(panel, UseDefaultIID());
+    if (view == nullptr || !view->IsVisible())
+    {
+        CAlert::InformationAlert("The catalogue palette is not shown: its lists are filled from "
+                                 "the project's folders when it is shown.");
+        return;
+    }
+    const std::u16string before = ListEntries(panel);
+    RefreshPaletteLists(panel);
+    std::string problems;
+    for (const std::string& problem :
+         {FolderProblem(DesignPath, "design", true),
+          FolderProblem(InDesignTemplatePath, "template", false),
+          FolderProblem(ScriptPath, "script", false)})
+        if (!problem.empty())
+            problems += (problems.empty() ? "" : "; ") + problem;
+    if (!problems.empty())
+        CAlert::InformationAlert(PMString("The palette's lists were read again, but " + problems +
+                                          "."));
+    else if (ListEntries(panel) == before)
+        CAlert::InformationAlert("The palette's lists were read again: the design, template and "
+                                 "script folders hold the same files as before.");
+}
+} // namespace
+
 class KxUIActionComponent : public CActionComponent
 {
 public:
@@ -81,8 +152,7 @@ public:
             break;
         case kKxUIRefreshListsActionID.Get():
             ProjectList.clear();
-            if (panel != nullptr)
-                RefreshPaletteLists(panel);
+            RefreshListsAsked(panel);
             break;
         case kKxUIFAQActionID.Get():
             OpenURLInDefaultBrowser(DorvelWebPage("faq.php?jobID=KXSU"));

@@ -167,10 +167,14 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
         DrawGridGuides();
         return true;
     }
-    // The grid's step buttons, like its fields, and the image button act on every message.
+    // The grid's step buttons, like its fields, and the image button act on every message; a
+    // press with no document open has no page to draw the guides on, and says so.
     if (IsGridStepButton(widget))
     {
-        DrawGridGuides();
+        if (message == kTrueStateMessage && GetFrontDocument() == nullptr)
+            CAlert::InformationAlert(NoDocumentSentence("draw the grid's guides in"));
+        else
+            DrawGridGuides();
         return true;
     }
     if (widget == kKxUIChooseImageWidgetID)

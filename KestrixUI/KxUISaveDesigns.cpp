@@ -76,6 +76,17 @@ void RefreshPageLists(IPanelControlData* panel, const PMString& pageChoice,
     MaintainAnyDropLists(DesignPath, 0xAFE3A, queueChoice, panel);
 }
 
+// Whether some entry of the page list names a page design (an entry may be empty).
+bool NamesPageDesign(const PMString& pageList)
+{
+    const PlatformChar cr(kTextChar_CR);
+    const int32 pages = CountNumber(pageList, cr) + 1;
+    for (int32 n = 1; n <= pages; ++n)
+        if (!myGetLine(pageList, cr, n).empty())
+            return true;
+    return false;
+}
+
 // A save proposes a name in its folder; without one the bare name would be saved in the
 // process's working folder. True, and told, when the project settings name no such folder.
 bool TellNoFolder(const PMString& folder, const char* kind, const char* what)
@@ -89,8 +100,10 @@ bool TellNoFolder(const PMString& folder, const char* kind, const char* what)
 
 } // namespace
 
-PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder)
+PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder,
+                          int32* itemLines)
 {
+    int32 rebuilt = 0;
     const PlatformChar cr(kTextChar_CR);
     PMString lines;
     PMString names;
@@ -115,9 +128,12 @@ PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder
                 break;
             lines.Append(RebuildCatalogueLine(line));
             lines.Append(cr);
+            ++rebuilt;
         }
     }
     lines.Append(names);
+    if (itemLines != nullptr)
+        *itemLines = rebuilt;
     return lines;
 }
 
@@ -125,7 +141,20 @@ void SaveCatDesign(IPanelControlData* panel)
 {
     if (TellNoFolder(DesignPath, "design", "catalogues"))
         return;
-    const PMString content = ComposeCatalogue(PageList, DesignPath);
+    int32 itemLines = 0;
+    const PMString content = ComposeCatalogue(PageList, DesignPath, &itemLines);
+    // A catalogue without an item line places nothing: an empty page list (no document open
+    // either) wrote a file of no bytes.
+    if (itemLines == 0)
+    {
+        CAlert::InformationAlert(NamesPageDesign(PageList)
+                                     ? "The page designs of the page list hold no item line, so "
+                                       "the catalogue would place nothing: nothing was saved."
+                                     : "The page list names no page design (the Pages button "
+                                       "adds pages, the page list's menu gives them a design): "
+                                       "nothing was saved.");
+        return;
+    }
     PMString path;
     GetFullItemName(path, DesignPath, "Untitled", "Cat");
     DorvelSaveFileDialog(content, "DKC4", path);
@@ -156,8 +185,15 @@ void SavePageDesign(IPanelControlData* panel)
         return;
     engine->SavePageDesignCmd(document, spread, path, PopTemplateSelection);
     const PMString name = ExtractImageNameFromPath(path);
-    if (!name.empty())
-        RefreshPageLists(panel, name, name);
+    if (name.empty())
+        return;
+    RefreshPageLists(panel, name, name);
+    PMString saved;
+    DorvelReadFileFast(path, saved);
+    if (myGetLine(saved, PlatformChar(kTextChar_CR), 1).empty())
+        CAlert::InformationAlert(PMString("The page design \"") + name +
+                                 PMString("\" was saved without item lines: the page holds no "
+                                          "preview frame, so it places nothing."));
 }
 
 void SaveItemDesign(IPanelControlData* panel)

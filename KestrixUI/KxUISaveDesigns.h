@@ -5,7 +5,9 @@
 // template save is reported once (by the host's save, or else "Template Save failed") and changes
 // no list. The document saves tell when no document is open (the item design save also when no
 // page item is selected) and, after their dialog, save only from the document they were opened
-// for while it is still open.
+// for while it is still open. A design that would place nothing is never written without a word:
+// the catalogue save of a page list without an item line tells why and writes nothing, the page
+// design of a page without preview frames is told after its save.
 #pragma once
 
 #include "PMString.h"
@@ -14,7 +16,9 @@ class IPanelControlData;
 
 // The catalogue text of the page list: each page file's item lines rebuilt with fields 1-6,
 // ten empty fields, 17 and 18 (each + TAB, then CR), then the page entries each + "***".
-PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder);
+// itemLines, when given, receives how many item lines it holds.
+PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder,
+                          int32* itemLines = nullptr);
 
 void SaveCatDesign(IPanelControlData* panel);
 void SavePageDesign(IPanelControlData* panel);

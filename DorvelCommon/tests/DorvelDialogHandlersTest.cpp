@@ -3,6 +3,7 @@
 #include "DorvelDialogHandlers.h"
 #include "TempFolder.h"
 #include "objectmodel/Host.h"
+#include "ui/AlertCenter.h"
 #include "ui/Choosers.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,41 @@ TEST_F(DorvelDialogHandlers, SaveFileDialogWritesTheTypedFile)
     ASSERT_EQ(record.filters.size(), 1u);
     EXPECT_EQ(record.filters[0].name, "Dorvel Kestrix Catalog");
     EXPECT_EQ(record.filters[0].extension, "dkc");
+}
+
+// A chosen file that cannot be written (read-only, in a folder that is not there) is told with
+// the host's reason; the path comes back empty, as after a cancel, so that no caller lists or
+// reads a file that was not saved, and a read-only file keeps its bytes.
+TEST_F(DorvelDialogHandlers, SaveFileDialogTellsAFileItCannotWrite)
+{
+    TempFolder folder;
+    folder.Write("Locked.dkc", "earlier");
+    std::filesystem::permissions(folder.Path("Locked.dkc"), std::filesystem::perms::owner_read);
+    const std::string locked = folder.Path("Locked.dkc").string();
+    const std::string missing = folder.Path("gone/Spring.dkc").string();
+    const struct
+    {
+        std::string chosen;
+        std::string alert;
+    } cases[] = {
+        {locked, "The file was not saved: \"" + locked + "\" is read-only."},
+        {missing, "The file was not saved: Cannot create a file beside \"" + missing +
+                      "\": No such file or directory."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        kx::ClearRecordedAlerts();
+        ScopedChooserResponder answer([&](const ChooserRecord&)
+                                      { return std::optional<std::string>(c.chosen); });
+        PMString path("Catalog");
+        DorvelSaveFileDialog("new", "DKC4", path);
+        EXPECT_EQ(path, PMString(""));
+        ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+        EXPECT_EQ(kx::RecordedAlerts().back().message, c.alert);
+    }
+    EXPECT_EQ(folder.Read("Locked.dkc"), "earlier");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("gone")));
 }
 
 TEST_F(DorvelDialogHandlers, SaveDialogsAppendTheExtensionOnlyWhenTheNameLacksIt)

@@ -85,14 +85,16 @@ TEST_F(KxIOJpegExportTest, PageImageFailuresAreLoggedAndAnsweredWithOne)
         std::string path;
         PMReal scale, resolution;
         const char* pages;
-        const char* log;
+        std::string log;
     } cases[] = {
         {"scale not a number", File("a.jpg"), nan, 72, "", "Error:JPG Scale"},
         {"negative scale", File("a.jpg"), -50, 72, "", "Error:JPG Scale"},
         {"resolution zero", File("a.jpg"), 100, 0, "", "Error:JPG Resolution"},
         {"image beyond the host's size", File("a.jpg"), 100000, 300, "", "Error:JPG Snapshot"},
         {"no page selected", File("a.jpg"), 100, 72, "9", "Error:JPG Snapshot"},
-        {"unwritable", File("no-folder/a.jpg"), 100, 72, "", "Error:JPG Export"},
+        {"unwritable", File("no-folder/a.jpg"), 100, 72, "",
+         "Error:JPG Export: Cannot create a file beside \"" + File("no-folder/a-1.jpg") +
+             "\": No such file or directory"},
     };
     for (const auto& c : cases)
     {

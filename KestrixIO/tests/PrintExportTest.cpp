@@ -125,7 +125,9 @@ TEST_F(KxIOPrintExportTest, AnUnknownStyleIsLoggedAndNothingPrinted)
     EXPECT_EQ(Print(document, File("cat.ps"), "[Default]", "0,x", false), 1);
     EXPECT_EQ(Print(document, File("no-folder/cat.ps"), "[Default]", "ALL", false), 1);
     EXPECT_EQ(Log(), "Error:Print Style does not exist;Error:Print Style does not exist;"
-                     "Error:Print Style does not exist;Error:Print Pages;Error:Print Job");
+                     "Error:Print Style does not exist;Error:Print Pages;"
+                     "Error:Print Job: Cannot create a file beside \"" +
+                         File("no-folder/cat.ps") + "\": No such file or directory");
     EXPECT_FALSE(Exists(File("cat.ps")));
     EXPECT_FALSE(Exists(File("cat.ps-1.ps")));
 }
@@ -151,7 +153,8 @@ TEST_F(KxIOPrintExportTest, EpsOfEveryPageWithThePageAsBoundingBox)
     EXPECT_EQ(
         Service()->ExportAsEPS(DocumentOf(document), Path("no-folder/cat.eps"), "", 0, LogPath()),
         1);
-    EXPECT_EQ(Log(), "Error:EPS Export");
+    EXPECT_EQ(Log(), "Error:EPS Export: Cannot create a file beside \"" +
+                         File("no-folder/cat.eps") + "\": No such file or directory");
 }
 
 TEST_F(KxIOPrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
@@ -178,7 +181,9 @@ TEST_F(KxIOPrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
     EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(document), Path("no-folder/cat.swf"), 50, "", "ALL",
                                      LogPath()),
               1);
-    EXPECT_EQ(Log(), "Flash filename is empty;Flash file cannot be written");
+    EXPECT_EQ(Log(), "Flash filename is empty;Flash file cannot be written: Cannot create a file "
+                     "beside \"" +
+                         File("no-folder/cat.swf") + "\": No such file or directory");
 }
 
 TEST_F(KxIOPrintExportTest, SwfOfFacingPagesSetsThePageOptionsFlag)

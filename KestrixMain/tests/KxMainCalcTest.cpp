@@ -262,4 +262,47 @@ TEST_F(KxMainCalcTest, ScaleLastStretchesTheItemToTheEndOfTheLine)
     EXPECT_EQ(myGetLine(page[2].c_str(), '\t', 3), PMString("0"));   // C at the top of column 2
 }
 
+// On every road of the calculation (the packing, which builds through the pre-defined build, the
+// coordinate and the rubber-band builds) a record whose Item names no design of the design folder,
+// or leaves it, places no card and is named in the build's report with its design.
+TEST_F(KxMainCalcTest, EveryRoadNamesTheItemDesignsItCouldNotPlace)
+{
+    WriteDesign("Box.inds", 50, 20, 0, 0, "[Code]");
+    WriteRecords({"1 1 1 Box", "1 1 1 Boxx", "1 1 1 ../Box"});
+    const std::string designs = folder.Text("designs") + "/";
+    const std::string report =
+        "The catalogue was built with these problems:\r"
+        "the item design \"Boxx\" is not in the design folder \"" + designs +
+        "\": 1 record placed no card: C2\r"
+        "the item name \"../Box\" leaves the design folder \"" + designs +
+        "\": 1 record placed no card: C3";
+    for (const char* type : {"Non-Breaking-Vertical", "XY Position Placement", "Measure Placement"})
+    {
+        SCOPED_TRACE(type);
+        const UIDRef document = NewDocument();
+        kx::ClearRecordedAlerts();
+        EXPECT_EQ(Calculate(document, Style(3, 1, type, false)), kBuildIncomplete);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{report});
+        EXPECT_EQ(ItemsOf(document).size(), 1u);
+    }
+}
+
+// The report names a record by its key as a card holds it, with the data's entities and value
+// markers read ("R&amp;D" of the data is "R&D"), as the update names the records it finds
+// without a card.
+TEST_F(KxMainCalcTest, ARecordWithoutACardIsNamedByItsKeyAsACardHoldsIt)
+{
+    WriteDesign("Box.inds", 50, 20, 0, 0, "[Code]");
+    folder.Write("base.txt", "Code\tHeight\tWidth\tKey\tItem\r"
+                             "R&amp;D\t1\t1\t-\tBoxx\r");
+    const UIDRef document = NewDocument();
+    kx::ClearRecordedAlerts();
+    EXPECT_EQ(Calculate(document, Style(3, 1, "Non-Breaking-Vertical", false)), kBuildIncomplete);
+    const std::string designs = folder.Text("designs") + "/";
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"The catalogue was built with these problems:\r"
+                                       "the item design \"Boxx\" is not in the design folder \"" +
+                                       designs + "\": 1 record placed no card: R&D"});
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "IKxMainRemote.h"
 #include "ISelectionManager.h"
 #include "KXSQLSharedUtils.h"
+#include "KxMainBuildReport.h"
 #include "KxUIMaintainDropList.h"
 #include "scripting/ScriptEngine.h"
 
@@ -62,6 +63,16 @@ const std::string kNoTextFrameToFit =
     "text.";
 const std::string kFitHeightOff =
     "The frame is fitted to its text when its frame setting \"Fit height\" is checked.";
+const std::string kNoLinkedItem =
+    "There is no linked page item in the document: nothing was updated.";
+const std::string kCardsUpToDate =
+    "Nothing was updated: the 2 linked page items of the document are up to date with their "
+    "records.";
+const std::string kNoPageDesign =
+    "The page list names no page design (the Pages button adds pages, the page list's menu gives "
+    "them a design): nothing was saved.";
+const std::string kListsUnchanged = "The palette's lists were read again: the design, template "
+                                    "and script folders hold the same files as before.";
 std::string EmptyPageList(const std::string& sides)
 {
     return "The page list is empty: there are no " + sides + " pages to set.";
@@ -93,7 +104,8 @@ protected:
                     {kKxUIScaleTextWidgetID, kKxUIFitFrameWidgetID, kKxUIUpdateListedWidgetID,
                      kKxUIUpdateSelectedWidgetID, kKxUIShowTagsWidgetID, kKxUIHiliteTagsWidgetID,
                      kKxUIRemovePagesWidgetID, kKxUIGridDialogButtonWidgetID,
-                     kKxUICalcButtonWidgetID});
+                     kKxUICalcButtonWidgetID, kKxUISaveCatWidgetID, kKxUIUpdateButtonWidgetID,
+                     kKxUIGridStep1WidgetID});
     }
 
     // The document of the context in front, its selection made.
@@ -152,6 +164,11 @@ TEST_F(KxUICannotActTest, EachCommandTellsWhyItCannotActOrActsInSilence)
     const std::string even = EmptyPageList("even"), odd = EmptyPageList("odd");
     // Contexts: no document | plain | plain, rectangle | catalogue | card | text selected.
     const Command commands[] = {
+        // First: the cards stand as the build merged them.
+        {"Update",
+         "palette.click(0xAFE2B)",
+         {NoDocument("update its linked items"), kNoLinkedItem, kNoLinkedItem, kCardsUpToDate,
+          kCardsUpToDate, kCardsUpToDate}},
         {"Show Tags", "palette.click(0xAFEF4)", {noTags, "", "", "", "", ""}},
         {"Highlight Tags", "palette.click(0xAFEF5)", {noHilite, "", "", "", "", ""}},
         {"Scale Text",
@@ -175,6 +192,16 @@ TEST_F(KxUICannotActTest, EachCommandTellsWhyItCannotActOrActsInSilence)
         {"Grid dialog OK",
          "palette.click(0xAFEF3)",
          {NoDocument("fit the grid into"), "", "", "", "", ""}},
+        {"Grid step", "palette.click(0xAFE0D)", {NoDocument("draw the grid's guides in"), "", "",
+                                                 "", "", ""}},
+        {"Save Catalogue",
+         "palette.click(0xAFE3B)",
+         {kNoPageDesign, kNoPageDesign, kNoPageDesign, kNoPageDesign, kNoPageDesign,
+          kNoPageDesign}},
+        {"Refresh Lists",
+         "app.ui.runAction(0xAFE0A)",
+         {kListsUnchanged, kListsUnchanged, kListsUnchanged, kListsUnchanged, kListsUnchanged,
+          kListsUnchanged}},
         {"Calculate",
          "palette.click(0xAFE2C)",
          {NoDocument("calculate the catalogue in"), kNoCalculationType, kNoCalculationType,
@@ -288,6 +315,159 @@ TEST_F(KxUICannotActTest, ACalculationStoppedByARecordTellsWhy)
     EXPECT_EQ(Alerts(), std::vector<std::string>{kNotFound});
     const std::string pageFile = ReadBytes(fs::path(designs) / "-1.dkp");
     EXPECT_EQ(myGetLine(PMString(pageFile.c_str()), '\t', 1), PMString("Box"));
+}
+
+// Update acts where records changed, changing the cards without a word, and tells when it
+// changed nothing.
+TEST_F(KxUICannotActTest, UpdateSaysWhenTheCatalogueIsUpToDate)
+{
+    Enter(kCatalogueNothingSelected);
+    EXPECT_EQ(Run("palette.click(0xAFE2B)"), kCardsUpToDate);
+    WriteBytes(base, "Code\tName\tDate\rR1\tStool\t2026-07-01 10:00:00\r"
+                     "R2\tTable\t2026-01-01 10:00:00\r");
+    EXPECT_EQ(Run("palette.click(0xAFE2B)"), "");
+    EXPECT_NE(FrameShowing("Stool").GetDataBase(), nullptr);
+    EXPECT_EQ(Run("palette.click(0xAFE2B)"), kCardsUpToDate);
+}
+
+// Save Catalogue writes no catalogue that would place nothing: a page list without a page
+// design, or whose page designs hold no item line (a page design saved from a page without
+// preview frames), is told and nothing is written; a page design's item lines are saved.
+TEST_F(KxUICannotActTest, SaveCatalogueWritesNoCatalogueThatPlacesNothing)
+{
+    WriteBytes(fs::path(designs) / "Empty.dkp", "");
+    WriteBytes(fs::path(designs) / "P.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    kx::ScopedChooserResponder confirm([](const kx::ChooserRecord& chooser)
+                                       { return std::optional<std::string>(chooser.defaultPath); });
+    const fs::path saved = fs::path(designs) / "Untitled.dkc";
+    // The new page designs are listed: the lists changed, and nothing is said.
+    EXPECT_EQ(Run("app.ui.runAction(0xAFE0A);"
+                  "palette.click(0xAFE15);"
+                  "palette.chooseEntry(0xAFE3A, 'New Catalogue');"
+                  "palette.click(0xAFE3B)"),
+              kNoPageDesign);
+    EXPECT_EQ(Run("palette.selectRows(0xAFE32, [0, 1]);"
+                  "palette.chooseEntry(0xAFE3A, 'Empty.dkp');"
+                  "palette.click(0xAFE3B)"),
+              "The page designs of the page list hold no item line, so the catalogue would place "
+              "nothing: nothing was saved.");
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_EQ(Run("palette.selectRows(0xAFE32, [2]);"
+                  "palette.chooseEntry(0xAFE3A, 'P.dkp');"
+                  "palette.click(0xAFE3B)"),
+              "");
+    EXPECT_EQ(ReadBytes(saved).rfind("Box\t0\t0\t160\t40\t1\t", 0), 0u) << ReadBytes(saved);
+}
+
+// A design save whose file cannot be written says why and changes nothing: the catalogue, the
+// page design of the page's preview frames and the calculation style, each over a read-only file
+// of the design folder, which keeps its bytes.
+TEST_F(KxUICannotActTest, ADesignSaveThatCannotWriteItsFileSaysWhy)
+{
+    Enter(kPlainNothingSelected);
+    WriteBytes(fs::path(designs) / "P.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    kx::ScopedChooserResponder confirm([](const kx::ChooserRecord& chooser)
+                                       { return std::optional<std::string>(chooser.defaultPath); });
+    const struct
+    {
+        const char* file;
+        const char* script;
+    } saves[] = {
+        {"Untitled.dkc", "app.ui.runAction(0xAFE0A);"
+                         "palette.click(0xAFE15);"
+                         "palette.chooseEntry(0xAFE3A, 'New Catalogue');"
+                         "palette.selectRows(0xAFE32, [0]);"
+                         "palette.chooseEntry(0xAFE3A, 'P.dkp');"
+                         "palette.click(0xAFE3B)"},
+        {"New Page Design.dkp", "palette.click(0xAFE13);"
+                                "palette.typeText(0xAFE06, '1'); palette.typeText(0xAFE05, '2');"
+                                "palette.chooseEntry(0xAFE18, 'New Page Design');"
+                                "palette.click(0xAFE3D)"},
+        {"Non-Breaking-Vertical.dac", "palette.click(0xAFE14);"
+                                      "palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
+                                      "palette.click(0xAFE31)"},
+    };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE(save.file);
+        const fs::path file = fs::path(designs) / save.file;
+        WriteBytes(file, "earlier");
+        fs::permissions(file, fs::perms::owner_read);
+        EXPECT_EQ(Run(save.script),
+                  "The file was not saved: \"" + file.string() + "\" is read-only.");
+        EXPECT_EQ(ReadBytes(file), "earlier");
+    }
+}
+
+// Refresh Lists says nothing when the lists show what changed in the folders, and tells why
+// the lists stay as they were: the same files, a design folder that is gone, no palette shown.
+TEST_F(KxUICannotActTest, RefreshListsTellsWhyTheListsStayAsTheyWere)
+{
+    WriteBytes(fs::path(designs) / "New.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    EXPECT_EQ(Run("app.ui.runAction(0xAFE0A)"), "");
+    const std::vector<std::string> pages = Entries(panel, kKxUIPageDesignWidgetID);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "New.dkp"), pages.end());
+    EXPECT_EQ(Run("app.ui.runAction(0xAFE0A)"), kListsUnchanged);
+
+    // The project's design folder is gone: the palette reads its settings when it is shown.
+    WriteSuitePrefs("Shop", designs + "gone/", templates, scripts);
+    ASSERT_TRUE(kx::ui::HidePanel(kKxUIPanelWidgetID));
+    panel = ShowPalette();
+    EXPECT_EQ(Run("app.ui.runAction(0xAFE0A)"),
+              "The palette's lists were read again, but the design folder \"" + designs +
+                  "gone/\" does not exist.");
+
+    ASSERT_TRUE(kx::ui::HidePanel(kKxUIPanelWidgetID));
+    EXPECT_EQ(Run("app.ui.runAction(0xAFE0A)"),
+              "The catalogue palette is not shown: its lists are filled from the project's "
+              "folders when it is shown.");
+}
+
+// Calculate places a card for each record whose item design is in the design folder and names
+// the others with their records: a misspelt Item of the data, and the page side's design of a
+// calculation that marks it ("Box-1-R") where only "Box-1" is there.
+TEST_F(KxUICannotActTest, CalculateNamesTheItemDesignsItCouldNotPlace)
+{
+    Enter(kPlainNothingSelected);
+    fs::copy_file(fs::path(designs) / "Box.inds", fs::path(designs) / "Box-1.inds");
+    WriteBytes(base, "Code\tName\tDate\tH\tW\tItem\r"
+                     "R1\tChair\t2026-01-01 10:00:00\t1\t1\tBox\r"
+                     "R2\tTable\t2026-01-01 10:00:00\t1\t1\tBoxx\r"
+                     "R3\tStool\t2026-01-01 10:00:00\t1\t1\tBoxx\r");
+    // The templates are typed in the Tags mode, the grid and the type chosen in the Calc mode.
+    const auto calculate = [](bool markPageSide)
+    {
+        return std::string("palette.click(0xAFE16);"
+                           "palette.typeText(0xAFE9F, '[H]');"
+                           "palette.typeText(0xAFEA0, '[W]');"
+                           "palette.typeText(0xAFEA2, '[Item]');"
+                           "palette.click(0xAFE14);"
+                           "palette.typeText(0xAFE06, '3'); palette.typeText(0xAFE05, '1');"
+                           "palette.chooseEntry(0xAFEA4, 'Non-Breaking-Vertical');"
+                           "palette.setChecked(0xAFEB4, ") +
+               (markPageSide ? "true" : "false") + ");palette.click(0xAFE2C)";
+    };
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeCalcWidgetID));
+    MaintainAnyDropLists(DesignPath, 0xAFEA4, PMString(), panel);
+    EXPECT_EQ(Run(calculate(false)),
+              std::string(kxmain::kBuildReportHead) + "\rthe item design \"Boxx\" is not in the "
+                  "design folder \"" + designs + "\": 2 records placed no card: R2, R3");
+    EXPECT_NE(FrameShowing("Chair").GetDataBase(), nullptr);
+    EXPECT_EQ(FrameShowing("Table").GetDataBase(), nullptr);
+
+    // Every record's design "Box-1"; the style marks the page side: page 1 asks for "Box-1-R".
+    Enter(kPlainNothingSelected);
+    WriteBytes(base, "Code\tName\tDate\tH\tW\tItem\r"
+                     "R1\tChair\t2026-01-01 10:00:00\t1\t1\tBox-1\r"
+                     "R2\tTable\t2026-01-01 10:00:00\t1\t1\tBox-1\r");
+    EXPECT_EQ(Run(calculate(true)),
+              std::string(kxmain::kBuildReportHead) +
+                  "\rthe item design \"Box-1-R\" is not in the design folder \"" + designs +
+                  "\", though \"Box-1\" is: a calculation that marks the page side places the "
+                  "design of the left or right page, named with \"-L\" or \"-R\": 2 records "
+                  "placed no card: R1, R2");
+    EXPECT_EQ(FrameShowing("Chair").GetDataBase(), nullptr);
 }
 
 } // namespace

@@ -272,8 +272,9 @@ TEST_F(KxUISaveDesignsTest, ItemsDeletedWhileTheSaveChooserIsOpenAreLeftOut)
 }
 
 // A page without preview frames saves a page design without item lines, offered in the save
-// dialog as any other and written when the user confirms. With the preview frames of a new page
-// design, the save proposes "New Page Design" in the design folder.
+// dialog as any other, written when the user confirms and told, since it places nothing. With
+// the preview frames of a new page design, the save proposes "New Page Design" in the design
+// folder, and says nothing.
 TEST_F(KxUISaveDesignsTest, APageDesignIsSavedFromPreviewFramesUnderANameInTheDesignFolder)
 {
     ShowWidgets(panel, {kKxUISavePageWidgetID});
@@ -287,7 +288,10 @@ TEST_F(KxUISaveDesignsTest, APageDesignIsSavedFromPreviewFramesUnderANameInTheDe
     ASSERT_TRUE(fs::exists(untitled));
     const std::string none = ReadBytes(untitled);
     EXPECT_EQ(std::count(none.begin(), none.end(), '\r'), 0) << none;
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "The page design \"Untitled.dkp\" was saved without item lines: the "
+                            "page holds no preview frame, so it places nothing."});
+    kx::ClearRecordedAlerts();
 
     kx::ClearRecordedChoosers();
     SetBasicWidgetData(1, 2, 0.0, 0.0, {}, {}, {});

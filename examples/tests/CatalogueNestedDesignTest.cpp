@@ -170,7 +170,7 @@ TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemAtThePalettesUpda
 
 // The frame a design placed beside its anchored one holds no record key of its own: its card's
 // merge places it, from the card's record. The palette's update (clicked alone) names none of a
-// fresh build's. After a card's anchor was typed away, the frame that card's placement left
+// fresh build's, and says that the cards are up to date. After a card's anchor was typed away, the frame that card's placement left
 // stands on page 1 with nothing to merge it until the card merges again (its record unchanged,
 // the update leaves the card as it stands), and is named; before the cards whose record left the
 // data.
@@ -179,7 +179,9 @@ TEST_F(CatalogueNestedDesign, ThePalettesUpdateNamesNoFrameThatACardsDesignPlace
     const std::string live = build.folder.Text("out/live.indd");
     const std::string pdf = build.folder.Text("out/live.pdf");
     EXPECT_EQ(Build(live, build.folder.Text("out/built.pdf")), "items: 6, undo steps: 1\n");
-    EXPECT_EQ(Run({"update", live, "", pdf}), "update: true\nitems: 6, undo steps: 0\n");
+    EXPECT_EQ(Run({"update", live, "", pdf}),
+              "alert: Nothing was updated: the 3 linked page items of the document are up to date "
+              "with their records.\nupdate: true\nitems: 6, undo steps: 0\n");
 
     EXPECT_EQ(Run({"untype", live, "KX001"}),
               "typed: true, Card: <KXIM><Design>nested.idms</Design></KXIM>\n"

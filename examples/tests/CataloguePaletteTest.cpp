@@ -327,6 +327,8 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
     ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
     const std::string gone =
         "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
+    const std::string upToDate = "Nothing was updated: the 200 linked page items of the document "
+                                 "are up to date with their records.";
     EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + gone +
                         "\nupdate: true\nitems: 245, linked: 200\n");
     EXPECT_EQ(errors, "KestrixMain: " + gone + "\n");
@@ -335,7 +337,8 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
 // Records that joined the data since the build get no card from the update: it names how many
 // and which, with the items whose record left the data when there are such. A second update that
 // finds the same records without a card names them on standard error only: a page design of fewer
-// lines than the data has records leaves them out at every update.
+// lines than the data has records leaves them out at every update; with nothing else to tell, it
+// says that it changed nothing.
 TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCardOnce)
 {
     PaletteBuild build;
@@ -349,6 +352,8 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCardOnce)
     const std::string unlinkedHead = "The update could not link these items to a record:";
     const std::string gone =
         "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
+    const std::string upToDate = "Nothing was updated: the 200 linked page items of the document "
+                                 "are up to date with their records.";
     const struct
     {
         const char* name;
@@ -357,16 +362,18 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCardOnce)
         std::string told;      // the first update's alert
         std::string toldAgain; // the second update's alert, "" for none
         std::string logged;    // by each update
+        std::string loggedAfter; // and after it by the second
     } cases[] = {
         {"three added", 3, false, noCardHead + "\n3 records without a card: KX101, KX102, KX103",
-         "", "3 records without a card: KX101, KX102, KX103"},
+         upToDate, "3 records without a card: KX101, KX102, KX103", upToDate},
         {"twelve added, two removed", 12, true,
          unlinkedHead + "\n" + gone + "\n" + noCardHead +
              "\n12 records without a card: KX101, KX102, KX103, KX104, KX105, KX106, KX107, "
              "KX108, KX109, KX110, and 2 more",
          unlinkedHead + "\n" + gone,
          gone + "\nKestrixMain: 12 records without a card: KX101, KX102, KX103, KX104, KX105, "
-                "KX106, KX107, KX108, KX109, KX110, and 2 more"},
+                "KX106, KX107, KX108, KX109, KX110, and 2 more",
+         ""},
     };
     for (const auto& c : cases)
     {
@@ -387,7 +394,8 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCardOnce)
                             (c.toldAgain.empty() ? "" : "alert:\n" + c.toldAgain + "\n") +
                             "update: true\nitems: 245, linked: 200\n");
         const std::string logged = "KestrixMain: " + c.logged + "\n";
-        EXPECT_EQ(errors, logged + logged);
+        EXPECT_EQ(errors, logged + logged +
+                              (c.loggedAfter.empty() ? "" : "KestrixMain: " + c.loggedAfter + "\n"));
     }
 }
 

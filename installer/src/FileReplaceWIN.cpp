@@ -39,6 +39,7 @@ void FileReplaceWIN::PushButton1_Action()
 void FileReplaceWIN::PushButton2_Action()
 {
     Globale::stop = true;
+    Globale::StoppedByUser = true;
     Close();
 }
 

@@ -36,6 +36,10 @@ inline int ItemsInPlace = 0;
 
 // The run must end.
 inline bool stop = false;
+// The run ends because the user pressed "Stop" at a replace question, asked about this item:
+// the run's end says what was not installed.
+inline bool StoppedByUser = false;
+inline std::string StoppedAt;
 // Keep every further existing item without a question.
 inline bool KeepAll = false;
 // Replace every further existing item without a question.

@@ -212,6 +212,8 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
         erstat = false;
         return;
     }
+    if (stop && StoppedByUser)
+        StoppedAt = name;
     InPlace("Keeping existing " + quoted);
 }
 

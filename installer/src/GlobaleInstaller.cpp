@@ -136,6 +136,46 @@ bool PreparePreferenceFolder()
     return false;
 }
 
+using Processor = void (*)(const FolderItem&);
+
+// The processor of a package folder; none for any other item.
+Processor ProcessorOf(const FolderItem& item)
+{
+    if (!item.Directory() || item.IsAlias())
+        return nullptr;
+    const std::string name = item.Name();
+    return name == "Dorvel Docs"    ? ProcessDorvelDocs
+           : name == "Instructions" ? ProcessInstructions
+           : name == "Plugins"      ? ProcessPlugins
+           : name == "Preferences"  ? ProcessPreferences
+                                    : nullptr;
+}
+
+// The names of the package folders that a processor would have taken after position.
+std::vector<std::string> FoldersAfter(const FolderItem& files, int position)
+{
+    std::vector<std::string> names;
+    for (++position; files.Exists() && position <= files.Count(); ++position)
+        if (auto item = files.TrueItem(position); item && ProcessorOf(*item))
+            names.push_back(Quoted(item->Name()));
+    return names;
+}
+
+// After the user's "Stop": the items of the package folder under way after the one asked
+// about, and the package folders not begun.
+std::string NotInstalledLine(const std::string& folder, const std::vector<std::string>& after)
+{
+    std::string line = "Not installed: the items of " + Quoted(folder) + " after " +
+                       Quoted(StoppedAt);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        line += (i == 0 ? after.size() == 1 ? ", and the package folder "
+                                            : ", and the package folders "
+                 : i + 1 == after.size() ? " and "
+                                         : ", ") +
+                after[i];
+    return line + ".";
+}
+
 void ProcessPackage(const FolderItem& files)
 {
     for (int position = 1; files.Exists() && position <= files.Count(); ++position)
@@ -149,16 +189,18 @@ void ProcessPackage(const FolderItem& files)
             SkipLink(name);
             continue;
         }
-        void (*processor)(const FolderItem&) = name == "Dorvel Docs"    ? ProcessDorvelDocs
-                                               : name == "Instructions" ? ProcessInstructions
-                                               : name == "Plugins"      ? ProcessPlugins
-                                               : name == "Preferences"  ? ProcessPreferences
-                                                                        : nullptr;
+        const Processor processor = ProcessorOf(*item);
         if (!processor)
             continue;
         if (stop)
             break;
         processor(*item);
+        if (stop && StoppedByUser)
+        {
+            Status("Installation stopped by user.");
+            Status(NotInstalledLine(name, FoldersAfter(files, position)));
+            break;
+        }
     }
 }
 
@@ -234,7 +276,8 @@ std::optional<FolderItem> ChooseFolder(const std::string& title, const std::stri
 
 void Installer()
 {
-    ErstatAlle = KeepAll = stop = erstat = false;
+    ErstatAlle = KeepAll = stop = erstat = StoppedByUser = false;
+    StoppedAt.clear();
     Failures.clear();
     ItemsInPlace = 0;
     Status("Installation started at " + gui::Date::Now().ShortDate());

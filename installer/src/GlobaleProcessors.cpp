@@ -268,9 +268,10 @@ void ProcessPreferences(const FolderItem& folder)
                     "If you replace it with the new one you must reapply your existing "
                     "Projects.\n\nThe new Preference file contains the Demo Projects for the "
                     "Tutorial.\nDo you want to keep the old or replace it?");
+            // The run's end says that it was stopped, and what was not installed.
             if (stop)
             {
-                Status("Installation stopped by user.");
+                StoppedAt = name;
                 break;
             }
         }

@@ -18,6 +18,13 @@ protected:
         return config / "Adobe InDesign" / "Version 7.0" / "Dorvel";
     }
     fs::path LogFile() const { return program / "2026-12-14 Installation Log.txt"; }
+    // The run's log ends with tail, in the wizard and in the file.
+    void ExpectTheLogEndsWith(const std::string& tail) const
+    {
+        ASSERT_GE(Globale::StatusLog.size(), tail.size());
+        EXPECT_EQ(Globale::StatusLog.substr(Globale::StatusLog.size() - tail.size()), tail);
+        EXPECT_EQ(ReadFile(LogFile()), Globale::StatusLog);
+    }
 };
 
 TEST_F(GlobaleInstallerTest, FullInstallPutsEverythingInPlaceAndWritesTheLog)
@@ -262,10 +269,31 @@ TEST_F(GlobaleInstallerTest, StopAtPreferenceQuestionEndsTheRunAndStillWritesThe
     EXPECT_TRUE(Globale::stop);
     EXPECT_EQ(ReadFile(PreferenceFolder() / "Dorvel Kestrix Prefs.xml"), "mine");
     EXPECT_FALSE(fs::exists(PreferenceFolder() / "Dorvel Upload Prefs.xml"));
-    const std::string tail = "Processing \"Preferences\"\r\nInstallation stopped by user.\r\n\r\n";
-    ASSERT_GE(Globale::StatusLog.size(), tail.size());
-    EXPECT_EQ(Globale::StatusLog.substr(Globale::StatusLog.size() - tail.size()), tail);
-    EXPECT_EQ(ReadFile(LogFile()), Globale::StatusLog);
+    ExpectTheLogEndsWith("Processing \"Preferences\"\r\nInstallation stopped by user.\r\n"
+                         "Not installed: the items of \"Preferences\" after \"Dorvel Kestrix "
+                         "Prefs.xml\".\r\n\r\n");
+}
+
+// "Stop" at the question of a document: the log says that the run was stopped and what it did
+// not install, the rest of the documents and the package folders after them.
+TEST_F(GlobaleInstallerTest, StopAtADocumentQuestionSaysWhatWasNotInstalled)
+{
+    MakePackage();
+    WriteFile(DocsFolder() / "Guide.pdf", "mine");
+    replaceAnswers = {{"Stop", false}};
+    Globale::Installer();
+
+    EXPECT_TRUE(Globale::stop);
+    EXPECT_EQ(ReadFile(DocsFolder() / "Guide.pdf"), "mine");
+    EXPECT_FALSE(fs::exists(DocsFolder() / "Tutorials"));
+    EXPECT_FALSE(fs::exists(hostFolder / "Plug-Ins" / "Dorvel"));
+    ExpectTheLogEndsWith(
+        "Processing \"Dorvel Docs\"\r\n"
+        "Keeping existing \"Guide.pdf\"\r\n"
+        "Installation stopped by user.\r\n"
+        "Not installed: the items of \"Dorvel Docs\" after \"Guide.pdf\", and the package folders "
+        "\"Instructions\", \"Plugins\" and \"Preferences\".\r\n"
+        "\r\n");
 }
 
 } // namespace

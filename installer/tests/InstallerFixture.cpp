@@ -78,6 +78,8 @@ void InstallerTest::SetUp()
     Globale::Failures.clear();
     Globale::ItemsInPlace = 0;
     Globale::stop = Globale::KeepAll = Globale::ErstatAlle = Globale::erstat = false;
+    Globale::StoppedByUser = false;
+    Globale::StoppedAt.clear();
     gui::ResetQuit();
     Pictures::ClearCache();
 

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +157,64 @@ protected:
         const std::string path = std::string(INSTALLER_SCREENSHOT_DIR) + "/" + name + ".png";
         EXPECT_TRUE(picture.SavePNG(path)) << path;
         return colours.size();
+    }
+
+    // The window drawn into an image of 3 or 4 bytes a pixel; null when it is not on screen.
+    static std::unique_ptr<Fl_RGB_Image> Capture(gui::Window& window)
+    {
+        Settle();
+        Fl_Window* native = window.Native();
+        if (!native)
+            return nullptr;
+        Fl_Image_Surface surface(native->w(), native->h());
+        surface.set_current();
+        surface.draw(native);
+        std::unique_ptr<Fl_RGB_Image> image(surface.image());
+        Fl_Display_Device::display_device()->set_current();
+        return image && image->d() >= 3 ? std::move(image) : nullptr;
+    }
+
+    // The pixels (red, green, blue) that the area draws for its characters from byte `start` to
+    // byte `end` of its text, on one line: the line's height, from the first character's left
+    // edge to the last one's right edge.
+    static std::vector<unsigned char> DrawnText(gui::Window& window, gui::TextArea& area,
+                                                int start, int end)
+    {
+        std::vector<unsigned char> pixels;
+        const std::unique_ptr<Fl_RGB_Image> image = Capture(window);
+        Fl_Text_Display* display = Display(area);
+        int left = 0, top = 0, right = 0, endTop = 0;
+        if (!image || !display->position_to_xy(start, &left, &top) ||
+            !display->position_to_xy(end, &right, &endTop) || endTop != top || right <= left)
+            return pixels;
+        fl_font(display->textfont(), display->textsize());
+        const auto* data = reinterpret_cast<const unsigned char*>(image->data()[0]);
+        const int lineBytes = image->ld() ? image->ld() : image->w() * image->d();
+        for (int y = top; y < top + fl_height() && y < image->h(); ++y)
+            for (int x = left; x < right && x < image->w(); ++x)
+                pixels.insert(pixels.end(), data + y * lineBytes + x * image->d(),
+                              data + y * lineBytes + x * image->d() + 3);
+        return pixels;
+    }
+
+    static std::size_t Colours(const std::vector<unsigned char>& pixels)
+    {
+        std::set<unsigned> colours;
+        for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+            colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+        return colours.size();
+    }
+
+    // Two texts of two characters each drawn by the area (byte ranges of its text): a font that
+    // lacks them draws the same box for every character, so the two would look alike.
+    static void ExpectDrawnApart(gui::Window& window, gui::TextArea& area, int first, int second)
+    {
+        const std::vector<unsigned char> one = DrawnText(window, area, first, first + 6);
+        const std::vector<unsigned char> two = DrawnText(window, area, second, second + 6);
+        ASSERT_FALSE(one.empty());
+        EXPECT_GT(Colours(one), 2u);
+        EXPECT_GT(Colours(two), 2u);
+        EXPECT_NE(one, two) << "both drawn as the same boxes";
     }
 
     static Fl_Text_Display* Display(gui::TextArea& area)
@@ -400,6 +459,44 @@ TEST_F(WindowTest, ReplaceQuestionShowsItsWholeExplanation)
     EXPECT_FALSE(questions[2].endInView);
     EXPECT_TRUE(questions[2].scrollBar);
     EXPECT_TRUE(questions[2].endInViewScrolled);
+}
+
+// A Read Me in UTF-16 and a Dorvel Docs folder inside a folder named in Japanese: the wizard
+// draws their characters in a font that has them (WenQuanYi Micro Hei, which FLTK's own
+// sans-serif DejaVu Sans is not), not as boxes.
+TEST_F(WindowTest, JapaneseTextIsDrawnInAFontThatHasItsCharacters)
+{
+    MakePackage();
+    // "書類", "ドキ": UTF-16 LE with its byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : std::u16string(u"\u66F8\u985E\r\u30C9\u30AD\r"))
+        utf16 += {char(unit & 0xFF), char(unit >> 8)};
+    WriteFile(files / "Read Me" / "Read Me.txt", utf16);
+    const fs::path named = documents / "\xE6\x9B\xB8\xE9\xA1\x9E \xE3\x83\x89\xE3\x82\xAD"
+                                       "\xE3\x83\xA5\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88";
+    fs::create_directories(named);
+    folderAnswers = {named};
+    ReopenWindow();
+    MainWIN& w = MainWIN::Get();
+    w.Show();
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    EXPECT_EQ(ShownText(w.InfoFLD), "\xE6\x9B\xB8\xE9\xA1\x9E\n\xE3\x83\x89\xE3\x82\xAD\n");
+    ExpectDrawnApart(w, w.InfoFLD, 0, 7);
+    EXPECT_GT(Screenshot(w, "2-read-me-japanese"), 20u);
+
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    EXPECT_EQ(w.Progress, 4);
+    const std::string shown = ShownText(w.InfoFLD);
+    const std::size_t folder = shown.find("Dorvel Docs folder: " + named.string() + "/Dorvel Docs");
+    ASSERT_NE(folder, std::string::npos) << shown;
+    const int at = int(folder + std::string("Dorvel Docs folder: ").size() +
+                       documents.string().size() + 1);
+    // The run ends scrolled to its last line; the user scrolls back to the folder's.
+    w.ScrollBar1.Value(0);
+    ExpectDrawnApart(w, w.InfoFLD, at, at + 7);
+    EXPECT_GT(Screenshot(w, "4b-install-japanese-folder"), 20u);
 }
 
 } // namespace

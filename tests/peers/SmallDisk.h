@@ -34,6 +34,15 @@ inline std::string MountSmallDisk(const std::string& folder, const std::string& 
     return std::string();
 }
 
+// Makes the tmpfs mounted on the folder read-only: nothing can be written there, as on a share
+// the user may only read (EROFS, whatever the user and the files' modes).
+inline std::string RemountReadOnly(const std::string& folder)
+{
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return std::string("the tmpfs cannot be made read-only: ") + std::strerror(errno);
+    return std::string();
+}
+
 inline void UnmountSmallDisk(const std::string& folder)
 {
     ::umount2(folder.c_str(), MNT_DETACH);

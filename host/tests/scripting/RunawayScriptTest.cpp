@@ -1,10 +1,11 @@
 // Hostile scripts (tests/scripting/runaway/, the same files pagehost runs in CTest) under the
 // limits `pagehost --script-timeout 2 --script-memory 64` sets: each is stopped within a second
-// of its limit with the error its first line names, wherever its time goes (bytecode, a slow
-// built-in, the regular-expression matcher, a string search, a toString or lineNumber getter the
-// host calls, a finalizer run at heap teardown, a loop catching the error each refused allocation
-// throws), and the next script in the same host runs as usual. A long host task that a script
-// started and that polls its progress bar's cancel button ends with the script's time too.
+// of its limit (a second of its own work, ScriptRunClock) with the error its first line names,
+// wherever its time goes (bytecode, a slow built-in, the regular-expression matcher, a string
+// search, a toString or lineNumber getter the host calls, a finalizer run at heap teardown, a
+// loop catching the error each refused allocation throws), and the next script in the same host
+// runs as usual. A long host task that a script started and that polls its progress bar's cancel
+// button ends with the script's time too.
 
 #include "ScriptStopAllowance.h"
 #include "ScriptTestHost.h"
@@ -121,14 +122,13 @@ TEST_P(RunawayScriptTest, StopsWithinASecondOfItsLimitAndTheHostGoesOn)
     kx::SetDefaultScriptTimeLimit(timeLimit);
 
     RunScriptParams outcome(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    kx::test::ScriptRunClock clock;
     const ErrorCode result = RunFile(script, outcome);
-    const auto took = std::chrono::steady_clock::now() - start;
+    clock.Stop();
     EXPECT_TRUE(result == kScriptTimedOutError || result == kScriptOutOfMemoryError) << result;
     EXPECT_NE(outcome.GetErrorMessage().GetUTF8String().find(expected), std::string::npos)
         << outcome.GetErrorMessage().GetUTF8String();
-    EXPECT_LT(took, timeLimit + kStopAllowance)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(clock.PastLimit(timeLimit), kStopAllowance) << clock.Describe();
 
     const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
     EXPECT_EQ(RunFile(after, outcome), kSuccess) << outcome.GetErrorMessage().GetUTF8String();

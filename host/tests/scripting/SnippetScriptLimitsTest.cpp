@@ -99,12 +99,11 @@ TEST_F(SnippetScriptLimitsTest, TheParseEndsWithTheScriptsTime)
     {
         SCOPED_TRACE(kind.markup);
         const std::string path = SnippetWith(kind.markup, 4000000);
-        const auto start = std::chrono::steady_clock::now();
+        kx::test::ScriptRunClock clock;
         EXPECT_EQ(Run(Import(path), 200ms, std::size_t(4) << 30),
                   "Error: the script ran longer than 200 ms and was stopped");
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, 200ms + kx::test::kScriptStopAllowance)
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        clock.Stop();
+        EXPECT_LT(clock.PastLimit(200ms), kx::test::kScriptStopAllowance) << clock.Describe();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/Controls.h"
 
+#include "gui/Fonts.h"
 #include "gui/Picture.h"
 #include "gui/Window.h"
 
@@ -210,7 +211,10 @@ void PushButton::Caption(std::string caption)
 {
     _caption = std::move(caption);
     if (_widget)
+    {
         _widget->copy_label(_caption.c_str());
+        _widget->labelfont(FontFor(_caption));
+    }
     Redraw();
 }
 
@@ -225,6 +229,7 @@ Fl_Widget* PushButton::CreateWidget(int left, int top)
     Fl_Button* button = _default ? new Fl_Return_Button(left, top, _bounds.width, _bounds.height)
                                  : new Fl_Button(left, top, _bounds.width, _bounds.height);
     button->copy_label(_caption.c_str());
+    button->labelfont(FontFor(_caption));
     button->callback(PushButtonCallback::Run, this);
     return button;
 }
@@ -261,7 +266,7 @@ void StaticText::Apply()
     if (!_widget)
         return;
     _widget->copy_label(LabelText(_text).c_str());
-    _widget->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
+    _widget->labelfont(FontFor(_text, _bold));
     _widget->labelsize(FlSize(_textSize));
     // The box's own area is redrawn too, so a shorter label leaves nothing behind.
     if (_widget->parent())
@@ -274,7 +279,7 @@ Fl_Widget* StaticText::CreateWidget(int left, int top)
     box->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP |
                (_multiline ? FL_ALIGN_TOP | FL_ALIGN_WRAP : 0));
     box->copy_label(LabelText(_text).c_str());
-    box->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
+    box->labelfont(FontFor(_text, _bold));
     box->labelsize(FlSize(_textSize));
     return box;
 }
@@ -313,6 +318,7 @@ Fl_Widget* CheckBox::CreateWidget(int left, int top)
 {
     auto* button = new Fl_Check_Button(left, top, _bounds.width, _bounds.height);
     button->copy_label(_caption.c_str());
+    button->labelfont(FontFor(_caption));
     button->value(_value);
     button->callback(CheckBoxCallback::Run, this);
     return button;
@@ -367,6 +373,7 @@ void TextArea::Text(std::string text)
     _text = WithLineFeeds(text);
     if (_buffer)
         _buffer->text(_text.c_str());
+    ApplyFont();
 }
 
 void TextArea::AppendText(const std::string& text)
@@ -375,6 +382,24 @@ void TextArea::AppendText(const std::string& text)
     _text += shown;
     if (_buffer)
         _buffer->append(shown.c_str());
+    // Every font has ASCII: only other characters may ask for another font for the whole text.
+    if (std::any_of(shown.begin(), shown.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        ApplyFont();
+}
+
+void TextArea::ApplyFont()
+{
+    auto* display = static_cast<Fl_Text_Display*>(_widget);
+    if (display == nullptr)
+        return;
+    const Fl_Font font = FontFor(_text);
+    if (display->textfont() == font)
+        return;
+    display->textfont(font);
+    // Line heights and wrapping follow the font.
+    display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    display->redraw();
 }
 
 void TextArea::ScrollbarVertical(bool on)
@@ -434,6 +459,7 @@ Fl_Widget* TextArea::CreateWidget(int left, int top)
     display->scrollbar_width(_scrollbarVertical ? Fl::scrollbar_size() : 0);
     display->visible_focus(0);
     display->buffer(_buffer.get());
+    display->textfont(FontFor(_text));
     display->textsize(FlSize(_textSize));
     display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
     return display;

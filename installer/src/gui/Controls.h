@@ -216,6 +216,8 @@ protected:
 
 private:
     void Apply();
+    // The font that draws every character of the text (Fonts.h).
+    void ApplyFont();
     // text with its line ends as LF, continuing what the area holds.
     std::string WithLineFeeds(const std::string& text);
     std::string _text;

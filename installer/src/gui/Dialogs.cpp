@@ -2,6 +2,7 @@
 
 #include "gui/Application.h"
 #include "gui/Controls.h"
+#include "gui/Fonts.h"
 #include "gui/Window.h"
 
 #include <FL/Fl.H>
@@ -12,6 +13,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
+#include <filesystem>
 #include <memory>
 
 namespace gui
@@ -49,11 +51,27 @@ void DialogClosed(Fl_Widget*, void* data)
     static_cast<DialogState*>(data)->done = true;
 }
 
+// The names of the items of the folder, one after another, read in one pass (FolderItem reads
+// the whole folder for each position: a Documents folder of 3,000 items took 48 s); none
+// without a folder.
+std::string NamesInFolder(const std::optional<FolderItem>& folder)
+{
+    std::string names;
+    if (!folder)
+        return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator item(folder->Path(), error), end;
+         !error && item != end; item.increment(error))
+        names += item->path().filename().string() + "\n";
+    return names;
+}
+
 std::string ShowMessageWindow(const MessageDialog& dialog)
 {
     DialogState state;
     const int width = 440;
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    const Fl_Font explanationFont = FontFor(dialog.Explanation);
+    fl_font(explanationFont, FL_NORMAL_SIZE);
     int textWidth = width - 84, textHeight = 0;
     fl_measure(LabelText(dialog.Explanation).c_str(), textWidth, textHeight);
     const int explanationHeight = std::max(20, textHeight + 4);
@@ -66,9 +84,10 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     const std::string messageLabel = LabelText(dialog.Message);
     const std::string explanationLabel = LabelText(dialog.Explanation);
     auto* message = new Fl_Box(64, 14, width - 84, 24, messageLabel.c_str());
-    message->labelfont(FL_HELVETICA_BOLD);
+    message->labelfont(FontFor(dialog.Message, true));
     message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     auto* explanation = new Fl_Box(64, 46, width - 84, explanationHeight, explanationLabel.c_str());
+    explanation->labelfont(explanationFont);
     explanation->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
     const int buttonTop = height - 14 - 24;
     auto* action = new Fl_Return_Button(width - 20 - 90, buttonTop, 90, 24,
@@ -113,6 +132,8 @@ std::optional<FolderItem> SelectFolderDialog::ShowModal()
     const std::string label = PromptText.empty() ? Title : Title + " - " + PromptText;
     Fl_File_Chooser chooser(start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY, label.c_str());
     chooser.ok_label(ActionButtonCaption.c_str());
+    // Its list draws the names of the folder it opens in (and their neighbours) in one font.
+    chooser.textfont(FontFor(start + NamesInFolder(InitialDirectory)));
     chooser.show();
     while (chooser.shown() && !QuitRequested())
         Fl::wait();
