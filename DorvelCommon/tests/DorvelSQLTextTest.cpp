@@ -160,10 +160,17 @@ TEST(DorvelSQLText, AServersSQLModeDecidesItsQuotesAndBackslashes)
         {named, Dialect::MySQL, u"WHERE \"a\\\" = 1 -- x\nOR ID = 2 -- \""},
         {named, Dialect::MySQLAnsiQuotes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
         {named, Dialect::MySQLNoBackslashEscapes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
-        // Two minus signs before a note stay minus signs once it is gone.
+        // Minus signs before a note stay minus signs once it is gone, each set apart: two
+        // of them run together before the line end's blank would open a note of their own.
         {u"WHERE ID = '4'----", Dialect::MySQL, u"WHERE ID = '4'- -"},
         {u"WHERE ID = 4 ---- x\n1", Dialect::MySQL, u"WHERE ID = 4 - -\n1"},
         {u"WHERE ID = 4 --- x\n1", Dialect::MySQL, u"WHERE ID = 4 -\n1"},
+        {u"WHERE Price -----\tnote\n1 > 50", Dialect::MySQL, u"WHERE Price - - -\n1 > 50"},
+        {u"WHERE Price -------- x\n1 > 50", Dialect::MySQLAnsiQuotes,
+         u"WHERE Price - - - - - -\n1 > 50"},
+        {u"WHERE Price ---#x\n1 > 50", Dialect::MySQLNoBackslashEscapes,
+         u"WHERE Price - - -\n1 > 50"},
+        {u"WHERE ID = '4'-----", Dialect::MySQL, u"WHERE ID = '4'- - -"},
     };
     for (const auto& c : cases)
     {
