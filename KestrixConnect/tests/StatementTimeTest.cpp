@@ -540,13 +540,17 @@ TEST_F(StatementTime, OnlyMariaDBsDriverIsRelayed)
     EXPECT_EQ(read(answer, &failure), 0) << failure.GetUTF8String();
     EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 1000);
 
+    // Left at the deadline: a driver the suite does not know is not called from another thread
+    // while the statement's thread runs in it (no SQLCancel); its connection is shut down, so
+    // that its thread returns, and the refusal says that the data source may still run it.
     link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20), 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(read(answer, &failure), 1);
     EXPECT_LT(Elapsed(start), 1500ms);
-    // The driver's cancel from another thread may add its own words (its connection lost).
-    EXPECT_NE(failure.GetUTF8String().find("(no new row within 500 ms"), std::string::npos)
-        << failure.GetUTF8String();
+    EXPECT_EQ(failure.GetUTF8String(),
+              "The table \"many\" of the ODBC data source \"kxother\" cannot be read (no new row "
+              "within 500 ms, and the data source may still run it: its driver is not known to "
+              "take a cancel from another thread).");
     link.Set(kx::test::LinkFault::Pass());
     WaitForLeftConnections();
 }
