@@ -286,6 +286,19 @@ std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect)
     return out;
 }
 
+bool QuotesHoldLineEnds(std::u16string_view text, Dialect dialect)
+{
+    bool holds = false;
+    Scan(text, dialect, true,
+         [&](Piece piece, std::size_t from, std::size_t to)
+         {
+             holds = piece == Piece::Quoted &&
+                     text.substr(from, to - from).find_first_of(u"\r\n\t") != text.npos;
+             return !holds;
+         });
+    return holds;
+}
+
 std::u16string WithoutHashNotes(std::u16string_view text)
 {
     std::u16string out;

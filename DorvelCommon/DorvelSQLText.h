@@ -77,6 +77,10 @@ QueryKind KindOf(std::u16string_view text, Dialect dialect);
 // must send so that a comment still ends at its line.
 std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect);
 
+// Whether a quoted text or name that stands outside comments holds a line end or a TAB: a
+// character of its value there, which a reader that takes line ends for blanks would change.
+bool QuotesHoldLineEnds(std::u16string_view text, Dialect dialect);
+
 // The text with each "#" note outside quoted texts and names taken out up to its line feed,
 // which is kept, as SQLite reads the rest (Dialect::SQLite): what SQLite's driver, which refuses
 // MySQL's "#", is given of a condition or statement the suite reads such notes out of.

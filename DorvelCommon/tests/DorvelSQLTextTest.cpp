@@ -219,4 +219,36 @@ TEST(DorvelSQLText, HashNotesGoForSQLiteWhichReadsTheRest)
     }
 }
 
+// A line end or a TAB inside a quoted text or name is a character of its value; in a comment,
+// or in what the dialect does not read as quoted, it is a blank.
+TEST(DorvelSQLText, ALineEndOrATabInsideQuotesIsTold)
+{
+    using DorvelSQLText::Dialect;
+    const struct
+    {
+        std::u16string text;
+        Dialect dialect;
+        bool holds;
+    } cases[] = {
+        {u"WHERE Name NOT LIKE '%\t%'", Dialect::MySQL, true},
+        {u"WHERE `a\nb` = 1", Dialect::MySQLAnsiQuotes, true},
+        {u"WHERE \"a\rb\" = 1", Dialect::SQLite, true},
+        {u"WHERE /*! Name = 'a\nb' */ ID = 2", Dialect::MySQL, true},
+        {u"WHERE Name = 'a'\tAND\nID = 2", Dialect::MySQL, false},
+        {u"WHERE ID = 2 -- 'a\tb'\n", Dialect::MySQL, false},
+        {u"WHERE ID = 2 /* 'a\nb' */", Dialect::MySQLNoBackslashEscapes, false},
+        {u"WHERE [a\nb] = 1", Dialect::MySQL, false},
+        {u"WHERE [a\nb] = 1", Dialect::SQLite, true},
+        // A backslash that escapes the quote keeps the text open over the line end.
+        {u"WHERE Name <> 'C:\\' -- x\nOR ID = '6'", Dialect::MySQL, true},
+        {u"WHERE Name <> 'C:\\' -- x\nOR ID = '6'", Dialect::MySQLNoBackslashEscapes, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " as dialect " +
+                     std::to_string(int(c.dialect)));
+        EXPECT_EQ(DorvelSQLText::QuotesHoldLineEnds(c.text, c.dialect), c.holds);
+    }
+}
+
 } // namespace
