@@ -10,12 +10,17 @@ namespace
 
 using DorvelSQLText::Dialect;
 
+bool IsSQL(std::u16string_view query, Dialect dialect)
+{
+    const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query, dialect);
+    return kind == DorvelSQLText::QueryKind::Clause || kind == DorvelSQLText::QueryKind::Statement;
+}
+
 // The text read by one data source, on one line.
 std::u16string OneLine(std::u16string_view written, Dialect dialect)
 {
     std::u16string query(written);
-    const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query, dialect);
-    if (kind == DorvelSQLText::QueryKind::Clause || kind == DorvelSQLText::QueryKind::Statement)
+    if (IsSQL(query, dialect))
         query = DorvelSQLText::WithoutLineComments(query, dialect);
     std::replace_if(
         query.begin(), query.end(),
@@ -64,14 +69,20 @@ std::u16string TypedDataQuery(const WideString& record)
 
 std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType)
 {
-    // The session's sql_mode decides how a server reads quotes and backslashes.
+    // The session's sql_mode decides how a server reads quotes and backslashes. A line end or a
+    // TAB inside a quoted text or name is a character of its value, not a blank.
     std::u16string lines = WithLineFeeds(written);
-    if (connectionType == PMString("mySQL") || connectionType == PMString("ODBC"))
+    const auto quotesLineEnds = [&lines](Dialect dialect)
+    { return IsSQL(lines, dialect) && DorvelSQLText::QuotesHoldLineEnds(lines, dialect); };
+    const bool odbc = connectionType == PMString("ODBC");
+    if (connectionType == PMString("mySQL") || odbc)
     {
         const std::u16string maria = OneLine(lines, Dialect::MySQL);
         for (const Dialect other : DorvelSQLText::kMySQLDialects)
-            if (OneLine(lines, other) != maria)
+            if (OneLine(lines, other) != maria || quotesLineEnds(other))
                 return lines;
+        if (odbc && quotesLineEnds(Dialect::SQLite))
+            return lines;
     }
     return EarlierCarriedDataQuery(lines, connectionType);
 }

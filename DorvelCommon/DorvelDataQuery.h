@@ -29,7 +29,8 @@ std::u16string WithLineFeeds(std::u16string_view text);
 // ODBC data source's driver are not known here: where the server's readings by sql_mode differ
 // (a backslash in a text, "..." a name), or on ODBC MariaDB's reading and SQLite's, the query
 // keeps its line ends and notes, so that the connector, which knows them, reads it as the server
-// or the driver does. Any other text is looked for as it was written, its notes with it.
+// or the driver does; so does a condition or statement on those two whose quoted text or name
+// holds a line end or a TAB (a character of its value, not a blank). Any other text is looked for as it was written, its notes with it.
 std::u16string CarriedDataQuery(std::u16string_view written, const PMString& connectionType);
 // The same as the suite carried it before it read a session's sql_mode: on one line as MySQL's
 // server reads it by default wherever the sql_modes' readings differ (a settings string saved

@@ -233,6 +233,15 @@ template <class Char> QueryKind KindIn(std::basic_string_view<Char> text, Dialec
     return QueryKind::Term;
 }
 
+// The minus signs that end text, one blank between each two: "a---" becomes "a- - -".
+void SetMinusSignsApart(std::u16string& text)
+{
+    const std::size_t run = text.size() - (text.find_last_not_of(u'-') + 1);
+    text.resize(text.size() - run);
+    for (std::size_t sign = 0; sign < run; ++sign)
+        text += sign == 0 ? u"-" : u" -";
+}
+
 } // namespace
 
 Dialect MySQLDialectOf(std::string_view sqlMode)
@@ -267,14 +276,27 @@ std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect)
          {
              if (piece != Piece::LineComment)
                  out.append(text.substr(from, to - from));
-             // Minus signs right before the comment ("'4'----": two minus signs, then a note)
-             // would open a note of their own before the line end or the blank that follows them
-             // now: the last is set apart, so that they stay minus signs.
+             // Minus signs right before the comment ("'4'-----": three minus signs, then a
+             // note) would open a note of their own before the line end or the blank that
+             // follows them now: each is set apart, so that they all stay minus signs.
              else if (out.ends_with(u"--"))
-                 out.insert(out.size() - 1, 1, u' ');
+                 SetMinusSignsApart(out);
              return true;
          });
     return out;
+}
+
+bool QuotesHoldLineEnds(std::u16string_view text, Dialect dialect)
+{
+    bool holds = false;
+    Scan(text, dialect, true,
+         [&](Piece piece, std::size_t from, std::size_t to)
+         {
+             holds = piece == Piece::Quoted &&
+                     text.substr(from, to - from).find_first_of(u"\r\n\t") != text.npos;
+             return !holds;
+         });
+    return holds;
 }
 
 std::u16string WithoutHashNotes(std::u16string_view text)

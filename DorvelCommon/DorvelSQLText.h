@@ -72,9 +72,14 @@ QueryKind KindOf(std::string_view text, Dialect dialect);
 QueryKind KindOf(std::u16string_view text, Dialect dialect);
 
 // The text with each line comment that stands outside quoted texts and names taken out (up to the
-// next CR or LF, which is kept), block comments kept: what a reader that takes line ends for
-// blanks must send so that a comment still ends at its line.
+// next CR or LF, which is kept), block comments kept, the minus signs right before one set apart
+// ("- - -", so that none opens a note of its own): what a reader that takes line ends for blanks
+// must send so that a comment still ends at its line.
 std::u16string WithoutLineComments(std::u16string_view text, Dialect dialect);
+
+// Whether a quoted text or name that stands outside comments holds a line end or a TAB: a
+// character of its value there, which a reader that takes line ends for blanks would change.
+bool QuotesHoldLineEnds(std::u16string_view text, Dialect dialect);
 
 // The text with each "#" note outside quoted texts and names taken out up to its line feed,
 // which is kept, as SQLite reads the rest (Dialect::SQLite): what SQLite's driver, which refuses

@@ -45,7 +45,8 @@ enum class KXCOConnecting
     kTimedOut, // not within its time
     kStopped,  // the person cancelled it, or the script that started the work must stop
     // Not started: a statement of the same source left earlier at its deadline still runs (its
-    // driver did not stop when told to) and did not end within this wait's time.
+    // driver or server did not stop it, or could not be told to) and did not end within this
+    // wait's time.
     kEarlierStillRunning,
 };
 
@@ -70,10 +71,10 @@ struct KXCOWait
     // however it comes; a server that drips a byte now and then (a byte a segment) still meets
     // the deadline.
     std::function<KXCOReceived()> received = nullptr;
-    // Called when the work is left: tells its driver or server to stop it (within a wait of its
-    // own, EndLeavably), so that it does not run on there after the caller has gone on or the
-    // process has ended, and so that its thread ends and the source's next wait need not wait
-    // for it.
+    // Called when the work is left: shuts its connection down and tells its server to stop it
+    // where it can (within a wait of its own, EndLeavably), so that it does not run on there
+    // after the caller has gone on or the process has ended, and so that its thread ends and the
+    // source's next wait need not wait for it.
     std::function<void()> end = nullptr;
     bool connecting = false; // a connection being made, not a statement
 };

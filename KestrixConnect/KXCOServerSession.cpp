@@ -150,7 +150,8 @@ std::string EndServerSession(const KXCOSessionStatement& run, const KXCOServerSe
     return std::string();
 }
 
-std::string MayStillRunWords(const std::string& why)
+std::string MayStillRunWords(const std::string& why, const char* runner)
 {
-    return why.empty() ? std::string() : ", and the server may still run it: " + why;
+    return why.empty() ? std::string()
+                       : ", and " + std::string(runner) + " may still run it: " + why;
 }

@@ -72,6 +72,6 @@ enum class KXCOSessionEnd
 std::string EndServerSession(const KXCOSessionStatement& run, const KXCOServerSession& session,
                              KXCOSessionEnd end, const std::string& statement = std::string());
 
-// The words that tell an end that was not made: ", and the server may still run it: <why>";
-// empty for an end that was made.
-std::string MayStillRunWords(const std::string& why);
+// The words that tell an end that was not made: ", and the server may still run it: <why>" (or
+// who else runs it); empty for an end that was made.
+std::string MayStillRunWords(const std::string& why, const char* runner = "the server");

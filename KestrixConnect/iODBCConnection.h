@@ -220,9 +220,10 @@ private:
     bool Fail(const char* label);
     // Ends on the server a statement that failed with its answer lost; answers answered.
     bool Lost(bool answered);
-    // Tells the driver or the server to stop the statement left on this connection, within the
-    // connection time, and shuts the connection's socket down (where it is known) so that the
-    // driver returns; empty when it has ended, else why it may still run.
+    // Shuts the connection's socket down (where it is known) so that the driver returns, and
+    // tells a MariaDB server to stop the statement left on this connection, within the
+    // connection time (another driver is not called from another thread while the statement's
+    // thread runs in it); empty when it has ended, else why it may still run.
     std::string EndLeftStatement() const;
     // Tells a MariaDB server to stop the connection's statement over a connection of its own,
     // where its session is still this connection's, within the connection time: one the driver

@@ -1,6 +1,7 @@
-// The end of a statement left at its deadline: the driver's cancel, or the server told to stop
-// it over a connection of its own, where its session is still the connection's; waited for
-// within the connection time, before the caller goes on.
+// The end of a statement left at its deadline: its socket shut down, and a MariaDB server told to
+// stop it over a connection of its own, where its session is still the connection's, waited for
+// within the connection time, before the caller goes on. No driver is called from another thread
+// while the statement's thread runs in it.
 #include "iODBCConnection.h"
 
 #include "KXCOConnecting.h"
@@ -79,21 +80,15 @@ std::string Connection::EndSession(const KXCOServerSession& session)
 std::string Connection::EndLeftStatement() const
 {
     // The driver's reads over its connection return at once (a server that drips its answer
-    // would hold them for as long as it drips); the server is told to stop the statement.
+    // would hold them for as long as it drips).
     m_handles->socket.ShutDown();
+    // No driver is known to take SQLCancel from another thread while the statement's thread runs
+    // in it, nor is the driver manager (unixODBC's frees the statement's diagnostics while that
+    // thread writes them; MariaDB's driver 3.1 unlocks a lock that thread holds): MariaDB's
+    // server is told to stop the statement over a connection of its own, and another driver's
+    // data source is left to run it.
     if (m_driver != DriverKind::kMariaDB)
-        return EndLeavably(
-            [handles = m_handles]
-            {
-                return Succeeded(SQLCancel(handles->stmt))
-                           ? std::string()
-                           : FirstDiagnostic(SQL_HANDLE_STMT, handles->stmt,
-                                             "the driver did not cancel it");
-            },
-            PMString("Ending the statement on ") + m_title);
-    // MariaDB's driver (3.1) is not safe to cancel from another thread (it unlocks a lock the
-    // statement's thread holds): its server is told to stop the statement over a connection of
-    // its own.
+        return "its driver is not known to take a cancel from another thread";
     return EndStatementOnServer();
 }
 

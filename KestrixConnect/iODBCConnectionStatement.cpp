@@ -68,7 +68,8 @@ bool Connection::Answered(Statement statement, std::u16string sent)
     m_ranIntoDeadline = true;
     m_lastDiagnostic = LeftStatementWords(waited.outcome);
     NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
-    m_lastDiagnostic += MayStillRunWords(notEnded);
+    m_lastDiagnostic += MayStillRunWords(
+        notEnded, m_driver == DriverKind::kMariaDB ? "the server" : "the data source");
     if (m_diagnosis == Diagnosis::Written)
         std::fprintf(stderr, "1: SQLExecute = %s\n", m_lastDiagnostic.c_str());
     return false;

@@ -160,10 +160,17 @@ TEST(DorvelSQLText, AServersSQLModeDecidesItsQuotesAndBackslashes)
         {named, Dialect::MySQL, u"WHERE \"a\\\" = 1 -- x\nOR ID = 2 -- \""},
         {named, Dialect::MySQLAnsiQuotes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
         {named, Dialect::MySQLNoBackslashEscapes, u"WHERE \"a\\\" = 1 \nOR ID = 2 "},
-        // Two minus signs before a note stay minus signs once it is gone.
+        // Minus signs before a note stay minus signs once it is gone, each set apart: two
+        // of them run together before the line end's blank would open a note of their own.
         {u"WHERE ID = '4'----", Dialect::MySQL, u"WHERE ID = '4'- -"},
         {u"WHERE ID = 4 ---- x\n1", Dialect::MySQL, u"WHERE ID = 4 - -\n1"},
         {u"WHERE ID = 4 --- x\n1", Dialect::MySQL, u"WHERE ID = 4 -\n1"},
+        {u"WHERE Price -----\tnote\n1 > 50", Dialect::MySQL, u"WHERE Price - - -\n1 > 50"},
+        {u"WHERE Price -------- x\n1 > 50", Dialect::MySQLAnsiQuotes,
+         u"WHERE Price - - - - - -\n1 > 50"},
+        {u"WHERE Price ---#x\n1 > 50", Dialect::MySQLNoBackslashEscapes,
+         u"WHERE Price - - -\n1 > 50"},
+        {u"WHERE ID = '4'-----", Dialect::MySQL, u"WHERE ID = '4'- - -"},
     };
     for (const auto& c : cases)
     {
@@ -209,6 +216,38 @@ TEST(DorvelSQLText, HashNotesGoForSQLiteWhichReadsTheRest)
     {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         EXPECT_EQ(DorvelSQLText::WithoutHashNotes(c.text), c.sent);
+    }
+}
+
+// A line end or a TAB inside a quoted text or name is a character of its value; in a comment,
+// or in what the dialect does not read as quoted, it is a blank.
+TEST(DorvelSQLText, ALineEndOrATabInsideQuotesIsTold)
+{
+    using DorvelSQLText::Dialect;
+    const struct
+    {
+        std::u16string text;
+        Dialect dialect;
+        bool holds;
+    } cases[] = {
+        {u"WHERE Name NOT LIKE '%\t%'", Dialect::MySQL, true},
+        {u"WHERE `a\nb` = 1", Dialect::MySQLAnsiQuotes, true},
+        {u"WHERE \"a\rb\" = 1", Dialect::SQLite, true},
+        {u"WHERE /*! Name = 'a\nb' */ ID = 2", Dialect::MySQL, true},
+        {u"WHERE Name = 'a'\tAND\nID = 2", Dialect::MySQL, false},
+        {u"WHERE ID = 2 -- 'a\tb'\n", Dialect::MySQL, false},
+        {u"WHERE ID = 2 /* 'a\nb' */", Dialect::MySQLNoBackslashEscapes, false},
+        {u"WHERE [a\nb] = 1", Dialect::MySQL, false},
+        {u"WHERE [a\nb] = 1", Dialect::SQLite, true},
+        // A backslash that escapes the quote keeps the text open over the line end.
+        {u"WHERE Name <> 'C:\\' -- x\nOR ID = '6'", Dialect::MySQL, true},
+        {u"WHERE Name <> 'C:\\' -- x\nOR ID = '6'", Dialect::MySQLNoBackslashEscapes, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " as dialect " +
+                     std::to_string(int(c.dialect)));
+        EXPECT_EQ(DorvelSQLText::QuotesHoldLineEnds(c.text, c.dialect), c.holds);
     }
 }
 

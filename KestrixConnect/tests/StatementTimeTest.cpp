@@ -11,6 +11,7 @@
 #include "DorvelSQL.h"
 #include "DorvelUniCode.h"
 #include "FaultyLinkProxy.h"
+#include "SQLiteODBC.h"
 #include "StatementRoads.h"
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
@@ -540,15 +541,53 @@ TEST_F(StatementTime, OnlyMariaDBsDriverIsRelayed)
     EXPECT_EQ(read(answer, &failure), 0) << failure.GetUTF8String();
     EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 1000);
 
+    // Left at the deadline: a driver the suite does not know is not called from another thread
+    // while the statement's thread runs in it (no SQLCancel); its connection is shut down, so
+    // that its thread returns, and the refusal says that the data source may still run it.
     link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20), 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(read(answer, &failure), 1);
     EXPECT_LT(Elapsed(start), 1500ms);
-    // The driver's cancel from another thread may add its own words (its connection lost).
-    EXPECT_NE(failure.GetUTF8String().find("(no new row within 500 ms"), std::string::npos)
-        << failure.GetUTF8String();
+    EXPECT_EQ(failure.GetUTF8String(),
+              "The table \"many\" of the ODBC data source \"kxother\" cannot be read (no new row "
+              "within 500 ms, and the data source may still run it: its driver is not known to "
+              "take a cancel from another thread).");
     link.Set(kx::test::LinkFault::Pass());
     WaitForLeftConnections();
+}
+
+// SQLite's driver has no socket to shut down and is not called from another thread: a write left
+// at the deadline (a colleague's transaction holds the database) runs on, its refusal says so,
+// and the next connection to the data source waits for it rather than failing while it runs.
+TEST_F(StatementTime, AStatementLeftOnSQLitesDriverRunsOnAndTheNextConnectionWaitsForIt)
+{
+    const std::filesystem::path database = server->Folder() + "/test.db";
+    ASSERT_EQ(kx::test::RunSQLite(database, "CREATE TABLE IF NOT EXISTS st_left (n INTEGER);"
+                                            "DELETE FROM st_left;"),
+              "");
+    // The driver waits for the lock far longer than the answer time.
+    const ShortWaits waits({10s, 300ms});
+    sqlite3* colleague = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &colleague), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(colleague, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    KXCOODBC::Connection connection("", "", PMString("kxsqlite"));
+    ASSERT_TRUE(connection.IsOpen()) << connection.LastDiagnostic();
+    EXPECT_FALSE(connection.Run(u"INSERT INTO st_left VALUES (1)", {}, nullptr));
+    EXPECT_EQ(connection.LastDiagnostic(),
+              "no new row within 300 ms, and the data source may still run it: its driver is not "
+              "known to take a cancel from another thread");
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_EQ(sqlite3_exec(colleague, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(colleague);
+
+    KXCOODBC::Connection next("", "", PMString("kxsqlite"));
+    ASSERT_TRUE(next.IsOpen()) << next.LastDiagnostic();
+    // It ran: its row came after its refusal.
+    KXCOODBC::Rows rows;
+    ASSERT_TRUE(next.Run(u"SELECT count(*) FROM st_left", {}, &rows)) << next.LastDiagnostic();
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows.front().front(), u"1");
+    EXPECT_TRUE(next.Run(u"DROP TABLE st_left", {}, nullptr)) << next.LastDiagnostic();
 }
 
 // A statement left at its deadline is told to end; one whose driver does not end it still holds

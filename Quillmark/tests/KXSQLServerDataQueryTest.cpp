@@ -15,6 +15,7 @@
 #include <mysql.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -87,6 +88,12 @@ const Form kForms[] = {
     {"WHERE /*! ID = '4' -- the pad{LE}*/", {kRefused, "4", "4", kRefused}},
     // A comment never closed: SQLite reads it to the end; MariaDB's server refuses it.
     {"WHERE ID = '4' /* the pad", {"4", kRefused, kRefused, "4"}},
+    // Minus signs before a note: to MariaDB's server all but the last two before the TAB are
+    // minus signs (ID - - - 1, ID less 1); to SQLite the first two open the note.
+    {"WHERE ID -----\tnote{LE}1 = 3", {kRefused, "4", "4", kRefused}},
+    // A line end inside a quoted text is a character of it, not a blank: "Pad #2" is not
+    // "Pad<LF>#2".
+    {"WHERE ID = '4' AND Name <> 'Pad{LE}#2'", {kRefused, "4", "4", "4"}},
 };
 
 // Search texts that begin like a comment: looked for in every field.
@@ -340,9 +347,12 @@ std::string Expected(const std::optional<std::string>& read)
 
 // A random DataQuery of SQL's comment forms around a condition that selects record 4: notes
 // before it and after it, on lines of their own or not, "--" with and without a blank after it,
-// block comments, MySQL's "/*! ... */", quoted texts holding note marks, and a comment or a text
-// never closed at the end. MySQL's "#" only for MariaDB's server: the suite reads it as a note on
-// every base, where SQLite refuses it. A file base reads one comparison.
+// block comments, MySQL's "/*! ... */", quoted texts and names holding note marks, line ends or
+// TABs, runs of minus signs before a blank, a note or a block comment ("{-}": three to eight, then
+// a blank, a line end, a note or a block comment; "{-/}": then a line end or a note, so that the
+// next line is read), and a comment or a text never closed at the end. MySQL's "#" only for
+// MariaDB's server: the suite reads it as a note on every base, where SQLite refuses it. A file
+// base reads one comparison.
 std::string RandomQuery(std::mt19937& random, Source source)
 {
     static const std::vector<std::string> before = {
@@ -350,7 +360,7 @@ std::string RandomQuery(std::mt19937& random, Source source)
         "/*c*/", "/* -- c */", "/*!*/", "/*! -- c\n*/", "/*M!*/", "/*!50700 x */", "-", "-- x\r\n",
         // Odd "--" forms: minus signs run together, a quote or a TAB right after them, a note
         // of minus signs, one after a block comment.
-        "----\n", "-- --\n", "--\t x\n", "/**/--\n", "-- 'x\\'\n"};
+        "----\n", "-- --\n", "--\t x\n", "/**/--\n", "-- 'x\\'\n", "{-}"};
     static const std::vector<std::string> hashed = {"# who? me\n", "#x\n", "/* # c */",
                                                     "--1\n# who? me\n"};
     static const std::vector<std::string> comparisons = {
@@ -362,18 +372,40 @@ std::string RandomQuery(std::mt19937& random, Source source)
         // text in double quotes, which ANSI_QUOTES reads as a name.
         "WHERE ID = '4' OR Name = 'C:\\'", "WHERE Name <> 'a\\'b' AND ID = '4'",
         "WHERE Name <> 'x\\\\' AND ID = '4'", "WHERE Name <> \"C:\\\" AND ID = '4'",
-        "WHERE ID = '4'-- x", "WHERE ID = '4' --- x"};
-    static const std::vector<std::string> after = {
-        " ",         "\n",       " -- tail",        " --tail",
-        "\n-- tail", " /* c */", " /*! AND 1=1 */", " /*! -- c\n*/",
-        "--",        " -",       " -- 'C:\\'",      " --\t'x'",
-        "---"};
+        "WHERE ID = '4'-- x", "WHERE ID = '4' --- x", "WHERE ID {-/}1 = 3", "WHERE ID = '4' {-}",
+        "WHERE ID -/* c */-1 = 5", "WHERE ID --/* c */1 = 5\nAND ID < '6'",
+        // A line end or a TAB inside a quoted text is a character of it, and note marks inside
+        // a quoted name are the name's.
+        "WHERE ID = '4' AND Name NOT LIKE '%\t%'", "WHERE ID = '4' AND Name <> 'Pad\n#2'",
+        "WHERE ID = '4' AND Name NOT LIKE '%\n%'", "WHERE `ID` = '4' AND `Name` <> '#--'"};
+    static const std::vector<std::string> after = {" ", "\n", " -- tail", " --tail", "\n-- tail",
+                                                   " /* c */", " /*! AND 1=1 */", " /*! -- c\n*/",
+                                                   "--", " -", " -- 'C:\\'", " --\t'x'", "---",
+                                                   // Runs of minus signs before a blank or a note.
+                                                   " {-}", "{-}",
+                                                   // Minus signs right before a block comment.
+                                                   " --/* c */", " {-}/**/"};
     // A comparison more, on a line of its own after a text that ends in a backslash: not for a
     // file base, which reads one.
     static const std::string orOnNextLine = " OR Name = 'C:\\' -- d\nOR ID = '6'";
     static const std::vector<std::string> endings = {"", " /* open", "/*", " 'open"};
-    auto pick = [&random](const std::vector<std::string>& from)
+    static const std::vector<std::string> runLineEnds = {"\n", "\tnote\n", " x\r\n", "#x\n"};
+    static const std::vector<std::string> runEnds = {" ",      "\t",   "\n",     "\tnote\n",
+                                                     " x\r\n", "#x\n", "/* c */"};
+    const auto pickOne = [&random](const std::vector<std::string>& from)
     { return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)]; };
+    const auto pick = [&](const std::vector<std::string>& from)
+    {
+        std::string piece = pickOne(from);
+        for (const auto& [mark, ends] :
+             {std::pair{"{-}", &runEnds}, std::pair{"{-/}", &runLineEnds}})
+            if (const std::size_t at = piece.find(mark); at != std::string::npos)
+                piece.replace(
+                    at, std::strlen(mark),
+                    std::string(std::uniform_int_distribution<std::size_t>(3, 8)(random), '-') +
+                        pickOne(*ends));
+        return piece;
+    };
     const bool hashes = source == kMySQL || source == kMariaDBODBC;
     std::string query;
     for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n)

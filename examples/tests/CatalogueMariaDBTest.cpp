@@ -925,6 +925,11 @@ TEST_F(CatalogueMariaDB, ARefusalQuotesTheDataQueryAsWrittenOnEverySource)
          " names the field \"Gruop\", which its data does not have: did you mean \"Group\"?",
          sqlNearest, sqlNearest, sqlNearest},
         {"WHERE {G} LIKE 'off%'", "records: 10,", "records: 10,", "records: 10,", "records: 10,"},
+        // To MariaDB's server the first three minus signs are minus signs (Price less 1), the
+        // last two before the TAB a note; to SQLite all five are a note.
+        {"WHERE Price -----\tnote\n1 > 85",
+         " is not a condition a file base can read: no operator follows its field \"Price\".",
+         "records: 3,", "records: 3,", "[SQLite]near \"1\": syntax error (1))."},
     };
     for (const auto& source : sources)
         for (const auto& c : cases)
