@@ -1,9 +1,11 @@
 #include "KxBarCodesPlacement.h"
 
+#include "DorvelPageBounds.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IKxBarsRemote.h"
 #include "ILayerList.h"
 #include "ILayoutControlData.h"
 #include "ILayoutUtils.h"
@@ -29,7 +31,35 @@ PMRect PasteboardBounds(const UIDRef& item)
                                : PMRect();
 }
 
-// The page that the front layout window shows, pasteboard bounds; empty without one.
+// "105.4 x 98.7 pt"
+PMString SizeText(const PMRect& bounds)
+{
+    return PMString(PointsText(bounds.Width()) + " x " + PointsText(bounds.Height()) + " pt");
+}
+
+// The shift that brings the span inner (from, to) inside outer, the least way.
+PMReal ShiftInto(PMReal innerFrom, PMReal innerTo, PMReal outerFrom, PMReal outerTo)
+{
+    if (innerFrom < outerFrom)
+        return outerFrom - innerFrom;
+    if (innerTo > outerTo)
+        return outerTo - innerTo;
+    return 0;
+}
+
+bool LargerThan(const PMRect& bounds, const PMRect& page)
+{
+    constexpr PMReal kTolerance = 0.01;
+    return bounds.Width() > page.Width() + kTolerance ||
+           bounds.Height() > page.Height() + kTolerance;
+}
+
+// What to do about a replacement that does not fit its page.
+constexpr const char* kSmallerItem =
+    "make the item smaller, or select another, and press Create again.";
+
+} // namespace
+
 PMRect FrontPageBounds()
 {
     Utils<ILayoutUIUtils> layoutUtils;
@@ -45,28 +75,40 @@ PMRect FrontPageBounds()
     return page != nullptr ? page->GetPathBoundingBox(InnerToPasteboardMatrix(page)) : PMRect();
 }
 
-PMString Points(PMReal value)
+PMString ReplacedItemTooLarge(const UIDRef& old, const PMRect& page, const PMString& name)
 {
-    PMString text;
-    text.AppendNumber(int32(std::ceil(ToDouble(value))));
-    text.Append(" pt");
-    return text;
+    const PMRect bounds = PasteboardBounds(old);
+    if (!(page.Width() > 0) || !LargerThan(bounds, page))
+        return PMString();
+    return "The " + name + " drawn into the selected item would be " + SizeText(bounds) +
+           " and does not fit its page, " + SizeText(page) + ": " + kSmallerItem;
 }
 
-} // namespace
-
-PMString KeepNewBarcodeOnPage(const UIDRef& item, const PMString& name)
+PMString KeepBarcodeOnPage(IKxBarsRemote& remote, const UIDRef& item, const PMRect& page,
+                           const PMString& name, bool replacement)
 {
-    const PMRect page = FrontPageBounds();
-    const PMRect barcode = PasteboardBounds(item);
-    if (!(page.Right() > page.Left()) || barcode.Right() <= page.Right())
+    const PMRect readable = remote.GetReadableBounds(item);
+    if (!(page.Width() > 0) || !(readable.Width() > 0) || LiesInside(readable, page))
         return PMString();
-    if (barcode.Width() > page.Width())
-        return "The " + name + " is " + Points(barcode.Width()) +
-               " wide and does not fit the page, " + Points(page.Width()) +
-               " wide: make it from fewer characters, or select a frame of the width it may "
-               "take and press Create to draw it into that frame.";
-    MoveItemsBy(UIDList(item), 0, page.Right() - barcode.Right());
+    if (LargerThan(readable, page))
+    {
+        PMString why = "The " + name + (replacement ? " drawn into the selected item" : "") +
+                       " is " + SizeText(readable) +
+                       " with the quiet zones a scanner needs beside its bars, and does not fit " +
+                       (replacement ? "its" : "the") + " page, " + SizeText(page) + ": ";
+        if (replacement)
+            why.Append(kSmallerItem);
+        else if (readable.Width() > page.Width())
+            why.Append("make it from fewer characters, or select a frame of the size it may "
+                       "take on the page and press Create to draw it into that frame.");
+        else
+            why.Append("select a frame of the size it may take on the page and press Create to "
+                       "draw it into that frame.");
+        return why;
+    }
+    MoveItemsBy(UIDList(item),
+                ShiftInto(readable.Top(), readable.Bottom(), page.Top(), page.Bottom()),
+                ShiftInto(readable.Left(), readable.Right(), page.Left(), page.Right()));
     return PMString();
 }
 

@@ -8,6 +8,7 @@
 #include "DocumentInUse.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
+#include "DorvelPageBounds.h"
 #include "DorvelStyleHandlers.h"
 #include "IControlView.h"
 #include "IDocument.h"
@@ -297,11 +298,19 @@ private:
         PMReal rotation = 0;
         ItemLook look;
         int16 useGivenSize = 0;
+        // The page the barcode is to print on whole: the replaced item's, or the one shown.
+        const PMRect page = replacing ? PageBoundsOfItem(old) : FrontPageBounds();
         if (replacing)
         {
+            refusal = ReplacedItemTooLarge(old, page, name);
+            if (!refusal.IsEmpty())
+                return false;
             GetSelectionInfo(left, top, right, bottom, parent, old, document, centre, rotation);
             GetBasicElementStyle(document, old, look.fill, look.stroke, look.strokeWeight,
                                  look.objectStyle);
+            // Bars of the replaced item's fill would not show: they keep the new barcode's.
+            if (IsInvisibleFill(look.fill))
+                look.fill = ItemLook().fill;
             InterfacePtr<IKXSQLData> recordData(old, UseDefaultIID());
             if (recordData != nullptr)
                 look.recordData = recordData->Get();
@@ -334,18 +343,19 @@ private:
             newRecordData->Set(look.recordData);
         if (InterfacePtr<IKXSQLMergedValue> merged(item, UseDefaultIID()); merged != nullptr)
             merged->Set(look.merged);
-        // A replacement is drawn into the old item's width; a new barcode starts at the page's
-        // middle, and a long one would run off the page, where no print shows it whole.
+        // A new barcode starts at the page's middle and a replacement takes the old item's
+        // place: either may run past the page's edge, where no print shows it whole.
         if (!replacing)
         {
-            refusal = KeepNewBarcodeOnPage(item, name);
+            refusal = KeepBarcodeOnPage(remote, item, page, name, false);
             return refusal.IsEmpty();
         }
         // The item of a card's design that it replaces: the card's next merge takes it away, as
         // it would have taken the old one.
         HandOnPlaceInDesign(old, item);
         CreateAndProcessRotateItemCmd(item, centre, -rotation);
-        return DeletePageItems(UIDList(old)) == kSuccess;
+        refusal = KeepBarcodeOnPage(remote, item, page, name, true);
+        return refusal.IsEmpty() && DeletePageItems(UIDList(old)) == kSuccess;
     }
 
     // The digits whose typing was just told that no document is open.

@@ -31,6 +31,8 @@ protected:
 
     // Restarts the host with the plug-ins of `folder` only, and a new document in a window.
     void RestartWith(const std::filesystem::path& folder);
+    // Closes the document and shows a new one whose page is `width` by `height` points.
+    void NewDocumentOfPageSize(PMReal width, PMReal height);
 
     // Opens the barcode dialog through its menu action; `steps` works it. A dialog the steps
     // leave open is cancelled.
@@ -62,6 +64,9 @@ protected:
     static PMRect Bounds(const UIDRef& item);
     // zbarimg's reading of the spread area around the item, drawn at 600 dpi.
     std::string DecodeAround(const UIDRef& item) const;
+    // zbarimg's reading of what the page prints around the item (the area around it cut at the
+    // page's edges), drawn at 600 dpi.
+    std::string DecodeOnPage(const UIDRef& item) const;
 
     std::vector<uint8> SavedBytes() const;
     int32 UndoSteps() const;
@@ -81,6 +86,8 @@ protected:
 
 private:
     void StartHost(const std::filesystem::path& folder);
+    void NewDocument(const PMRect& pageSize);
+    std::string Decode(const PMRect& area) const;
 };
 
 } // namespace BarsDialogHost

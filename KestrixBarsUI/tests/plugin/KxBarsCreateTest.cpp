@@ -207,9 +207,11 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
             const std::string name = std::string("The ") + c.symbology + " barcode of " +
                                      std::to_string(c.digits.size()) + " characters is ";
             EXPECT_EQ(alerts[0].rfind(name, 0), 0u) << alerts[0];
-            EXPECT_NE(alerts[0].find(" wide and does not fit the page, 600 pt wide: make it from "
-                                     "fewer characters, or select a frame of the width it may "
-                                     "take and press Create to draw it into that frame."),
+            EXPECT_NE(alerts[0].find(" pt with the quiet zones a scanner needs beside its bars, "
+                                     "and does not fit the page, 600 x 800 pt: make it from "
+                                     "fewer characters, or select a frame of the size it may "
+                                     "take on the page and press Create to draw it into that "
+                                     "frame."),
                       std::string::npos)
                 << alerts[0];
             continue;
@@ -218,7 +220,8 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
         ASSERT_EQ(items.size(), 1u);
         const PMRect barcode = Bounds(items[0]);
         EXPECT_GE(ToDouble(barcode.Left()), ToDouble(page.Left()));
-        EXPECT_NEAR(ToDouble(barcode.Right()), ToDouble(page.Right()), 0.01);
+        // Its quiet zone of 10 modules (0.933 pt each) ends at the page's edge.
+        EXPECT_NEAR(ToDouble(barcode.Right()), ToDouble(page.Right()) - 10 * 0.933, 0.01);
         EXPECT_EQ(DecodeAround(items[0]), c.decoded + c.digits);
         EXPECT_EQ(UndoSteps(), 1);
         ASSERT_TRUE(Undo());
