@@ -360,6 +360,7 @@ void PlacementCheck::Finish(const UIDList& card, const PMString& key, const PMSt
         if (value != m_values.end())
             m_report->problems.NoteItem(items.GetRef(i), value->second, key.GetUTF8String(),
                                         itemSettings.empty() ? settings : itemSettings);
+        m_report->problems.NoteBarcodePlace(items.GetRef(i), key.GetUTF8String());
     }
 }
 
