@@ -90,6 +90,20 @@ void BarsDialogTest::WithDialog(const std::function<void(IDialog&)>& steps)
     kx::ui::ForgetClosedDialogs();
 }
 
+std::string BarsDialogTest::TypeAndCreate(const std::string& symbology, const std::string& digits)
+{
+    std::string digitsAfter;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, symbology));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, digits));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+        });
+    return digitsAfter;
+}
+
 std::string BarsDialogTest::Text(IDialog& dialog, const WidgetID& widget)
 {
     return kx::ui::GetText(dialog.GetDialogPanel(), widget).GrabCString();

@@ -38,6 +38,10 @@ protected:
     // leave open is cancelled.
     void WithDialog(const std::function<void(IDialog&)>& steps);
 
+    // Opens the dialog, chooses the symbology, types the digits and presses Create; the digits
+    // the field keeps.
+    std::string TypeAndCreate(const std::string& symbology, const std::string& digits);
+
     // Widgets of the open dialog.
     static std::string Text(IDialog& dialog, const WidgetID& widget);
     static bool Type(IDialog& dialog, const WidgetID& widget, const std::string& text);

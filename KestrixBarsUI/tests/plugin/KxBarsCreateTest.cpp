@@ -33,16 +33,7 @@ protected:
     // Types twelve EAN-13 digits into the dialog and presses create; the digits the field keeps.
     std::string TypeEan13AndCreate()
     {
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
-        return digitsAfter;
+        return TypeAndCreate("EAN-13", "400638133393");
     }
 };
 
@@ -188,15 +179,7 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
     {
         SCOPED_TRACE(std::string(c.symbology) + " " + c.digits);
         kx::ClearRecordedAlerts();
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, c.symbology));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, c.digits));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
+        const std::string digitsAfter = TypeAndCreate(c.symbology, c.digits);
         const std::vector<UIDRef> items = PageItems();
         if (std::string(c.decoded).empty())
         {
@@ -344,14 +327,15 @@ TEST_F(KxBarsCreateTest, CreateAfterACreationSaysNothing)
 class KxBarsReplaceTest : public BarsDialogTest
 {
 protected:
-    // A frame turned by 30 degrees, with its own fill, stroke, object style and record link.
+    // A frame turned by 30 degrees, with its own fill, stroke, object style and record link, in
+    // the middle of the page (KxBarsPageEdgeTest: one past an edge is moved onto the page).
     UIDRef MakeStyledFrame()
     {
         InterfacePtr<IDocument> document(m_document, UseDefaultIID());
         CreateColors(document, "Brand Red", 0.8, 0.1, 0.1);
         CreateColors(document, "Brand Blue", 0.1, 0.1, 0.8);
         const UIDRef frame =
-            Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(100, 300, 300, 380));
+            Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(-100, 300, 100, 380));
         SetBasicElementStyle(document, frame, "Brand Red", "Brand Blue", 2, "Label Frame");
         const PMRect bounds = Bounds(frame);
         CreateAndProcessRotateItemCmd(frame, bounds.GetCenter(), -30);

@@ -27,25 +27,6 @@ constexpr double kTolerance = 0.01;
 class KxBarsPageEdgeTest : public BarsDialogTest
 {
 protected:
-    // Chooses EAN-13 and types its twelve digits, then presses Create unless typing made it.
-    // The digits the field keeps.
-    std::string MakeEan13(bool pressCreate = false)
-    {
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, kDigits));
-                if (pressCreate)
-                {
-                    ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                }
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
-        return digitsAfter;
-    }
-
     // An unrotated EAN-13 without outer digits lies on the page with its quiet zones: 11
     // modules before its bars, 7 after them, its bars and digits inside the page.
     void ExpectOnPageWithQuietZones(const UIDRef& barcode) const
@@ -100,15 +81,7 @@ TEST_F(KxBarsPageEdgeTest, ANewBarcodeLiesOnItsPageOrIsToldWithItsSize)
         SCOPED_TRACE(c.name);
         NewDocumentOfPageSize(c.width, c.height);
         kx::ClearRecordedAlerts();
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, c.symbology));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, c.digits));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
+        const std::string digitsAfter = TypeAndCreate(c.symbology, c.digits);
         const std::vector<UIDRef> items = PageItems();
         if (std::string(c.decoded).empty())
         {
@@ -169,7 +142,7 @@ TEST_F(KxBarsPageEdgeTest, AReplacedItemPastAnEdgeGivesABarcodeOnThePage)
         if (c.rotation != 0)
             CreateAndProcessRotateItemCmd(frame, frameBounds.GetCenter(), -c.rotation);
         Select({frame});
-        EXPECT_EQ(MakeEan13(true), "");
+        EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), "");
         EXPECT_TRUE(AlertMessages().empty());
         const std::vector<UIDRef> items = PageItems();
         ASSERT_EQ(items.size(), 1u);
@@ -197,7 +170,7 @@ TEST_F(KxBarsPageEdgeTest, AnItemLargerThanItsPageIsToldWithItsSize)
     const std::vector<uint8> before = SavedBytes();
     const int32 stepsBefore = UndoSteps();
     Select({frame});
-    EXPECT_EQ(MakeEan13(true), kDigits);
+    EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), kDigits);
     EXPECT_EQ(AlertMessages(),
               std::vector<std::string>{
                   "The EAN-13 barcode of 12 characters drawn into the selected item would be 800 x "
