@@ -160,25 +160,44 @@ TEST_F(KxBarsPageEdgeTest, AReplacedItemPastAnEdgeGivesABarcodeOnThePage)
 }
 
 // A selected item larger than its page cannot hold a barcode that the page shows whole: told
-// with the sizes before anything is drawn, the item left as it was (the engine said its digits
-// could not be converted to outlines).
+// with the sizes before anything is drawn (the engine said its digits could not be converted to
+// outlines); one that fits the page but not with the quiet zones of the barcode drawn into it is
+// told with the barcode's size. The item is left as it was.
 TEST_F(KxBarsPageEdgeTest, AnItemLargerThanItsPageIsToldWithItsSize)
 {
-    const PMRect page = PageBounds();
-    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(
-        Layer(), PMRect(page.Left() - 100, page.Top() + 100, page.Left() + 700, page.Top() + 180));
-    const std::vector<uint8> before = SavedBytes();
-    const int32 stepsBefore = UndoSteps();
-    Select({frame});
-    EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), kDigits);
-    EXPECT_EQ(AlertMessages(),
-              std::vector<std::string>{
-                  "The EAN-13 barcode of 12 characters drawn into the selected item would be 800 x "
-                  "80 pt and does not fit its page, 600 x 800 pt: make the item smaller, or select "
-                  "another, and press Create again."});
-    EXPECT_EQ(PageItems(), std::vector<UIDRef>{frame});
-    EXPECT_EQ(SavedBytes(), before);
-    EXPECT_EQ(UndoSteps(), stepsBefore);
+    const std::string advice = ": make the item smaller, or select another, and press Create again.";
+    const struct
+    {
+        PMReal pageWidth, frameWidth;
+        std::string told;
+    } cases[] = {
+        {600, 800,
+         "The EAN-13 barcode of 12 characters drawn into the selected item would be 800 x 80 pt "
+         "and does not fit its page, 600 x 800 pt" + advice},
+        // 18 quiet modules of 450 / 95 pt.
+        {500, 450,
+         "The EAN-13 barcode of 12 characters drawn into the selected item is 535.3 x 73.7 pt "
+         "with the quiet zones a scanner needs beside its bars, and does not fit its page, 500 x "
+         "800 pt" + advice},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.told);
+        NewDocumentOfPageSize(c.pageWidth, 800);
+        kx::ClearRecordedAlerts();
+        const PMRect page = PageBounds();
+        const PMReal left = page.GetCenter().X() - c.frameWidth / 2;
+        const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(
+            Layer(), PMRect(left, page.Top() + 100, left + c.frameWidth, page.Top() + 180));
+        const std::vector<uint8> before = SavedBytes();
+        const int32 stepsBefore = UndoSteps();
+        Select({frame});
+        EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), kDigits);
+        EXPECT_EQ(AlertMessages(), std::vector<std::string>{c.told});
+        EXPECT_EQ(PageItems(), std::vector<UIDRef>{frame});
+        EXPECT_EQ(SavedBytes(), before);
+        EXPECT_EQ(UndoSteps(), stepsBefore);
+    }
 }
 
 } // namespace
