@@ -131,6 +131,7 @@ BuildReport::~BuildReport()
         for (const int32 page : pagesWithEarlierCards)
             if (pagesWithCards.contains(page))
                 problems.NotePageWithEarlierCards(page);
+        problems.CheckBarcodePlaces();
         std::vector<std::string> lines = problems.Lines();
         if (lines.empty())
         {

@@ -7,6 +7,7 @@
 #include "DorvelFolderNames.h"
 #include "DorvelPageBounds.h"
 #include "DorvelTextHandlers.h"
+#include "IDataBase.h"
 #include "ITextModel.h"
 #include "KXSQLSharedUtils.h"
 #include "KxBarsCheckSumCore.h"
@@ -151,22 +152,33 @@ IKxBarsRemote* DataProblems::Bars()
 
 void DataProblems::NoteBarcodePlace(const UIDRef& item, const std::string& key)
 {
-    if (Bars() == nullptr || !IsBarCode(item))
-        return;
-    // An empty barcode (no digits it could draw) is told as such.
-    const PMRect readable = m_bars->GetReadableBounds(item);
-    if (!(readable.Width() > 0))
-        return;
-    const PMRect page = PageBoundsOfItem(item);
-    if (page.Width() > 0 && LiesInside(readable, page))
-        return;
-    const std::string size = PointsText(readable.Width()) + " x " + PointsText(readable.Height());
-    m_notWhole.push_back(BarcodeOf(m_bars.get(), item).second + " (" + key + ", " + size +
-                         " pt with them, " +
-                         (page.Width() > 0 ? "past the edge of its page of " +
-                                                 PointsText(page.Width()) + " x " +
-                                                 PointsText(page.Height()) + " pt)"
-                                           : std::string("outside the page)")));
+    if (Bars() != nullptr && IsBarCode(item))
+        m_barcodesPlaced.emplace_back(item, key);
+}
+
+void DataProblems::CheckBarcodePlaces()
+{
+    for (const auto& [item, key] : m_barcodesPlaced)
+    {
+        IDataBase* dataBase = item.GetDataBase();
+        if (dataBase == nullptr || !dataBase->IsValidUID(item.GetUID()))
+            continue;
+        // An empty barcode (no digits it could draw) is told as such.
+        const PMRect readable = m_bars->GetReadableBounds(item);
+        if (!(readable.Width() > 0))
+            continue;
+        const PMRect page = PageBoundsOfItem(item);
+        if (page.Width() > 0 && LiesInside(readable, page))
+            continue;
+        const std::string size =
+            PointsText(readable.Width()) + " x " + PointsText(readable.Height());
+        m_notWhole.push_back(
+            BarcodeOf(m_bars.get(), item).second + " (" + key + ", " + size + " pt with them, " +
+            (page.Width() > 0 ? "past the edge of its page of " + PointsText(page.Width()) + " x " +
+                                    PointsText(page.Height()) + " pt)"
+                              : std::string("outside the page)")));
+    }
+    m_barcodesPlaced.clear();
 }
 
 void DataProblems::ItemLines(std::vector<std::string>& lines) const
