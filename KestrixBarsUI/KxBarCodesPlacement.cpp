@@ -58,6 +58,26 @@ bool LargerThan(const PMRect& bounds, const PMRect& page)
 constexpr const char* kSmallerItem =
     "make the item smaller, or select another, and press Create again.";
 
+// What to do about a new barcode larger than its page. Drawn into a frame, a barcode takes the
+// frame's width and at most its height, and its quiet zones grow with its modules: the widest
+// frame is the page's width in the proportion of the barcode's bounds to those it needs to be
+// read (rounded down to a tenth of a point). A symbology of any length may take fewer
+// characters; PostNet is drawn at its own size in any frame.
+PMString NewBarcodeAdvice(const PMRect& bounds, const PMRect& readable, const PMRect& page,
+                          const BarcodeToPlace& barcode)
+{
+    const bool tooWide = readable.Width() > page.Width();
+    const bool fewerCharacters = tooWide && !barcode.fixedLength;
+    if (barcode.symbology == PMString("PostNet"))
+        return fewerCharacters ? "make it from fewer characters." : "make the page larger.";
+    const double widest =
+        std::floor(ToDouble(page.Width() * bounds.Width() / readable.Width()) * 10) / 10;
+    return PMString(std::string(fewerCharacters ? "make it from fewer characters, or " : "") +
+                    "select a frame of at most " + PointsText(widest) + " x " +
+                    PointsText(page.Height()) +
+                    " pt on the page and press Create to draw the barcode into that frame.");
+}
+
 } // namespace
 
 PMRect FrontPageBounds()
@@ -85,25 +105,21 @@ PMString ReplacedItemTooLarge(const UIDRef& old, const PMRect& page, const PMStr
 }
 
 PMString KeepBarcodeOnPage(IKxBarsRemote& remote, const UIDRef& item, const PMRect& page,
-                           const PMString& name, bool replacement)
+                           const BarcodeToPlace& barcode)
 {
     const PMRect readable = remote.GetReadableBounds(item);
     if (!(page.Width() > 0) || !(readable.Width() > 0) || LiesInside(readable, page))
         return PMString();
     if (LargerThan(readable, page))
     {
-        PMString why = "The " + name + (replacement ? " drawn into the selected item" : "") +
-                       " is " + SizeText(readable) +
+        const bool replacement = barcode.replacement;
+        PMString why = "The " + barcode.name +
+                       (replacement ? " drawn into the selected item" : "") + " is " +
+                       SizeText(readable) +
                        " with the quiet zones a scanner needs beside its bars, and does not fit " +
                        (replacement ? "its" : "the") + " page, " + SizeText(page) + ": ";
-        if (replacement)
-            why.Append(kSmallerItem);
-        else if (readable.Width() > page.Width())
-            why.Append("make it from fewer characters, or select a frame of the size it may "
-                       "take on the page and press Create to draw it into that frame.");
-        else
-            why.Append("select a frame of the size it may take on the page and press Create to "
-                       "draw it into that frame.");
+        why.Append(replacement ? PMString(kSmallerItem)
+                               : NewBarcodeAdvice(PasteboardBounds(item), readable, page, barcode));
         return why;
     }
     MoveItemsBy(UIDList(item),

@@ -34,10 +34,20 @@ PMRect FrontPageBounds();
 // the barcode). Empty when it is not, or without a page.
 PMString ReplacedItemTooLarge(const UIDRef& old, const PMRect& page, const PMString& name);
 
+// A barcode as the sentences about its place name it, and what they tell to do.
+struct BarcodeToPlace
+{
+    PMString symbology;       // as the dialog's list names it
+    PMString name;            // "EAN-13 barcode of 12 characters"
+    bool fixedLength = false; // its symbology takes an exact number of characters
+    bool replacement = false; // drawn into a selected item
+};
+
 // Keeps the barcode `item` whole on `page` (pasteboard bounds): when the bounds it needs to be
 // read (IKxBarsRemote::GetReadableBounds: its quiet zones too) run past an edge, it is moved
 // the least way onto the page (a command of the caller's sequence). Answers why it cannot lie
-// there: it is larger than the page, `name` naming it, `replacement` telling whether it was
-// drawn into a selected item. Empty when it lies on the page, and without a page.
+// there, and what to do: it is larger than the page. A new barcode is drawn at its own size,
+// which a frame it is drawn into sets instead: the sentence names the largest frame whose
+// barcode the page shows whole. Empty when it lies on the page, and without a page.
 PMString KeepBarcodeOnPage(IKxBarsRemote& remote, const UIDRef& item, const PMRect& page,
-                           const PMString& name, bool replacement);
+                           const BarcodeToPlace& barcode);

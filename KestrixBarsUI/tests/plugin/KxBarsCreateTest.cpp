@@ -192,9 +192,11 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
             EXPECT_EQ(alerts[0].rfind(name, 0), 0u) << alerts[0];
             EXPECT_NE(alerts[0].find(" pt with the quiet zones a scanner needs beside its bars, "
                                      "and does not fit the page, 600 x 800 pt: make it from "
-                                     "fewer characters, or select a frame of the size it may "
-                                     "take on the page and press Create to draw it into that "
-                                     "frame."),
+                                     "fewer characters, or select a frame of at most "),
+                      std::string::npos)
+                << alerts[0];
+            EXPECT_NE(alerts[0].find(" x 800 pt on the page and press Create to draw the "
+                                     "barcode into that frame."),
                       std::string::npos)
                 << alerts[0];
             continue;

@@ -3,6 +3,7 @@
 // the page prints of it is read back by zbarimg. A barcode is never made invisible.
 #include "BarsDialogHost.h"
 
+#include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "IDocument.h"
 #include "IPageItems.h"
@@ -51,8 +52,9 @@ protected:
 };
 
 // A new barcode starts at the page's middle, 100 pt high: on a label page it runs past the
-// bottom (moved up onto the page) or does not fit at all (told with its size, nothing made, the
-// digits kept); one that runs past the right edge keeps its quiet zone before the edge.
+// bottom (moved up onto the page) or does not fit at all (told with its size and the largest
+// frame to draw it into, nothing made, the digits kept; an EAN-13 takes no fewer characters);
+// one that runs past the right edge keeps its quiet zone before the edge.
 TEST_F(KxBarsPageEdgeTest, ANewBarcodeLiesOnItsPageOrIsToldWithItsSize)
 {
     struct Case
@@ -67,10 +69,21 @@ TEST_F(KxBarsPageEdgeTest, ANewBarcodeLiesOnItsPageOrIsToldWithItsSize)
     const Case cases[] = {
         {"an EAN-13 on a label 150 x 60 pt", 150, 60, "EAN-13", kDigits, "",
          "The EAN-13 barcode of 12 characters is 105.4 x 98.8 pt with the quiet zones a scanner "
-         "needs beside its bars, and does not fit the page, 150 x 60 pt: select a frame of the "
-         "size it may take on the page and press Create to draw it into that frame."},
+         "needs beside its bars, and does not fit the page, 150 x 60 pt: select a frame of at "
+         "most 126.1 x 60 pt on the page and press Create to draw the barcode into that frame."},
+        {"an EAN-13 on a label 100 x 120 pt", 100, 120, "EAN-13", kDigits, "",
+         "The EAN-13 barcode of 12 characters is 105.4 x 98.8 pt with the quiet zones a scanner "
+         "needs beside its bars, and does not fit the page, 100 x 120 pt: select a frame of at "
+         "most 84 x 120 pt on the page and press Create to draw the barcode into that frame."},
+        // Drawn at its own size in any frame.
+        {"a PostNet of 11 digits on a label 200 x 60 pt", 200, 60, "PostNet", "12345678901", "",
+         "The PostNet barcode of 11 characters is 247.2 x 9 pt with the quiet zones a scanner "
+         "needs beside its bars, and does not fit the page, 200 x 60 pt: make it from fewer "
+         "characters."},
         {"a Code 39 on a label 150 x 40 pt", 150, 40, "Code 39", "KX005", "",
-         "The Code 39 barcode of 5 characters is "},
+         "The Code 39 barcode of 5 characters is 102.6 x 97.6 pt with the quiet zones a scanner "
+         "needs beside its bars, and does not fit the page, 150 x 40 pt: select a frame of at "
+         "most 122.7 x 40 pt on the page and press Create to draw the barcode into that frame."},
         {"an EAN-13 past the bottom and the right edge of 150 x 110 pt", 150, 110, "EAN-13",
          kDigits, kDecoded, ""},
         {"a Code 39 past the right edge of 300 x 400 pt", 300, 400, "Code 39", "KESTRIX-005",
@@ -90,9 +103,7 @@ TEST_F(KxBarsPageEdgeTest, ANewBarcodeLiesOnItsPageOrIsToldWithItsSize)
             EXPECT_EQ(UndoSteps(), 0);
             const std::vector<std::string> alerts = AlertMessages();
             ASSERT_EQ(alerts.size(), 1u);
-            EXPECT_EQ(alerts[0].substr(0, std::string(c.told).size()), c.told);
-            EXPECT_NE(alerts[0].find("and does not fit the page, 150 x "), std::string::npos)
-                << alerts[0];
+            EXPECT_EQ(alerts[0], c.told);
             continue;
         }
         EXPECT_TRUE(AlertMessages().empty());
@@ -107,6 +118,38 @@ TEST_F(KxBarsPageEdgeTest, ANewBarcodeLiesOnItsPageOrIsToldWithItsSize)
         else // Code 39: 10 modules of 0.933 pt after the bars
             EXPECT_NEAR(ToDouble(page.Right() - bounds.Right()), 10 * 0.933, kTolerance);
         EXPECT_EQ(DecodeOnPage(items[0]), c.decoded);
+    }
+}
+
+// The frame that a refusal of a new barcode names holds the barcode whole on the page, with its
+// quiet zones; a wider one does not.
+TEST_F(KxBarsPageEdgeTest, TheFrameThatTheRefusalNamesHoldsTheBarcodeWhole)
+{
+    NewDocumentOfPageSize(150, 60);
+    const PMRect page = PageBounds();
+    const struct
+    {
+        PMReal width;
+        bool made;
+    } cases[] = {{126.1, true}, {126.2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ToDouble(c.width));
+        kx::ClearRecordedAlerts();
+        const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(
+            Layer(), PMRect(page.Left(), page.Top(), page.Left() + c.width, page.Bottom()));
+        Select({frame});
+        EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), c.made ? "" : kDigits);
+        EXPECT_EQ(AlertMessages().empty(), c.made);
+        const std::vector<UIDRef> items = PageItems();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0] != frame, c.made);
+        if (c.made)
+        {
+            ExpectOnPageWithQuietZones(items[0]);
+            EXPECT_EQ(DecodeOnPage(items[0]), kDecoded);
+        }
+        ASSERT_EQ(DeletePageItems(UIDList(items[0])), kSuccess);
     }
 }
 
