@@ -69,18 +69,18 @@ void BarsDialogTest::StartHost(const std::filesystem::path& folder)
     NewDocument(PMRect(0, 0, 600, 800));
 }
 
-void BarsDialogTest::NewDocument(const PMRect& pageSize)
+void BarsDialogTest::NewDocument(const PMRect& pageSize, int32 pagesPerSpread)
 {
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(m_document, 1, &pageSize), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(m_document, pagesPerSpread, &pageSize), kSuccess);
     InterfacePtr<IDocument> document(m_document, UseDefaultIID());
     Utils<ILayoutUIUtils>()->OpenLayoutWindow(document);
 }
 
-void BarsDialogTest::NewDocumentOfPageSize(PMReal width, PMReal height)
+void BarsDialogTest::NewDocumentOfPageSize(PMReal width, PMReal height, int32 pagesPerSpread)
 {
     if (m_document.GetDataBase() != nullptr)
         Utils<IDocumentCommands>()->Close(m_document);
-    NewDocument(PMRect(0, 0, width, height));
+    NewDocument(PMRect(0, 0, width, height), pagesPerSpread);
 }
 
 void BarsDialogTest::WithDialog(const std::function<void(IDialog&)>& steps)

@@ -31,8 +31,9 @@ protected:
 
     // Restarts the host with the plug-ins of `folder` only, and a new document in a window.
     void RestartWith(const std::filesystem::path& folder);
-    // Closes the document and shows a new one whose page is `width` by `height` points.
-    void NewDocumentOfPageSize(PMReal width, PMReal height);
+    // Closes the document and shows a new one whose page is `width` by `height` points (2 pages
+    // per spread: facing pages).
+    void NewDocumentOfPageSize(PMReal width, PMReal height, int32 pagesPerSpread = 1);
 
     // Opens the barcode dialog through its menu action; `steps` works it. A dialog the steps
     // leave open is cancelled.
@@ -90,7 +91,7 @@ protected:
 
 private:
     void StartHost(const std::filesystem::path& folder);
-    void NewDocument(const PMRect& pageSize);
+    void NewDocument(const PMRect& pageSize, int32 pagesPerSpread = 1);
     std::string Decode(const PMRect& area) const;
 };
 

@@ -3,10 +3,14 @@
 // the page prints of it is read back by zbarimg. A barcode is never made invisible.
 #include "BarsDialogHost.h"
 
+#include "CmdUtils.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
+#include "ICommandData.h"
 #include "IDocument.h"
+#include "ILayoutControlData.h"
 #include "IPageItems.h"
+#include "ISpreadList.h"
 #include "KXSQLRubberBox.h"
 #include "Utils.h"
 
@@ -32,7 +36,10 @@ protected:
     // modules before its bars, 7 after them, its bars and digits inside the page.
     void ExpectOnPageWithQuietZones(const UIDRef& barcode) const
     {
-        const PMRect page = PageBounds();
+        ExpectOnPageWithQuietZones(barcode, PageBounds());
+    }
+    void ExpectOnPageWithQuietZones(const UIDRef& barcode, const PMRect& page) const
+    {
         const PMRect bounds = Bounds(barcode);
         const double module = ToDouble(bounds.Width()) / 95;
         EXPECT_GE(ToDouble(bounds.Left() - page.Left()), kEanBefore * module - kTolerance);
@@ -151,6 +158,50 @@ TEST_F(KxBarsPageEdgeTest, TheFrameThatTheRefusalNamesHoldsTheBarcodeWhole)
         }
         ASSERT_EQ(DeletePageItems(UIDList(items[0])), kSuccess);
     }
+}
+
+// On facing pages, a new barcode lies on the page the window shows, and a replacement on the
+// page that holds the replaced item's centre: neither runs over the spine into the next page.
+TEST_F(KxBarsPageEdgeTest, OnFacingPagesABarcodeLiesOnItsOwnPage)
+{
+    NewDocumentOfPageSize(180, 400, 2);
+    {
+        InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(kNewPageCmdBoss));
+        InterfacePtr<INewPageCmdData> data(newPage, UseDefaultIID());
+        ASSERT_NE(data, nullptr);
+        data->Set(Spread(), 1, -1, kFalse, kFalse);
+        ASSERT_EQ(CmdUtils::ProcessCommand(newPage), kSuccess);
+    }
+    InterfacePtr<ISpread> spread(Spread(), UseDefaultIID());
+    ASSERT_EQ(spread->GetNumPages(), 2);
+    InterfacePtr<ILayoutControlData> layout(Utils<ILayoutUIUtils>()->QueryFrontLayoutData());
+    std::vector<PMRect> pages;
+    for (int32 n = 0; n < 2; ++n)
+        pages.push_back(Bounds(UIDRef(m_document.GetDataBase(), spread->GetNthPageUID(n))));
+    ASSERT_NEAR(ToDouble(pages[0].Right()), ToDouble(pages[1].Left()), kTolerance);
+    // A new barcode starts at the shown page's middle and, 88.6 pt wide, runs past its right
+    // edge.
+    for (int32 n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        layout->SetPage(spread->GetNthPageUID(n));
+        EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), "");
+        const std::vector<UIDRef> items = PageItems();
+        ASSERT_EQ(items.size(), 1u);
+        ExpectOnPageWithQuietZones(items[0], pages[n]);
+        ASSERT_EQ(DeletePageItems(UIDList(items[0])), kSuccess);
+    }
+    // A frame 120 pt wide over the spine, its centre on the first page.
+    const PMRect spine(pages[0].Right() - 80, pages[0].Top() + 100, pages[0].Right() + 40,
+                       pages[0].Top() + 160);
+    Select({Utils<IPathUtils>()->CreateRectangleSpline(Layer(), spine)});
+    EXPECT_EQ(TypeAndCreate("EAN-13", kDigits), "");
+    EXPECT_TRUE(AlertMessages().empty());
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    ExpectOnPageWithQuietZones(items[0], pages[0]);
+    layout->SetPage(spread->GetNthPageUID(0));
+    EXPECT_EQ(DecodeOnPage(items[0]), kDecoded);
 }
 
 // A replaced item past an edge of its page: the barcode drawn into its bounds is moved onto the
