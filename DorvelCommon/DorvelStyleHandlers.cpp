@@ -235,6 +235,11 @@ void SetBasicElementStyle(IDocument* document, UIDRef item, PMString fill, PMStr
     ApplyStrokeColor(item, GetColorUID(document, stroke));
 }
 
+bool IsInvisibleFill(const PMString& swatchName)
+{
+    return swatchName == PMString("None") || swatchName == PMString("Paper");
+}
+
 void GetTableStyleUID(IWorkspace* workspace, UID& out, PMString name, IDataBase*)
 {
     InterfacePtr<IStyleGroupManager> styles(workspace, IID_ITABLESTYLEMANAGER);

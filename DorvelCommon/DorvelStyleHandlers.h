@@ -41,6 +41,9 @@ void GetBasicElementStyle(IDocument* document, UIDRef item, PMString& fill, PMSt
 // swatch bears are left as they are).
 void SetBasicElementStyle(IDocument* document, UIDRef item, PMString fill, PMString stroke, PMReal weight,
     PMString objectStyle);
+// Whether a fill of the swatch of that name shows nothing on the page: "None" (no fill) and
+// "Paper" (the paper's own colour). No scanner reads bars filled so.
+bool IsInvisibleFill(const PMString& swatchName);
 // out = the table style of that name (kInvalidUID when none); unchanged without table styles.
 void GetTableStyleUID(IWorkspace* workspace, UID& out, PMString name, IDataBase* dataBase);
 

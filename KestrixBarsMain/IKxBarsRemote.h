@@ -7,6 +7,7 @@
 #include "IPMUnknown.h"
 #include "KxBarsMainID.h"
 #include "PMReal.h"
+#include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -48,4 +49,9 @@ public:
     // drawn. Equal answers draw the same symbol: an EAN-13 of its 12 digits and one of those 12
     // followed by their check digit give the same 13.
     virtual PMString GetSymbolDigits(PMString settings, PMString digits) = 0;
+    // The pasteboard bounds that the barcode `item` needs to be read: the item with the quiet
+    // zone its symbology asks for before and after its bars (KxBarsReadable.h), turned and
+    // scaled as the item stands. Empty for an item that is no barcode or shows no symbol (an
+    // empty one).
+    virtual PMRect GetReadableBounds(UIDRef item) = 0;
 };

@@ -1,6 +1,7 @@
 #include "KxBarsDrawing.h"
 
 #include "CmdUtils.h"
+#include "DorvelPageBounds.h"
 #include "DorvelStyleHandlers.h"
 #include "ICommandData.h"
 #include "IDocument.h"
@@ -9,6 +10,7 @@
 #include "KxBarsDigitOutlines.h"
 #include "KxBarsHumanReadable.h"
 #include "KxBarsPersist.h"
+#include "KxBarsReadable.h"
 #include "KxBarsText.h"
 #include "PMRect.h"
 #include "Utils.h"
@@ -41,12 +43,11 @@ template <size_t N> bool InGuard(const GuardRange (&guards)[N], int index)
     return false;
 }
 
-// PostNet bars: full and half height in points, every fourth module.
+// PostNet bars: full and half height in points, every kPostNetPitchModules modules.
 constexpr PMReal POSTNET_TALL_BAR = 9;
 constexpr PMReal POSTNET_SHORT_BAR = 3.5;
-constexpr int POSTNET_PITCH_MODULES = 4;
-// The corner squares that keep the outer digits' room in the barcode's bounds.
-constexpr PMReal CORNER_SQUARE = 0.2;
+using KxBars::kCornerSquare;
+using KxBars::kPostNetPitchModules;
 
 enum HorizontalCode : int32
 {
@@ -186,7 +187,10 @@ private:
             m_pieces.push_back({{}, outline.item});
         else
         {
-            m_failed = "The digits of the barcode could not be converted to outlines.";
+            // A frame that shows none of its text gives no outlines.
+            m_failed = m_frameMade ? DigitsDoNotFit()
+                                   : PMString("The digits of the barcode could not be converted "
+                                              "to outlines.");
             return;
         }
         ++m_parts;
@@ -198,10 +202,25 @@ private:
         UIDRef frame;
         DoBasicTextFrame(f.text, f.top, f.left, f.bottom, f.right, f.horizontal, frame, m_where,
                          f.size, f.family, f.style, f.vertical);
+        m_frameMade = frame.GetDataBase() != nullptr;
         UIDRef outline;
         if (frame.GetDataBase() != nullptr)
             ScaleTextDownToFrame(frame, outline, f.size);
         return outline;
+    }
+
+    // The digits are set in a size that grows with the barcode's width, in a frame of that
+    // size's height, and made at most 10 points smaller to fit it: too wide a barcode has
+    // digits that never fit.
+    PMString DigitsDoNotFit() const
+    {
+        const PMReal width = m_data.totalModules * m_data.moduleWidth;
+        return KxBars::FromUtf8("The digits of the " + std::string(m_data.symbology->name) +
+                                " barcode do not fit under its bars: at its width of " +
+                                PointsText(width) + " pt they are set in " +
+                                PointsText(m_data.textSize) +
+                                " pt, and even 10 pt smaller they do not fit there. Make the "
+                                "barcode narrower, or draw it without its digits.");
     }
 
     // How far above the area's bottom the bar starting at `index` ends, and how far below the
@@ -262,7 +281,7 @@ private:
         for (size_t i = 0; i < m_data.pattern.size(); ++i)
         {
             const PMReal height = m_data.pattern[i] == '1' ? POSTNET_TALL_BAR : POSTNET_SHORT_BAR;
-            const PMReal barLeft = m_left + POSTNET_PITCH_MODULES * static_cast<PMReal>(i) * mw;
+            const PMReal barLeft = m_left + kPostNetPitchModules * static_cast<PMReal>(i) * mw;
             AddRect(m_bottom - height, barLeft, m_bottom, barLeft + mw - m_data.barReduction);
         }
     }
@@ -285,7 +304,7 @@ private:
         if (options.placeTextLeft)
         {
             AddText(outerLeft, m_textTop, m_left, m_bottom, m_barsStart, kAlignLeft, kAlignBottom);
-            AddRect(m_bottom - CORNER_SQUARE, m_left, m_bottom, m_left + CORNER_SQUARE);
+            AddRect(m_bottom - kCornerSquare, m_left, m_bottom, m_left + kCornerSquare);
         }
         const PMReal leftTextEnd = upcE ? m_barsEnd - 4 * mw : m_barsStart + (7 * n - 4) * mw;
         AddText(left, m_textTop, m_barsStart + 4 * mw, m_bottom, leftTextEnd, kAlignCentre,
@@ -297,7 +316,7 @@ private:
         {
             const PMReal outerEnd = m_barsEnd + 6 * mw;
             AddText(outerRight, m_textTop, m_barsEnd, m_bottom, outerEnd, kAlignRight, kAlignBottom);
-            AddRect(m_bottom - CORNER_SQUARE, outerEnd - CORNER_SQUARE, m_bottom, outerEnd);
+            AddRect(m_bottom - kCornerSquare, outerEnd - kCornerSquare, m_bottom, outerEnd);
         }
         if (!m_data.addOnText.IsEmpty() && options.addOn && m_data.InEan13Family())
         {
@@ -313,6 +332,7 @@ private:
     int m_parts = 0;
     PMReal m_left, m_top, m_bottom, m_barsStart, m_barsEnd, m_textTop;
     PMString m_failed;
+    bool m_frameMade = false; // the last frame composed for the digits was made
 };
 
 // Fill "Black", no stroke: visible as made, and no stroke thickens the bars.

@@ -15,6 +15,7 @@
 #include "KxBarsConstruction.h"
 #include "KxBarsDrawing.h"
 #include "KxBarsPersist.h"
+#include "KxBarsReadable.h"
 #include "PMRect.h"
 
 #include <cmath>
@@ -76,6 +77,9 @@ public:
         PMString fill("None"), stroke("None"), objectStyle("None");
         PMReal weight = 0;
         GetBasicElementStyle(document, old, fill, stroke, weight, objectStyle);
+        // Its bars keep the engine's black where the old fill would not show.
+        if (IsInvisibleFill(fill))
+            fill = "Black";
         const PMPoint centre = PasteboardBounds(old).GetCenter();
         const PMReal angle = RotationOf(old);
 
@@ -131,6 +135,42 @@ public:
         PMString symbol = data.digits;
         symbol.Append(data.addOnText);
         return symbol;
+    }
+
+    PMRect GetReadableBounds(UIDRef item) override
+    {
+        PMString barData;
+        GetPersistBarData(item, barData);
+        InterfacePtr<IGeometry> geometry(barData.IsEmpty() ? UIDRef() : item, UseDefaultIID());
+        if (geometry == nullptr)
+            return PMRect();
+        // The settings are fields 1 to 9, each ended by ";"; the digits follow as received.
+        const std::u16string& text = barData.GetUTF16String();
+        size_t digitsAt = 0;
+        for (int field = 0; field < 9; ++field)
+        {
+            const size_t end = text.find(u';', digitsAt);
+            if (end == std::u16string::npos)
+                return PMRect();
+            digitsAt = end + 1;
+        }
+        const PMString settings(text.substr(0, digitsAt));
+        const PMString digits(text.substr(digitsAt));
+        // Drawn at its natural size; the item's width gives the scale it stands at.
+        KxBarCodeData data;
+        if (!BuildBarCodeData(digits, myGetLine(settings, PlatformChar(';'), 1), settings, false,
+                              0, 0, 100, 100, data)
+                 .IsEmpty())
+            return PMRect();
+        const KxBars::Span drawn = KxBars::DrawnSpan(data, 0);
+        const KxBars::Span readable = KxBars::ReadableSpan(data, 0);
+        const PMRect inner = geometry->GetPathBoundingBox();
+        if (!(drawn.Width() > 0) || !(inner.Width() > 0))
+            return PMRect();
+        const PMReal scale = inner.Width() / drawn.Width();
+        const PMRect grown(inner.Left() - (drawn.from - readable.from) * scale, inner.Top(),
+                           inner.Right() + (readable.to - drawn.to) * scale, inner.Bottom());
+        return InnerToPasteboardMatrix(geometry).TransformBounds(grown);
     }
 
 private:

@@ -1,9 +1,11 @@
 #include "KxBarCodesPlacement.h"
 
+#include "DorvelPageBounds.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IKxBarsRemote.h"
 #include "ILayerList.h"
 #include "ILayoutControlData.h"
 #include "ILayoutUtils.h"
@@ -29,7 +31,55 @@ PMRect PasteboardBounds(const UIDRef& item)
                                : PMRect();
 }
 
-// The page that the front layout window shows, pasteboard bounds; empty without one.
+// "105.4 x 98.7 pt"
+PMString SizeText(const PMRect& bounds)
+{
+    return PMString(PointsText(bounds.Width()) + " x " + PointsText(bounds.Height()) + " pt");
+}
+
+// The shift that brings the span inner (from, to) inside outer, the least way.
+PMReal ShiftInto(PMReal innerFrom, PMReal innerTo, PMReal outerFrom, PMReal outerTo)
+{
+    if (innerFrom < outerFrom)
+        return outerFrom - innerFrom;
+    if (innerTo > outerTo)
+        return outerTo - innerTo;
+    return 0;
+}
+
+bool LargerThan(const PMRect& bounds, const PMRect& page)
+{
+    constexpr PMReal kTolerance = 0.01;
+    return bounds.Width() > page.Width() + kTolerance ||
+           bounds.Height() > page.Height() + kTolerance;
+}
+
+// What to do about a replacement that does not fit its page.
+constexpr const char* kSmallerItem =
+    "make the item smaller, or select another, and press Create again.";
+
+// What to do about a new barcode larger than its page. Drawn into a frame, a barcode takes the
+// frame's width and at most its height, and its quiet zones grow with its modules: the widest
+// frame is the page's width in the proportion of the barcode's bounds to those it needs to be
+// read (rounded down to a tenth of a point). A symbology of any length may take fewer
+// characters; PostNet is drawn at its own size in any frame.
+PMString NewBarcodeAdvice(const PMRect& bounds, const PMRect& readable, const PMRect& page,
+                          const BarcodeToPlace& barcode)
+{
+    const bool tooWide = readable.Width() > page.Width();
+    const bool fewerCharacters = tooWide && !barcode.fixedLength;
+    if (barcode.symbology == PMString("PostNet"))
+        return fewerCharacters ? "make it from fewer characters." : "make the page larger.";
+    const double widest =
+        std::floor(ToDouble(page.Width() * bounds.Width() / readable.Width()) * 10) / 10;
+    return PMString(std::string(fewerCharacters ? "make it from fewer characters, or " : "") +
+                    "select a frame of at most " + PointsText(widest) + " x " +
+                    PointsText(page.Height()) +
+                    " pt on the page and press Create to draw the barcode into that frame.");
+}
+
+} // namespace
+
 PMRect FrontPageBounds()
 {
     Utils<ILayoutUIUtils> layoutUtils;
@@ -45,28 +95,36 @@ PMRect FrontPageBounds()
     return page != nullptr ? page->GetPathBoundingBox(InnerToPasteboardMatrix(page)) : PMRect();
 }
 
-PMString Points(PMReal value)
+PMString ReplacedItemTooLarge(const UIDRef& old, const PMRect& page, const PMString& name)
 {
-    PMString text;
-    text.AppendNumber(int32(std::ceil(ToDouble(value))));
-    text.Append(" pt");
-    return text;
+    const PMRect bounds = PasteboardBounds(old);
+    if (!(page.Width() > 0) || !LargerThan(bounds, page))
+        return PMString();
+    return "The " + name + " drawn into the selected item would be " + SizeText(bounds) +
+           " and does not fit its page, " + SizeText(page) + ": " + kSmallerItem;
 }
 
-} // namespace
-
-PMString KeepNewBarcodeOnPage(const UIDRef& item, const PMString& name)
+PMString KeepBarcodeOnPage(IKxBarsRemote& remote, const UIDRef& item, const PMRect& page,
+                           const BarcodeToPlace& barcode)
 {
-    const PMRect page = FrontPageBounds();
-    const PMRect barcode = PasteboardBounds(item);
-    if (!(page.Right() > page.Left()) || barcode.Right() <= page.Right())
+    const PMRect readable = remote.GetReadableBounds(item);
+    if (!(page.Width() > 0) || !(readable.Width() > 0) || LiesInside(readable, page))
         return PMString();
-    if (barcode.Width() > page.Width())
-        return "The " + name + " is " + Points(barcode.Width()) +
-               " wide and does not fit the page, " + Points(page.Width()) +
-               " wide: make it from fewer characters, or select a frame of the width it may "
-               "take and press Create to draw it into that frame.";
-    MoveItemsBy(UIDList(item), 0, page.Right() - barcode.Right());
+    if (LargerThan(readable, page))
+    {
+        const bool replacement = barcode.replacement;
+        PMString why = "The " + barcode.name +
+                       (replacement ? " drawn into the selected item" : "") + " is " +
+                       SizeText(readable) +
+                       " with the quiet zones a scanner needs beside its bars, and does not fit " +
+                       (replacement ? "its" : "the") + " page, " + SizeText(page) + ": ";
+        why.Append(replacement ? PMString(kSmallerItem)
+                               : NewBarcodeAdvice(PasteboardBounds(item), readable, page, barcode));
+        return why;
+    }
+    MoveItemsBy(UIDList(item),
+                ShiftInto(readable.Top(), readable.Bottom(), page.Top(), page.Bottom()),
+                ShiftInto(readable.Left(), readable.Right(), page.Left(), page.Right()));
     return PMString();
 }
 

@@ -8,6 +8,7 @@
 #include "DocumentInUse.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
+#include "DorvelPageBounds.h"
 #include "DorvelStyleHandlers.h"
 #include "IControlView.h"
 #include "IDocument.h"
@@ -94,7 +95,7 @@ public:
         {
             m_wrongCheckDigitTyped = PMString();
             if (countMatches && fixedLength)
-                Create(false, symbology, digits, check.drawn);
+                Create(false, symbology, digits, check);
             else if (!check.checkDigitRefusal.IsEmpty() && digits != PreviousSelected)
             {
                 m_wrongCheckDigitTyped = digits;
@@ -107,7 +108,7 @@ public:
             m_wrongCheckDigitTyped = PMString();
             // An empty field (as every creation leaves it) has no wrong number of digits.
             if (countMatches)
-                Create(true, symbology, digits, check.drawn);
+                Create(true, symbology, digits, check);
             else if (!check.checkDigitRefusal.IsEmpty())
             {
                 if (!toldWhileTyping)
@@ -184,7 +185,8 @@ public:
     }
 
 private:
-    // `digits` as typed, `drawn` what the engine is given (without a typed check digit).
+    // `digits` as typed, `check` their check (what the engine is given: without a typed check
+    // digit).
     // Says why the digits made no barcode; OK then does not say it again.
     static void TellFailed(const PMString& digits, const PMString& why)
     {
@@ -193,7 +195,7 @@ private:
     }
 
     void Create(bool force, const PMString& symbology, const PMString& digits,
-                const PMString& drawn)
+                const DigitCheck& check)
     {
         // The digits of a barcode just selected are no request to rebuild it.
         if (!force && digits == PreviousSelected)
@@ -255,10 +257,10 @@ private:
         const bool refusedWhileTyping = force && digits == m_refusedWhileTyping;
         m_refusedWhileTyping = PMString();
         PMString refusal;
-        PMString name = symbology + " barcode of ";
-        name.AppendNumber(digits.CharCount());
-        name.Append(digits.CharCount() == 1 ? " character" : " characters");
-        if (!MakeBarcode(*remote, settings, drawn, name, document, old, refusal) ||
+        BarcodeToPlace barcode{symbology, symbology + " barcode of ", check.fixedLength, replacing};
+        barcode.name.AppendNumber(digits.CharCount());
+        barcode.name.Append(digits.CharCount() == 1 ? " character" : " characters");
+        if (!MakeBarcode(*remote, settings, check.drawn, barcode, document, old, refusal) ||
             ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         {
             CmdUtils::AbortCommandSequence(sequence);
@@ -284,10 +286,10 @@ private:
     }
 
     // The steps of one creation, inside the caller's command sequence. false when nothing was
-    // made (refusal says why when the engine refused it or it does not fit the page; `name`
-    // names it there).
+    // made (refusal says why when the engine refused it or it does not fit the page, naming
+    // `barcode` there).
     static bool MakeBarcode(IKxBarsRemote& remote, const PMString& settings, const PMString& digits,
-                            const PMString& name, IDocument* document, const UIDRef& old,
+                            const BarcodeToPlace& barcode, IDocument* document, const UIDRef& old,
                             PMString& refusal)
     {
         const bool replacing = old.GetDataBase() != nullptr;
@@ -297,11 +299,19 @@ private:
         PMReal rotation = 0;
         ItemLook look;
         int16 useGivenSize = 0;
+        // The page the barcode is to print on whole: the replaced item's, or the one shown.
+        const PMRect page = replacing ? PageBoundsOfItem(old) : FrontPageBounds();
         if (replacing)
         {
+            refusal = ReplacedItemTooLarge(old, page, barcode.name);
+            if (!refusal.IsEmpty())
+                return false;
             GetSelectionInfo(left, top, right, bottom, parent, old, document, centre, rotation);
             GetBasicElementStyle(document, old, look.fill, look.stroke, look.strokeWeight,
                                  look.objectStyle);
+            // Bars of the replaced item's fill would not show: they keep the new barcode's.
+            if (IsInvisibleFill(look.fill))
+                look.fill = ItemLook().fill;
             InterfacePtr<IKXSQLData> recordData(old, UseDefaultIID());
             if (recordData != nullptr)
                 look.recordData = recordData->Get();
@@ -334,18 +344,19 @@ private:
             newRecordData->Set(look.recordData);
         if (InterfacePtr<IKXSQLMergedValue> merged(item, UseDefaultIID()); merged != nullptr)
             merged->Set(look.merged);
-        // A replacement is drawn into the old item's width; a new barcode starts at the page's
-        // middle, and a long one would run off the page, where no print shows it whole.
+        // A new barcode starts at the page's middle and a replacement takes the old item's
+        // place: either may run past the page's edge, where no print shows it whole.
         if (!replacing)
         {
-            refusal = KeepNewBarcodeOnPage(item, name);
+            refusal = KeepBarcodeOnPage(remote, item, page, barcode);
             return refusal.IsEmpty();
         }
         // The item of a card's design that it replaces: the card's next merge takes it away, as
         // it would have taken the old one.
         HandOnPlaceInDesign(old, item);
         CreateAndProcessRotateItemCmd(item, centre, -rotation);
-        return DeletePageItems(UIDList(old)) == kSuccess;
+        refusal = KeepBarcodeOnPage(remote, item, page, barcode);
+        return refusal.IsEmpty() && DeletePageItems(UIDList(old)) == kSuccess;
     }
 
     // The digits whose typing was just told that no document is open.

@@ -133,6 +133,7 @@ BuildReport::~BuildReport()
         for (const int32 page : pagesWithEarlierCards)
             if (pagesWithCards.contains(page))
                 problems.NotePageWithEarlierCards(page);
+        problems.CheckBarcodePlaces();
         std::vector<std::string> lines = problems.Lines();
         if (lines.empty())
         {
@@ -391,6 +392,7 @@ void PlacementCheck::Finish(const UIDList& card, const PMString& key, const PMSt
         if (value != m_values.end())
             m_report->problems.NoteItem(items.GetRef(i), value->second, key.GetUTF8String(),
                                         itemSettings.empty() ? settings : itemSettings);
+        m_report->problems.NoteBarcodePlace(items.GetRef(i), key.GetUTF8String());
     }
 }
 

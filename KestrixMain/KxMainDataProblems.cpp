@@ -3,6 +3,7 @@
 #include "KxMainDataProblems.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelPageBounds.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
@@ -131,15 +132,6 @@ std::vector<std::string> MergeFieldsOf(const std::string& text)
             names.push_back(name);
     }
     return names;
-}
-
-// A length in points as the report gives it: whole, or with one decimal.
-std::string Points(PMReal value)
-{
-    const double rounded = std::round(::ToDouble(value) * 10) / 10;
-    char text[32];
-    std::snprintf(text, sizeof text, rounded == std::floor(rounded) ? "%.0f" : "%.1f", rounded);
-    return text;
 }
 
 // The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
@@ -364,9 +356,9 @@ void DataProblems::NoteCardOutsideCell(const PMString& design, const PMRect& car
     // margin corner.
     const bool larger = card.Width() > cell.Width() || card.Height() > cell.Height();
     m_cardLine = "the cards of the item design \"" + design.GetUTF8String() + "\" (" +
-                 Points(card.Width()) + " x " + Points(card.Height()) + " pt) " +
+                 PointsText(card.Width()) + " x " + PointsText(card.Height()) + " pt) " +
                  (larger ? "are larger than their cell (" : "stand outside their cell (") +
-                 Points(cell.Width()) + " x " + Points(cell.Height()) + " pt" +
+                 PointsText(cell.Width()) + " x " + PointsText(cell.Height()) + " pt" +
                  (larger ? "" : ", where the design stands away from its page's margin corner") +
                  "): they overlap or fall outside the page";
 }

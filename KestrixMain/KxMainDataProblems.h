@@ -5,9 +5,10 @@
 // that the data lacks, pre- and post-scripts not run (and why) or stopped at their limit, and on
 // the cards, pictures that could not be placed (by the file looked at, with the near matches of
 // its folder, or once for an image folder that does not exist) or were refused (for leaving the
-// image folder or holding a NUL character), and EAN codes the barcode engine refused or
-// corrected; then what a build tells of its cards: cards larger than their cell, pages that held
-// an earlier build's cards, a build cancelled part-way.
+// image folder or holding a NUL character), EAN codes the barcode engine refused or corrected,
+// and barcodes that their page does not show whole with their quiet zones; then what a build
+// tells of its cards: cards larger than their cell, pages that held an earlier build's cards, a
+// build cancelled part-way.
 //
 // Compiled into the build engine and into the example's driver (each its own copy); the
 // barcode engine's input check and check digits are compiled in with it.
@@ -62,6 +63,14 @@ public:
     // value is empty is named too: it is left empty); each value and key once.
     void NoteItem(const UIDRef& item, const std::string& value, const std::string& key,
                   const PMString& settings);
+    // One item of a card after its merge, key = the record's key: a barcode is kept for
+    // CheckBarcodePlaces, which looks at it where the build leaves it (a calculation moves cards
+    // on to the next column or page after their merge).
+    void NoteBarcodePlace(const UIDRef& item, const std::string& key);
+    // Once the build has placed every card: each barcode noted that its page does not show whole
+    // with the quiet zones a scanner needs (IKxBarsRemote::GetReadableBounds) is named with its
+    // size, for no scanner reads it; one deleted since is left out.
+    void CheckBarcodePlaces();
 
     // A build script that was not run, with the reason (ScriptNotRunReason).
     void NoteScriptNotRun(const std::string& reason);
@@ -95,6 +104,8 @@ private:
     void CheckValues(std::u16string_view data, std::size_t keyIndex, bool fileBase);
     // The lines of the cards' pictures and barcodes (KxMainItemProblems.cpp).
     void ItemLines(std::vector<std::string>& lines) const;
+    // The barcode engine, asked for once; nil when it is not installed.
+    IKxBarsRemote* Bars();
 
     bool m_hasData = false;
     WideString m_header;
@@ -118,6 +129,8 @@ private:
     std::vector<std::string> m_pictures, m_notPictures, m_outside, m_withNul, m_refused,
         m_corrected;
     std::vector<std::string> m_empty; // keys of barcodes left empty for an empty value
+    std::vector<std::pair<UIDRef, std::string>> m_barcodesPlaced; // with their record's key
+    std::vector<std::string> m_notWhole; // barcodes their page does not show whole
     std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
     std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
 

@@ -5,7 +5,9 @@
 
 #include "CreateObject.h"
 #include "DorvelFolderNames.h"
+#include "DorvelPageBounds.h"
 #include "DorvelTextHandlers.h"
+#include "IDataBase.h"
 #include "ITextModel.h"
 #include "KXSQLSharedUtils.h"
 #include "KxBarsCheckSumCore.h"
@@ -92,12 +94,7 @@ void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const 
     const std::string withKey = value + " (" + key + ")";
     if (m_named.contains(withKey))
         return;
-    if (!m_barsAsked)
-    {
-        m_barsAsked = true;
-        m_bars.reset(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
-    }
-    const bool barcode = m_bars != nullptr && IsBarCode(item);
+    const bool barcode = Bars() != nullptr && IsBarCode(item);
     if (value.empty())
     {
         // No digits draw no barcode: the card shows an empty one, which must not pass for drawn.
@@ -143,6 +140,47 @@ void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const 
         m_pictures.push_back(file.GetUTF8String() + WithNearMatches(file, key));
 }
 
+IKxBarsRemote* DataProblems::Bars()
+{
+    if (!m_barsAsked)
+    {
+        m_barsAsked = true;
+        m_bars.reset(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
+    }
+    return m_bars.get();
+}
+
+void DataProblems::NoteBarcodePlace(const UIDRef& item, const std::string& key)
+{
+    if (Bars() != nullptr && IsBarCode(item))
+        m_barcodesPlaced.emplace_back(item, key);
+}
+
+void DataProblems::CheckBarcodePlaces()
+{
+    for (const auto& [item, key] : m_barcodesPlaced)
+    {
+        IDataBase* dataBase = item.GetDataBase();
+        if (dataBase == nullptr || !dataBase->IsValidUID(item.GetUID()))
+            continue;
+        // An empty barcode (no digits it could draw) is told as such.
+        const PMRect readable = m_bars->GetReadableBounds(item);
+        if (!(readable.Width() > 0))
+            continue;
+        const PMRect page = PageBoundsOfItem(item);
+        if (page.Width() > 0 && LiesInside(readable, page))
+            continue;
+        const std::string size =
+            PointsText(readable.Width()) + " x " + PointsText(readable.Height());
+        m_notWhole.push_back(
+            BarcodeOf(m_bars.get(), item).second + " (" + key + ", " + size + " pt with them, " +
+            (page.Width() > 0 ? "past the edge of its page of " + PointsText(page.Width()) + " x " +
+                                    PointsText(page.Height()) + " pt)"
+                              : std::string("outside the page)")));
+    }
+    m_barcodesPlaced.clear();
+}
+
 void DataProblems::ItemLines(std::vector<std::string>& lines) const
 {
     for (const auto& [folder, count] : m_missingInFolder)
@@ -168,6 +206,10 @@ void DataProblems::ItemLines(std::vector<std::string>& lines) const
               "barcodes left empty (no value in their records)"}},
             {&m_corrected,
              {"barcode with a wrong check digit", "barcodes with a wrong check digit"}},
+            {&m_notWhole,
+             {"barcode that its page does not show whole with the quiet zones a scanner needs",
+              "barcodes that their page does not show whole with the quiet zones a scanner "
+              "needs"}},
         };
     for (const auto& [cases, words] : kinds)
         if (!cases->empty())

@@ -240,10 +240,13 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
         HandOnPlaceInDesign(item, created);
         CreateAndProcessSkewItemCmd(created, centre, -skew);
         CreateAndProcessRotateItemCmd(created, centre, -rotation);
-        // The fill of a barcode colours its bars; an empty one takes the old one's stroke, the
-        // mark of an empty place when the design gives its barcode one.
+        // The fill of a barcode colours its bars (one that would not show leaves them black);
+        // an empty one takes the old one's stroke, the mark of an empty place when the design
+        // gives its barcode one.
         InterfacePtr<IGraphicStyleDescriptor> style(item, UseDefaultIID());
-        if (style != nullptr && drawn)
+        Utils<ISwatchUtils> swatches;
+        if (style != nullptr && drawn && swatches &&
+            !IsInvisibleFill(swatches->GetSwatchName(db, style->GetFillSwatch())))
             ApplyFillColor(created, style->GetFillSwatch());
         if (style != nullptr && !drawn && style->GetStrokeSwatch() != kInvalidUID)
         {

@@ -3,6 +3,7 @@
 // gives back the saved bytes.
 #include "QuillmarkFixture.h"
 
+#include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IGeometry.h"
@@ -108,6 +109,35 @@ TEST_F(KXSQLBarcodeItemTest, NewDigitsRebuildTheBarcodeInOneUndoStep)
     EXPECT_EQ(Image(document), before);
     ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
     EXPECT_EQ(Image(document), after);
+}
+
+// The rebuilt barcode takes its old item's fill, but not one that would not show (no fill, the
+// paper's colour): its bars stay black, and are read from the page.
+TEST_F(KXSQLBarcodeItemTest, AFillThatWouldNotShowLeavesTheBarsBlack)
+{
+    CreateColors(doc, "Red", 1, 0, 0);
+    const struct
+    {
+        const char* fill;
+        const char* shown;
+    } cases[] = {{"None", "Black"}, {"Paper", "Black"}, {"Red", "Red"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fill);
+        const UIDRef old = Barcode("400638133393");
+        SetBasicElementStyle(doc, old, c.fill, "None", 0, "");
+        const UIDRef made = Update(old, "978020137962");
+        ASSERT_NE(made.GetDataBase(), nullptr);
+        PMString fill, stroke, style;
+        PMReal weight = 0;
+        GetBasicElementStyle(doc, made, fill, stroke, weight, style);
+        EXPECT_EQ(fill.GetUTF8String(), c.shown);
+        if (std::string(c.shown) == "Black")
+        {
+            EXPECT_EQ(Decode(made), "EAN-13:9780201379624");
+        }
+        ASSERT_EQ(DeletePageItems(UIDList(made)), kSuccess);
+    }
 }
 
 TEST_F(KXSQLBarcodeItemTest, SameDigitsOrNoTemplateLeaveItAloneAndAnotherRecordsDigitsShow)

@@ -87,8 +87,11 @@ function endProgressLine() {
     shown = -1;
 }
 
-// The barcodes drawn: the barcode items, less those the build's report names as left empty
-// (refused by the barcode engine, or with no value in their record).
+// The barcodes that print whole: the barcode items, less those the build's report names as left
+// empty (refused by the barcode engine, or with no value in their record) or as not shown whole
+// by their page with the quiet zones a scanner needs (no reader reads them).
+var kNotPrinted = new RegExp('^(\\d+) barcodes? ((refused by the barcode engine, )?left empty|' +
+                             'that (its|their) page does not show whole)');
 function barcodeCount(items, problems) {
     var count = 0;
     for (var i = 0; i < items.length; ++i) {
@@ -99,7 +102,7 @@ function barcodeCount(items, problems) {
         }
     }
     for (var p = 0; p < problems.length; ++p) {
-        var refused = /^(\d+) barcodes? (refused by the barcode engine, )?left empty/.exec(problems[p]);
+        var refused = kNotPrinted.exec(problems[p]);
         if (refused)
             count -= Number(refused[1]);
     }

@@ -173,6 +173,51 @@ TEST(CataloguePageSizeTest, TheExampleBuildTakesAPageSizeAsItsLastArgument)
     }
 }
 
+// build.jsx counts a barcode only where its page shows it whole with the quiet zones a scanner
+// needs, and the build's report names the others with their size: on pages of 300 x 400 pt the
+// cards run past the right edge and zbarimg reads no barcode (it counted all 40); on 600 x 300 pt
+// the last card of each page runs past the bottom, its digits cut.
+TEST(CataloguePageSizeTest, TheExampleBuildCountsTheBarcodesItsPagesShowWhole)
+{
+    const std::string notWhole =
+        " that their page does not show whole with the quiet zones a scanner needs: ";
+    const struct
+    {
+        const char* size;
+        int counted;
+        std::string told;
+    } cases[] = {
+        {"300 x 400", 0,
+         "40 barcodes" + notWhole + "4006381330077 (KX001, 105.4 x 97.6 pt with them, outside the "
+         "page), "},
+        {"600 x 300", 30,
+         "10 barcodes" + notWhole + "4006381330282 (KX004, 105.4 x 97.6 pt with them, past the "
+         "edge of its page of 600 x 300 pt), 4006381330565 (KX008, "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        CatalogueBuild build;
+        std::string said;
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), build.FileBase(), build.Pdf(), c.size}),
+                  0)
+            << said;
+        EXPECT_NE(said.find("records: 40, barcodes: " + std::to_string(c.counted) + ","),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("\n" + c.told), std::string::npos) << said;
+        // Its 10 pages hold four cards each, laid out alike: the first one is read. What is
+        // counted is read; a barcode cut at the bottom may still be read, not whole.
+        ASSERT_EQ(PageCount(build.Pdf()), 10);
+        const std::size_t read = BarcodesOnPage(build.folder, build.Pdf(), 1).size();
+        EXPECT_GE(read * 10, std::size_t(c.counted));
+        if (c.counted == 0)
+        {
+            EXPECT_EQ(read, 0u);
+        }
+    }
+}
+
 // Five arguments: the fifth is the document when it names a file, else a page size, which must
 // be one build.jsx knows: "A5" is refused as it is in the sixth place, not saved as a document
 // of that name with Letter pages.

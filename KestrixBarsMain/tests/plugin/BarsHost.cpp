@@ -102,11 +102,15 @@ std::vector<std::vector<PMPoint>> BarsHostTest::PasteboardPaths(const UIDRef& it
 
 std::string BarsHostTest::DecodeAround(const UIDRef& item) const
 {
-    constexpr double kPixelsPerPoint = 600.0 / 72.0;
     constexpr PMReal kQuietZone = 24;
     const PMRect bounds = Bounds(item);
-    const PMRect area(bounds.Left() - kQuietZone, bounds.Top() - kQuietZone,
-                      bounds.Right() + kQuietZone, bounds.Bottom() + kQuietZone);
+    return DecodeArea(PMRect(bounds.Left() - kQuietZone, bounds.Top() - kQuietZone,
+                             bounds.Right() + kQuietZone, bounds.Bottom() + kQuietZone));
+}
+
+std::string BarsHostTest::DecodeArea(const PMRect& area) const
+{
+    constexpr double kPixelsPerPoint = 600.0 / 72.0;
     cairo_surface_t* image = kx::RenderSpreadAreaImage(Spread(), area, kPixelsPerPoint);
     if (image == nullptr)
         return "(not drawn)";

@@ -44,6 +44,8 @@ protected:
     static std::vector<std::vector<PMPoint>> PasteboardPaths(const UIDRef& item);
     // zbarimg's reading of the spread area around the item, drawn at 600 dpi.
     std::string DecodeAround(const UIDRef& item) const;
+    // zbarimg's reading of the spread area (pasteboard points), drawn at 600 dpi.
+    std::string DecodeArea(const PMRect& area) const;
 
     static std::unique_ptr<kx::Host> s_host;
     UIDRef m_document;

@@ -19,6 +19,7 @@
 #include "ui/Responders.h"
 #include "ui/UIDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -65,10 +66,21 @@ void BarsDialogTest::StartHost(const std::filesystem::path& folder)
     kx::ClearRecordedAlerts();
     kx::ClearRecordedURLs();
     kx::ClearRecordedDialogs();
-    const PMRect pageSize(0, 0, 600, 800);
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(m_document, 1, &pageSize), kSuccess);
+    NewDocument(PMRect(0, 0, 600, 800));
+}
+
+void BarsDialogTest::NewDocument(const PMRect& pageSize, int32 pagesPerSpread)
+{
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(m_document, pagesPerSpread, &pageSize), kSuccess);
     InterfacePtr<IDocument> document(m_document, UseDefaultIID());
     Utils<ILayoutUIUtils>()->OpenLayoutWindow(document);
+}
+
+void BarsDialogTest::NewDocumentOfPageSize(PMReal width, PMReal height, int32 pagesPerSpread)
+{
+    if (m_document.GetDataBase() != nullptr)
+        Utils<IDocumentCommands>()->Close(m_document);
+    NewDocument(PMRect(0, 0, width, height), pagesPerSpread);
 }
 
 void BarsDialogTest::WithDialog(const std::function<void(IDialog&)>& steps)
@@ -76,6 +88,20 @@ void BarsDialogTest::WithDialog(const std::function<void(IDialog&)>& steps)
     kx::ScopedDialogResponder answer(steps);
     ASSERT_TRUE(kx::ui::RunAction(kKxBarsUIDialogActionID));
     kx::ui::ForgetClosedDialogs();
+}
+
+std::string BarsDialogTest::TypeAndCreate(const std::string& symbology, const std::string& digits)
+{
+    std::string digitsAfter;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, symbology));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, digits));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+        });
+    return digitsAfter;
 }
 
 std::string BarsDialogTest::Text(IDialog& dialog, const WidgetID& widget)
@@ -175,13 +201,40 @@ PMRect BarsDialogTest::Bounds(const UIDRef& item)
     return geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry));
 }
 
+namespace
+{
+
+// Light space drawn around a barcode for the reader.
+constexpr PMReal kRoomAround = 24;
+
+PMRect Around(const PMRect& bounds)
+{
+    return PMRect(bounds.Left() - kRoomAround, bounds.Top() - kRoomAround,
+                  bounds.Right() + kRoomAround, bounds.Bottom() + kRoomAround);
+}
+
+} // namespace
+
 std::string BarsDialogTest::DecodeAround(const UIDRef& item) const
 {
+    return Decode(Around(Bounds(item)));
+}
+
+std::string BarsDialogTest::DecodeOnPage(const UIDRef& item) const
+{
+    const PMRect around = Around(Bounds(item));
+    const PMRect page = PageBounds();
+    const PMRect area(std::max(around.Left(), page.Left()), std::max(around.Top(), page.Top()),
+                      std::min(around.Right(), page.Right()),
+                      std::min(around.Bottom(), page.Bottom()));
+    if (!(area.Right() > area.Left()) || !(area.Bottom() > area.Top()))
+        return "(not on the page)";
+    return Decode(area);
+}
+
+std::string BarsDialogTest::Decode(const PMRect& area) const
+{
     constexpr double kPixelsPerPoint = 600.0 / 72.0;
-    constexpr PMReal kQuietZone = 24;
-    const PMRect bounds = Bounds(item);
-    const PMRect area(bounds.Left() - kQuietZone, bounds.Top() - kQuietZone,
-                      bounds.Right() + kQuietZone, bounds.Bottom() + kQuietZone);
     cairo_surface_t* image = kx::RenderSpreadAreaImage(Spread(), area, kPixelsPerPoint);
     if (image == nullptr)
         return "(not drawn)";

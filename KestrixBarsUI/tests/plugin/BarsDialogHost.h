@@ -31,10 +31,17 @@ protected:
 
     // Restarts the host with the plug-ins of `folder` only, and a new document in a window.
     void RestartWith(const std::filesystem::path& folder);
+    // Closes the document and shows a new one whose page is `width` by `height` points (2 pages
+    // per spread: facing pages).
+    void NewDocumentOfPageSize(PMReal width, PMReal height, int32 pagesPerSpread = 1);
 
     // Opens the barcode dialog through its menu action; `steps` works it. A dialog the steps
     // leave open is cancelled.
     void WithDialog(const std::function<void(IDialog&)>& steps);
+
+    // Opens the dialog, chooses the symbology, types the digits and presses Create; the digits
+    // the field keeps.
+    std::string TypeAndCreate(const std::string& symbology, const std::string& digits);
 
     // Widgets of the open dialog.
     static std::string Text(IDialog& dialog, const WidgetID& widget);
@@ -62,6 +69,9 @@ protected:
     static PMRect Bounds(const UIDRef& item);
     // zbarimg's reading of the spread area around the item, drawn at 600 dpi.
     std::string DecodeAround(const UIDRef& item) const;
+    // zbarimg's reading of what the page prints around the item (the area around it cut at the
+    // page's edges), drawn at 600 dpi.
+    std::string DecodeOnPage(const UIDRef& item) const;
 
     std::vector<uint8> SavedBytes() const;
     int32 UndoSteps() const;
@@ -81,6 +91,8 @@ protected:
 
 private:
     void StartHost(const std::filesystem::path& folder);
+    void NewDocument(const PMRect& pageSize, int32 pagesPerSpread = 1);
+    std::string Decode(const PMRect& area) const;
 };
 
 } // namespace BarsDialogHost

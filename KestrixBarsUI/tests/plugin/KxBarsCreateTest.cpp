@@ -33,16 +33,7 @@ protected:
     // Types twelve EAN-13 digits into the dialog and presses create; the digits the field keeps.
     std::string TypeEan13AndCreate()
     {
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
-        return digitsAfter;
+        return TypeAndCreate("EAN-13", "400638133393");
     }
 };
 
@@ -188,15 +179,7 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
     {
         SCOPED_TRACE(std::string(c.symbology) + " " + c.digits);
         kx::ClearRecordedAlerts();
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, c.symbology));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, c.digits));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
+        const std::string digitsAfter = TypeAndCreate(c.symbology, c.digits);
         const std::vector<UIDRef> items = PageItems();
         if (std::string(c.decoded).empty())
         {
@@ -207,9 +190,13 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
             const std::string name = std::string("The ") + c.symbology + " barcode of " +
                                      std::to_string(c.digits.size()) + " characters is ";
             EXPECT_EQ(alerts[0].rfind(name, 0), 0u) << alerts[0];
-            EXPECT_NE(alerts[0].find(" wide and does not fit the page, 600 pt wide: make it from "
-                                     "fewer characters, or select a frame of the width it may "
-                                     "take and press Create to draw it into that frame."),
+            EXPECT_NE(alerts[0].find(" pt with the quiet zones a scanner needs beside its bars, "
+                                     "and does not fit the page, 600 x 800 pt: make it from "
+                                     "fewer characters, or select a frame of at most "),
+                      std::string::npos)
+                << alerts[0];
+            EXPECT_NE(alerts[0].find(" x 800 pt on the page and press Create to draw the "
+                                     "barcode into that frame."),
                       std::string::npos)
                 << alerts[0];
             continue;
@@ -218,7 +205,8 @@ TEST_F(KxBarsCreateTest, ALongBarcodeIsKeptOnThePageOrTold)
         ASSERT_EQ(items.size(), 1u);
         const PMRect barcode = Bounds(items[0]);
         EXPECT_GE(ToDouble(barcode.Left()), ToDouble(page.Left()));
-        EXPECT_NEAR(ToDouble(barcode.Right()), ToDouble(page.Right()), 0.01);
+        // Its quiet zone of 10 modules (0.933 pt each) ends at the page's edge.
+        EXPECT_NEAR(ToDouble(barcode.Right()), ToDouble(page.Right()) - 10 * 0.933, 0.01);
         EXPECT_EQ(DecodeAround(items[0]), c.decoded + c.digits);
         EXPECT_EQ(UndoSteps(), 1);
         ASSERT_TRUE(Undo());
@@ -341,14 +329,15 @@ TEST_F(KxBarsCreateTest, CreateAfterACreationSaysNothing)
 class KxBarsReplaceTest : public BarsDialogTest
 {
 protected:
-    // A frame turned by 30 degrees, with its own fill, stroke, object style and record link.
+    // A frame turned by 30 degrees, with its own fill, stroke, object style and record link, in
+    // the middle of the page (KxBarsPageEdgeTest: one past an edge is moved onto the page).
     UIDRef MakeStyledFrame()
     {
         InterfacePtr<IDocument> document(m_document, UseDefaultIID());
         CreateColors(document, "Brand Red", 0.8, 0.1, 0.1);
         CreateColors(document, "Brand Blue", 0.1, 0.1, 0.8);
         const UIDRef frame =
-            Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(100, 300, 300, 380));
+            Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(-100, 300, 100, 380));
         SetBasicElementStyle(document, frame, "Brand Red", "Brand Blue", 2, "Label Frame");
         const PMRect bounds = Bounds(frame);
         CreateAndProcessRotateItemCmd(frame, bounds.GetCenter(), -30);

@@ -6,6 +6,7 @@
 #include "Utils.h"
 #include "objectmodel/ProcessOutput.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -73,6 +74,36 @@ TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
     const std::vector<UIDRef> items = PageItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9783866801929");
+}
+
+// A frame without fill past the page's left edge, replaced through the menu and the dialog as a
+// script user does: the barcode lies on the page with its quiet zone (11 modules of 200 / 95
+// pt) and black bars, read from the page of the saved document; a frame wider than the page is
+// told with the sizes and stays.
+TEST_F(KxBarsDialogScriptTest, AFramePastTheLeftEdgeGivesABarcodeThePagePrintsWhole)
+{
+    const std::filesystem::path saved = m_scratch.Path() / "edge.pgdoc";
+    const kx::test::CommandResult run = RunScript("past-edge.jsx", saved.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1 [EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393] 23 pt "
+              "from the left edge\n"
+              "alert: The EAN-13 barcode of 12 characters drawn into the selected item would be "
+              "812 x 80 pt and does not fit its page, 612 x 792 pt: make the item smaller, or "
+              "select another, and press Create again.\n"
+              "2 items\n");
+
+    Utils<IDocumentCommands>()->Close(m_document);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(PMString(saved.string()))),
+              kSuccess);
+    InterfacePtr<IDocument> document(m_document, UseDefaultIID());
+    Utils<ILayoutUIUtils>()->OpenLayoutWindow(document);
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 2u);
+    const auto barcode = std::find_if(items.begin(), items.end(), [&](const UIDRef& item)
+                                      { return !BarsData(item).empty(); });
+    ASSERT_NE(barcode, items.end());
+    EXPECT_EQ(DecodeOnPage(*barcode), "EAN-13:4006381333931");
 }
 
 // 13 EAN-13 digits, as a product's number is pasted: taken when the 13th is their check digit,
