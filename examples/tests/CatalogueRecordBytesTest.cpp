@@ -60,11 +60,11 @@ const Descriptions kCommaDescriptions = {
     {"KX004", {"\"Agrafeuse\tmétallique\"", "Agrafeuse\tmétallique"}},
     {"KX005", {"Classeur<br>A4 levier", "Classeur\rA4 levier"}},
 };
-// An XML file base's: a line end, a character reference (which the reader keeps as text) before
-// one, CR LF, a TAB, "<br>" as entities.
+// An XML file base's: a line end, a CR LF as a character reference before the file's line end
+// (one line end, as XML reads it), CR LF, a TAB, "<br>" as entities.
 const Descriptions kXMLDescriptions = {
     {"KX001", {"Cahier ligné\n96 pages", "Cahier ligné\r96 pages"}},
-    {"KX002", {"Füllfederhalter&#13;\nmit Stahlfeder", "Füllfederhalter&#13;\rmit Stahlfeder"}},
+    {"KX002", {"Füllfederhalter&#13;\nmit Stahlfeder", "Füllfederhalter\rmit Stahlfeder"}},
     {"KX003", {"Lámpara\r\nde escritorio", "Lámpara\rde escritorio"}},
     {"KX004", {"Agrafeuse\tmétallique", "Agrafeuse\tmétallique"}},
     {"KX005", {"Classeur&lt;br&gt;A4 levier", "Classeur\rA4 levier"}},
