@@ -60,8 +60,8 @@ class FieldEdits
 public:
     FieldEdits(Connection& connection, const Login& login, const std::string& table,
                const std::string& id, ColumnKind idKind, KXCOLockWait& wait)
-        : _c(connection), _login(login), _table(QuoteTable(table)), _id(id), _idKind(idKind),
-          _wait(wait)
+        : _c(connection), _login(login), _tableName(table), _table(QuoteTable(table)), _id(id),
+          _idKind(idKind), _wait(wait)
     {
     }
 
@@ -190,7 +190,7 @@ private:
         const int32 outcome = KXCOStoredValue::StoredOutcome(
             stored == Value(sent.text), how, ComparisonOf(back, sent, _c.Warnings()));
         if (outcome == kKXCOStoredCut)
-            words = KXCOStoredValue::WithNumberForm(words, edit, number);
+            words = WithRange(KXCOStoredValue::WithNumberForm(words, edit, number), edit, number);
         return Told(edit, outcome, outcome == kKXCOWritten ? std::string() : words);
     }
 
@@ -272,13 +272,30 @@ private:
         }
         edit.outcome = RefusalOfWrite(error);
         if (edit.outcome == kKXCOValueRefused)
-            edit.reason = PMString(KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number));
+            edit.reason = PMString(WithRange(
+                KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number), edit, number));
         return edit.outcome != kKXCOWriteRefused;
+    }
+
+    // words, followed by the numbers the field takes where the server said the value typed is
+    // out of its range (the field's type read for it, only then).
+    std::string WithRange(const std::string& words, const KXCOFieldEdit& edit, bool number)
+    {
+        if (!number || words.find("Out of range value") == std::string::npos)
+            return words;
+        const KXCOStoredValue::ColumnTypeQuery query =
+            KXCOStoredValue::ColumnTypeOf(_tableName, edit.field.GetUTF8String());
+        Rows type;
+        if (!Run(query.sql, query.params, &type) || type.rows.empty() ||
+            type.rows.front().empty() || !type.rows.front().front())
+            return words;
+        return KXCOStoredValue::WithRangeOfType(words, edit.field.GetUTF8String(),
+                                                *type.rows.front().front());
     }
 
     Connection& _c;
     const Login& _login;
-    std::string _table, _id;
+    std::string _tableName, _table, _id;
     ColumnKind _idKind;
     KXCOLockWait& _wait;
     Value _storedExact; // the bytes of the last value read back, in hexadecimal digits

@@ -37,8 +37,9 @@ public:
                    const std::vector<unsigned>& bitWidths, const PMString& table,
                    const PMString& idField, const std::string& source, KXCOLockWait& wait)
         : _c(connection), _login(login), _columns(columns), _kinds(kinds), _bitWidths(bitWidths),
-          _source(source), _table(connection.QuoteTable(table.GetUTF16String())),
-          _id(idField.GetUTF16String()), _wait(wait)
+          _source(source), _tableName(table.GetUTF8String()),
+          _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
+          _wait(wait)
     {
     }
 
@@ -200,10 +201,26 @@ private:
     }
 
     // A refusal's words, with the form a number field takes where the value typed has a decimal
-    // comma.
-    static PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
+    // comma, and the numbers it takes where MariaDB's server said the value is out of its range
+    // (the field's type read for it, only then).
+    PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
     {
-        return PMString(KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number));
+        const std::string withForm =
+            KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number);
+        if (!number || _c.Driver() != DriverKind::kMariaDB ||
+            withForm.find("Out of range value") == std::string::npos)
+            return PMString(withForm);
+        const KXCOStoredValue::ColumnTypeQuery query =
+            KXCOStoredValue::ColumnTypeOf(_tableName, edit.field.GetUTF8String());
+        std::vector<std::u16string> params;
+        for (const std::string& param : query.params)
+            params.push_back(WideString(param).GetUTF16String());
+        Rows type;
+        if (!Run(WideString(query.sql).GetUTF16String(), params, &type) || type.rows.empty() ||
+            type.rows.front().empty() || !type.rows.front().front())
+            return PMString(withForm);
+        return PMString(KXCOStoredValue::WithRangeOfType(withForm, edit.field.GetUTF8String(),
+                                                         UTF8(*type.rows.front().front())));
     }
 
     // The read back of a written field into rows; where the data source refuses its comparison
@@ -349,7 +366,7 @@ private:
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
     const std::vector<unsigned>& _bitWidths;
-    std::string _source;
+    std::string _source, _tableName;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
     Value _storedExact; // the exact form of the last value read back

@@ -231,6 +231,57 @@ TEST_F(StoredValues, WhatTheServerCutOrIgnoredIsNotWritten)
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
+// A trigger that trims the name typed is told stored otherwise on every road, as one that
+// upper-cases it is (MariaDB's comparison of texts pads them with blanks, so only their lengths
+// tell); a number past the range of its DECIMAL field is told the range the field takes, refused
+// by a strict server, stored cut (and given back) by a lenient one. SQLite has no such range.
+TEST_F(StoredValues, ATrimmingTriggerAndANumberPastItsFieldAreToldSo)
+{
+    const std::string range = "the field \"Price\" takes numbers from -99999999.99 to "
+                              "99999999.99 (decimal(10,2))";
+    const struct
+    {
+        const char* mode;
+        std::vector<Case> onServer;
+    } modes[] = {
+        {"STRICT_TRANS_TABLES",
+         {{"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+          {"S3", "Price", "23.39", "123456789.9", kKXCOValueRefused, "", range}}},
+        {"",
+         {{"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+          {"S3", "Price", "23.39", "123456789.9", kKXCOStoredCut, "99999999.99", range}}},
+    };
+    const std::vector<Case> onSQLite = {
+        {"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+        {"S3", "Price", "23.39", "123456789.9", kKXCOWritten, "123456789.9", ""}};
+    for (const auto& mode : modes)
+    {
+        const ServerMode set(*server, mode.mode);
+        ASSERT_TRUE(set.Set());
+        for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+                 {"MySQL", MySQL("sv_items", "Code")},
+                 {"kxmaria", ODBC("kxmaria", "sv_items", "Code")},
+                 {"kxsqlite", ODBC("kxsqlite", "sv_items", "Code")}})
+        {
+            SCOPED_TRACE(road + " " + mode.mode);
+            const bool sqlite = road == "kxsqlite";
+            if (sqlite && *mode.mode == '\0')
+                continue; // no server mode
+            Seed();
+            ASSERT_TRUE(server->Execute("USE kxtest; CREATE TRIGGER sv_items_name BEFORE UPDATE ON "
+                                        "sv_items FOR EACH ROW SET NEW.Name = TRIM(NEW.Name);"))
+                << server->Problem();
+            ASSERT_EQ(kx::test::RunSQLite(server->Folder() + "/test.db",
+                                          "CREATE TRIGGER sv_items_name AFTER UPDATE OF Name ON "
+                                          "sv_items BEGIN UPDATE sv_items SET Name = "
+                                          "trim(NEW.Name) WHERE Code = NEW.Code; END;"),
+                      "");
+            Check(settings, sqlite ? onSQLite : mode.onServer, sqlite);
+        }
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
 // A value stored cut, and another session's write of the field in the moment before the write's
 // read-back (the update's answer held on its way): the other session's value is kept, not taken
 // for the cut value and replaced by the one held; the reason says the field was not given back.
