@@ -16,6 +16,7 @@
 
 #include <mysqld_error.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace DorvelSQL;
@@ -65,10 +66,10 @@ public:
     {
     }
 
-    // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number;
-    // false when the source is to be tried no further (a lock past the wait, a connection lost),
-    // the edit's outcome saying why.
-    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number)
+    // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number, a
+    // fixed-length string where padded; false when the source is to be tried no further (a lock
+    // past the wait, a connection lost), the edit's outcome saying why.
+    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number, bool padded)
     {
         // A BIT field takes a typed whole number it holds, written as a number (its bits).
         std::optional<std::string> bitNumber;
@@ -111,8 +112,8 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
-            const LostWrite lost =
-                WriteAfterLostAnswer(_c, _login, _table, field, number, match, value, &exact);
+            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
+                                                        value, &exact, padded);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(*lost.stored);
@@ -120,7 +121,7 @@ public:
         }
         if (_c.AffectedRows() > 0)
         {
-            Stored(edit, value, ReadBackOf(_table, field, number, match, value),
+            Stored(edit, value, ReadBackOf(_table, field, number, match, value, padded),
                    {reading, match.params}, number);
             if (edit.outcome == kKXCOStoredCut)
                 PutBack(edit, field, match, value, now ? &exact : nullptr);
@@ -303,18 +304,17 @@ private:
 
 } // namespace
 
-DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connection,
-                                                     const Login& login,
-                                                     const std::string& quotedTable,
-                                                     const std::string& quotedField, bool number,
-                                                     const KXCOSearch::Condition& match,
-                                                     const Parameter& value, const Value* before)
+DorvelSQL::LostWrite
+DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                const std::string& quotedTable, const std::string& quotedField,
+                                bool number, const KXCOSearch::Condition& match,
+                                const Parameter& value, const Value* before, bool padded)
 {
     const std::string lost = connection.LastError();
     std::string why;
     // A locking read, with the server's comparison of the field with the value: it waits for
     // the row where the write still holds it.
-    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value);
+    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value, padded);
     readBack.sql += " LOCK IN SHARE MODE";
     unsigned int warnings = 0;
     const std::optional<Rows> read =
@@ -350,7 +350,7 @@ DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connectio
 DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
                                           const std::string& quotedField, bool number,
                                           const KXCOSearch::Condition& match,
-                                          const Parameter& value)
+                                          const Parameter& value, bool padded)
 {
     ReadBack readBack;
     readBack.sql = "SELECT " + quotedField + ", HEX(CAST(" + quotedField + " AS BINARY))";
@@ -358,7 +358,7 @@ DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
     if (!value.number)
     {
         const KXCOStoredValue::Condition same =
-            KXCOStoredValue::ServerCondition(quotedField, number);
+            KXCOStoredValue::ServerCondition(quotedField, number, padded);
         readBack.sql += ", " + same.sql;
         readBack.params.assign(std::size_t(same.uses), value.text);
     }
@@ -426,12 +426,14 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
     const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
     std::vector<ColumnKind> kinds;
     std::vector<unsigned> bitWidths;
+    std::vector<bool> padded;
     std::optional<std::vector<std::string>> fields;
-    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths)) &&
+    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths, &padded)) &&
            connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT && wait.TryAgain())
     {
         kinds.clear();
         bitWidths.clear();
+        padded.clear();
     }
     if (!fields)
     {
@@ -476,8 +478,12 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
             continue;
         }
         const std::string name = edit.field.GetUTF8String();
+        const auto at = std::find(fields->begin(), fields->end(), name);
+        const bool fixedLength = at != fields->end() &&
+                                 std::size_t(at - fields->begin()) < padded.size() &&
+                                 padded[std::size_t(at - fields->begin())];
         if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
-                        KindOfField(*fields, kinds, name) == ColumnKind::Number) ||
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number, fixedLength) ||
             (!connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),

@@ -18,15 +18,18 @@ namespace KXCOStoredValue
 // A MariaDB or MySQL server's condition that quotedField holds a value, bound to each of its
 // `uses` "?", in the field's type: a number field compares as a number, and by its own text read
 // as a decimal (a DECIMAL(10,2)'s 19.90 is "19.9", a FLOAT's 19.9 is "19.90"); any other field in
-// its own terms (a date's "2024-1-5", a latin1 text's characters) but character for character,
-// trailing blanks too, where the field's collation may take "LAMP" for "Lamp" (or a trigger's
-// upper-casing for the value typed) and pads texts with blanks (a trigger's trim, a CHAR's).
+// its own terms (a CHAR without its trailing blanks, a date's "2024-1-5", a latin1 text's
+// characters) but character for character, where the field's collation may take "LAMP" for
+// "Lamp" (or a trigger's upper-casing for the value typed), and in any other text trailing
+// blanks too, which the collation pads away (a trigger's trim).
 struct Condition
 {
     std::string sql;
     int uses = 0;
 };
-Condition ServerCondition(const std::string& quotedField, bool number);
+// padded: the field is a CHAR (or a BINARY, ENUM, SET: MySQL's fixed-length strings), whose
+// trailing blanks its type drops; in any other text they count.
+Condition ServerCondition(const std::string& quotedField, bool number, bool padded = true);
 
 // The server's comparison of the field with the value: the same or not (nullopt where none was
 // made: no condition for the field, or its statement failed; a NULL field is not the value), and
