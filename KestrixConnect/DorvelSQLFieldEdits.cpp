@@ -67,9 +67,9 @@ public:
     }
 
     // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number, a
-    // fixed-length string where padded; false when the source is to be tried no further (a lock
-    // past the wait, a connection lost), the edit's outcome saying why.
-    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number, bool padded)
+    // string of varying length where keepsBlanks; false when the source is to be tried no further
+    // (a lock past the wait, a connection lost), the edit's outcome saying why.
+    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number, bool keepsBlanks)
     {
         // A BIT field takes a typed whole number it holds, written as a number (its bits).
         std::optional<std::string> bitNumber;
@@ -113,7 +113,7 @@ public:
                 return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
             const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
-                                                        value, &exact, padded);
+                                                        value, &exact, keepsBlanks);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(*lost.stored);
@@ -121,7 +121,7 @@ public:
         }
         if (_c.AffectedRows() > 0)
         {
-            Stored(edit, value, ReadBackOf(_table, field, number, match, value, padded),
+            Stored(edit, value, ReadBackOf(_table, field, number, match, value, keepsBlanks),
                    {reading, match.params}, number);
             if (edit.outcome == kKXCOStoredCut)
                 PutBack(edit, field, match, value, now ? &exact : nullptr);
@@ -308,13 +308,13 @@ DorvelSQL::LostWrite
 DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
                                 const std::string& quotedTable, const std::string& quotedField,
                                 bool number, const KXCOSearch::Condition& match,
-                                const Parameter& value, const Value* before, bool padded)
+                                const Parameter& value, const Value* before, bool keepsBlanks)
 {
     const std::string lost = connection.LastError();
     std::string why;
     // A locking read, with the server's comparison of the field with the value: it waits for
     // the row where the write still holds it.
-    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value, padded);
+    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value, keepsBlanks);
     readBack.sql += " LOCK IN SHARE MODE";
     unsigned int warnings = 0;
     const std::optional<Rows> read =
@@ -350,7 +350,7 @@ DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login
 DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
                                           const std::string& quotedField, bool number,
                                           const KXCOSearch::Condition& match,
-                                          const Parameter& value, bool padded)
+                                          const Parameter& value, bool keepsBlanks)
 {
     ReadBack readBack;
     readBack.sql = "SELECT " + quotedField + ", HEX(CAST(" + quotedField + " AS BINARY))";
@@ -358,7 +358,7 @@ DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
     if (!value.number)
     {
         const KXCOStoredValue::Condition same =
-            KXCOStoredValue::ServerCondition(quotedField, number, padded);
+            KXCOStoredValue::ServerCondition(quotedField, number, keepsBlanks);
         readBack.sql += ", " + same.sql;
         readBack.params.assign(std::size_t(same.uses), value.text);
     }
@@ -426,14 +426,14 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
     const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
     std::vector<ColumnKind> kinds;
     std::vector<unsigned> bitWidths;
-    std::vector<bool> padded;
+    std::vector<bool> keepsBlanks;
     std::optional<std::vector<std::string>> fields;
-    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths, &padded)) &&
+    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths, &keepsBlanks)) &&
            connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT && wait.TryAgain())
     {
         kinds.clear();
         bitWidths.clear();
-        padded.clear();
+        keepsBlanks.clear();
     }
     if (!fields)
     {
@@ -479,11 +479,11 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
         }
         const std::string name = edit.field.GetUTF8String();
         const auto at = std::find(fields->begin(), fields->end(), name);
-        const bool fixedLength = at != fields->end() &&
-                                 std::size_t(at - fields->begin()) < padded.size() &&
-                                 padded[std::size_t(at - fields->begin())];
+        const bool varying = at != fields->end() &&
+                             std::size_t(at - fields->begin()) < keepsBlanks.size() &&
+                             keepsBlanks[std::size_t(at - fields->begin())];
         if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
-                        KindOfField(*fields, kinds, name) == ColumnKind::Number, fixedLength) ||
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number, varying) ||
             (!connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),

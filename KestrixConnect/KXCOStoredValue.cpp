@@ -8,7 +8,7 @@
 namespace KXCOStoredValue
 {
 
-Condition ServerCondition(const std::string& quotedField, bool number, bool padded)
+Condition ServerCondition(const std::string& quotedField, bool number, bool keepsBlanks)
 {
     // A FLOAT compares with a text as a double, which its single precision is not: its own
     // text (the shortest digits that read back as it) is the number it holds.
@@ -17,11 +17,11 @@ Condition ServerCondition(const std::string& quotedField, bool number, bool padd
                     " AS CHAR) AS DECIMAL(65,30)) = CAST(? AS DECIMAL(65,30)))",
                 2};
     // A binary collation of utf8mb4, which holds every character the field can: case and
-    // accents count. It pads the shorter text with blanks (PAD SPACE), as a CHAR reads; in any
-    // other text the lengths tell trailing blanks apart (a trigger that trims them stores the
-    // value otherwise).
+    // accents count. It pads the shorter text with blanks (PAD SPACE), as a CHAR reads, and a
+    // date or time takes the text as one ("2024-1-5"); in a string of varying length the lengths
+    // tell trailing blanks apart (a trigger that trims them stores the value otherwise).
     const std::string same = quotedField + " = CONVERT(? USING utf8mb4) COLLATE utf8mb4_bin";
-    if (padded)
+    if (!keepsBlanks)
         return {same, 1};
     return {"(" + same + " AND CHAR_LENGTH(" + quotedField +
                 ") = CHAR_LENGTH(CONVERT(? USING utf8mb4)))",

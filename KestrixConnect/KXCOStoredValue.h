@@ -20,16 +20,16 @@ namespace KXCOStoredValue
 // as a decimal (a DECIMAL(10,2)'s 19.90 is "19.9", a FLOAT's 19.9 is "19.90"); any other field in
 // its own terms (a CHAR without its trailing blanks, a date's "2024-1-5", a latin1 text's
 // characters) but character for character, where the field's collation may take "LAMP" for
-// "Lamp" (or a trigger's upper-casing for the value typed), and in any other text trailing
-// blanks too, which the collation pads away (a trigger's trim).
+// "Lamp" (or a trigger's upper-casing for the value typed), and in a string of varying length
+// its trailing blanks too, which the collation pads away (a trigger's trim).
 struct Condition
 {
     std::string sql;
     int uses = 0;
 };
-// padded: the field is a CHAR (or a BINARY, ENUM, SET: MySQL's fixed-length strings), whose
-// trailing blanks its type drops; in any other text they count.
-Condition ServerCondition(const std::string& quotedField, bool number, bool padded = true);
+// keepsBlanks: the field is a string of varying length (VARCHAR, TEXT, VARBINARY, BLOB), which
+// keeps the trailing blanks it is given; a CHAR drops them, and a date or time is compared as one.
+Condition ServerCondition(const std::string& quotedField, bool number, bool keepsBlanks = false);
 
 // The server's comparison of the field with the value: the same or not (nullopt where none was
 // made: no condition for the field, or its statement failed; a NULL field is not the value), and

@@ -156,7 +156,7 @@ TableColumns ColumnsOf(Connection& connection, const PMString& table)
 {
     TableColumns columns;
     columns.names = connection.Columns(table.GetUTF16String(), &columns.kinds, &columns.bitWidths,
-                                       &columns.padded);
+                                       &columns.keepsBlanks);
     return columns;
 }
 

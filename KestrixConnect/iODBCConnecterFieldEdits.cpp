@@ -35,11 +35,11 @@ class ODBCFieldEdits
 public:
     ODBCFieldEdits(Connection& connection, const Login& login,
                    const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
-                   const std::vector<unsigned>& bitWidths, const std::vector<bool>& padded,
+                   const std::vector<unsigned>& bitWidths, const std::vector<bool>& keepsBlanks,
                    const PMString& table, const PMString& idField, const std::string& source,
                    KXCOLockWait& wait)
         : _c(connection), _login(login), _columns(columns), _kinds(kinds), _bitWidths(bitWidths),
-          _padded(padded), _source(source), _tableName(table.GetUTF8String()),
+          _keepsBlanks(keepsBlanks), _source(source), _tableName(table.GetUTF8String()),
           _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
           _wait(wait)
     {
@@ -61,7 +61,8 @@ public:
         const bool number = KindOfColumn(_columns, _kinds, name) == ColumnKind::Number;
         const auto column = std::find(_columns.begin(), _columns.end(), name);
         const std::size_t at = std::size_t(column - _columns.begin());
-        const bool padded = column != _columns.end() && at < _padded.size() && _padded[at];
+        const bool keepsBlanks =
+            column != _columns.end() && at < _keepsBlanks.size() && _keepsBlanks[at];
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
         // With the value as the update's condition names it (Connection::ExactForm).
@@ -104,7 +105,7 @@ public:
                 return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
             const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
-                                                        keys, value, &exact, padded);
+                                                        keys, value, &exact, keepsBlanks);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(lost.stored);
@@ -118,7 +119,8 @@ public:
         const std::string words = told.empty() ? warnings : told;
         if (!told.empty() && how == KXCOStoredValue::Warned::kNothing)
             how = KXCOStoredValue::Warned::kCut; // not told how: the worst is assumed
-        const ReadBack readBack = ReadBackOf(_c, _table, field, number, match, keys, value, padded);
+        const ReadBack readBack =
+            ReadBackOf(_c, _table, field, number, match, keys, value, keepsBlanks);
         const ReadBack plain{read, keys};
         if (changed > 0)
         {
@@ -371,7 +373,7 @@ private:
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
     const std::vector<unsigned>& _bitWidths;
-    const std::vector<bool>& _padded;
+    const std::vector<bool>& _keepsBlanks;
     std::string _source, _tableName;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
@@ -429,8 +431,8 @@ void KXCOODBC::UpdateFieldsOn(Connection& connection, const Login& login, const 
         return TellTheRest(edits, 0, kKXCOConnectionLost, AnswerLostSentence(source, connection));
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, tableColumns.padded, table,
-                          idField, source, wait);
+    ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, tableColumns.keepsBlanks,
+                          table, idField, source, wait);
     // SQLite's lock is the whole database's: it ends the edits at once.
     OneRecordLocked locked(
         [&connection](const char* sql)
