@@ -216,9 +216,10 @@ struct TableBuilder
                 return false;
         }
         DorvelCore::CorrectMarkersInXMLUnits(text);
-        // The five entities in one pass over the text, not one copy of it per entity.
+        // The entities and character references in one pass over the text, not one copy of it
+        // per entity ("&#13;" a line end, as other XML writers write a CR).
         if (text.find(u'&') != std::u16string::npos)
-            text = DorvelXMLEntities::Decode<char16_t>(text);
+            text = DorvelXMLEntities::DecodeTableText<char16_t>(text);
         table._text.Adopt(std::move(text));
         return true;
     }

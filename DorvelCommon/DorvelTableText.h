@@ -9,7 +9,8 @@
 // - The buffer then holds the file's result text, as the file base has always answered it: a
 //   table delimited by comma or semicolon (the delimiter that wins on the first line) is
 //   converted in place (quotes removed, line ends and TABs inside values as value markers); an
-//   XML row table becomes result text with its entities and markers decoded. An XML table that
+//   XML row table becomes result text with its entities, character references and markers
+//   decoded (DorvelXMLEntities::DecodeTableText). An XML table that
 //   declares entities of its own or has an element with too many attributes is refused
 //   (XMLRule.h).
 // - Lines (split at CR; a CR-ended last line gives no empty line after it) and fields (split at

@@ -8,6 +8,7 @@
 // Header-only and free of the host's types: the installer writes with the same code.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -167,6 +168,94 @@ std::basic_string<Char> Decode(std::basic_string_view<Char> value, bool characte
             }
         out += value[i];
     }
+    return out;
+}
+
+// Whether XML text can hold the character (XML 1.0's Char: TAB, LF, CR and U+0020 on, no
+// surrogate, U+FFFE or U+FFFF): a reference to any other is none.
+constexpr bool IsXMLCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
+           (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The character reference at value[at] as XML reads it (CharacterReference, a character XML
+// text can hold); length 0 for none.
+template <class Char>
+std::pair<char32_t, std::size_t> XMLCharacterReference(std::basic_string_view<Char> value,
+                                                       std::size_t at)
+{
+    const auto reference = CharacterReference(value, at);
+    return reference.second > 0 && IsXMLCharacter(reference.first)
+               ? reference
+               : std::pair<char32_t, std::size_t>{0, 0};
+}
+
+// The record text of an XML row table whose line ends and TABs are already markers ("<br>",
+// "<tb>", as the reader gives every raw one and every "~br~"): the five entities and the
+// character references decoded in one pass, as XML reads them. A reference to a line end or a
+// TAB gives the marker of one; a CR reference followed at once by a line end of the text ("<br>"
+// or an LF reference) is one line end with it, as XML reads CR LF ("a&#13;" and the file's line
+// end, as other XML writers write a CR LF line end). A reference to a character XML text cannot
+// hold, and any other "&", stays as it stands.
+template <class Char> std::basic_string<Char> DecodeTableText(std::basic_string_view<Char> text)
+{
+    static constexpr std::string_view kBreak = "<br>", kTab = "<tb>";
+    const auto holds = [&text](std::size_t at, std::string_view marker)
+    {
+        if (at + marker.size() > text.size())
+            return false;
+        for (std::size_t k = 0; k < marker.size(); ++k)
+            if (text[at + k] != Char(marker[k]))
+                return false;
+        return true;
+    };
+    std::basic_string<Char> out;
+    out.reserve(text.size());
+    std::size_t plain = 0; // the text from here on is copied as it stands
+    for (std::size_t i = text.find(Char('&')); i < text.size(); i = text.find(Char('&'), i))
+    {
+        std::basic_string<Char> decoded;
+        std::size_t length = 0;
+        for (const Entity& e : kEntities)
+            if (holds(i + 1, e.name) && holds(i + 1 + e.name.size(), ";"))
+            {
+                decoded = Char(e.character);
+                length = e.name.size() + 2;
+            }
+        if (length == 0)
+        {
+            const auto [code, referenceLength] = XMLCharacterReference(text, i);
+            length = referenceLength;
+            if (code == 0xD)
+            {
+                // A line end: CR with the LF that follows it, raw or referenced, is one.
+                if (holds(i + length, kBreak))
+                    length += kBreak.size();
+                else if (const auto next = XMLCharacterReference(text, i + length);
+                         next.second > 0 && next.first == 0xA)
+                    length += next.second;
+            }
+            if (code == 0xD || code == 0xA)
+                for (char c : kBreak)
+                    decoded += Char(c);
+            else if (code == 0x9)
+                for (char c : kTab)
+                    decoded += Char(c);
+            else if (length > 0)
+                AppendCodePoint(decoded, code);
+        }
+        if (length == 0)
+        {
+            ++i;
+            continue;
+        }
+        out.append(text.substr(plain, i - plain));
+        out += decoded;
+        i += length;
+        plain = i;
+    }
+    out.append(text.substr(std::min(plain, text.size())));
     return out;
 }
 

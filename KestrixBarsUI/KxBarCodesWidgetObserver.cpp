@@ -54,6 +54,20 @@ bool IsBarcode(IKxBarsRemote& remote, const UIDRef& item)
     return !data.IsEmpty();
 }
 
+// The digits the barcode keeps: those typed, their check digit included ("4006381333931"), where
+// the engine draws the same symbol of them as of the digits without it (drawn); else drawn (an
+// ISBN typed with separators keeps its caption's form, "0-306-40615").
+PMString DigitsKept(IKxBarsRemote& remote, const PMString& settings, const PMString& typed,
+                    const PMString& drawn)
+{
+    const std::u16string& units = typed.GetUTF16String();
+    if (units.size() != drawn.GetUTF16String().size() + 1 ||
+        units.substr(0, units.size() - 1) != drawn.GetUTF16String())
+        return drawn;
+    const PMString symbol = remote.GetSymbolDigits(settings, drawn);
+    return !symbol.IsEmpty() && remote.GetSymbolDigits(settings, typed) == symbol ? typed : drawn;
+}
+
 // The look and the record link that a barcode takes over (a new barcode: black, no stroke,
 // not linked).
 struct ItemLook
@@ -185,8 +199,7 @@ public:
     }
 
 private:
-    // `digits` as typed, `check` their check (what the engine is given: without a typed check
-    // digit).
+    // `digits` as typed, `check` their check (`drawn`: the digits without a typed check digit).
     // Says why the digits made no barcode; OK then does not say it again.
     static void TellFailed(const PMString& digits, const PMString& why)
     {
@@ -260,7 +273,8 @@ private:
         BarcodeToPlace barcode{symbology, symbology + " barcode of ", check.fixedLength, replacing};
         barcode.name.AppendNumber(digits.CharCount());
         barcode.name.Append(digits.CharCount() == 1 ? " character" : " characters");
-        if (!MakeBarcode(*remote, settings, check.drawn, barcode, document, old, refusal) ||
+        if (!MakeBarcode(*remote, settings, DigitsKept(*remote, settings, digits, check.drawn),
+                         barcode, document, old, refusal) ||
             ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         {
             CmdUtils::AbortCommandSequence(sequence);

@@ -438,7 +438,8 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<Para
 std::optional<std::vector<std::string>> Connection::Fields(const std::string& table,
                                                            std::vector<ColumnKind>* kinds,
                                                            std::vector<bool>* joinable,
-                                                           std::vector<unsigned>* bitWidths)
+                                                           std::vector<unsigned>* bitWidths,
+                                                           std::vector<bool>* keepsBlanks)
 {
     auto listed = std::make_shared<ResultPtr>();
     // The server lists the fields of a table of the connection's database by its bare name only;
@@ -477,6 +478,11 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
             joinable->push_back(ComparesAsValue(fields[c]));
         if (bitWidths != nullptr)
             bitWidths->push_back(fields[c].type == MYSQL_TYPE_BIT ? unsigned(fields[c].length) : 0);
+        if (keepsBlanks != nullptr)
+            keepsBlanks->push_back(
+                fields[c].type == MYSQL_TYPE_VAR_STRING || fields[c].type == MYSQL_TYPE_VARCHAR ||
+                fields[c].type == MYSQL_TYPE_TINY_BLOB || fields[c].type == MYSQL_TYPE_BLOB ||
+                fields[c].type == MYSQL_TYPE_MEDIUM_BLOB || fields[c].type == MYSQL_TYPE_LONG_BLOB);
     }
     return names;
 }

@@ -107,11 +107,14 @@ public:
     // The field names of table; nullopt when the database has no such table (or view). kinds,
     // when given, receives what each field holds; joinable, whether the field compares with a
     // column of the connection's text as it compares with a text value (ComparesAsValue);
-    // bitWidths, how many bits a BIT field holds (0 for other fields).
+    // bitWidths, how many bits a BIT field holds (0 for other fields); keepsBlanks, whether the
+    // field is a string of varying length (VARCHAR, TEXT, VARBINARY, BLOB), which keeps trailing
+    // blanks as given.
     std::optional<std::vector<std::string>> Fields(const std::string& table,
                                                    std::vector<ColumnKind>* kinds = nullptr,
                                                    std::vector<bool>* joinable = nullptr,
-                                                   std::vector<unsigned>* bitWidths = nullptr);
+                                                   std::vector<unsigned>* bitWidths = nullptr,
+                                                   std::vector<bool>* keepsBlanks = nullptr);
 
     // Runs sql (no parameters) and writes its rows into text as the record loop answers them
     // (LoopText, DorvelSQLResults.h) as they come; false on failure. A statement without a

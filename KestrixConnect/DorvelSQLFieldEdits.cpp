@@ -16,6 +16,7 @@
 
 #include <mysqld_error.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace DorvelSQL;
@@ -60,15 +61,15 @@ class FieldEdits
 public:
     FieldEdits(Connection& connection, const Login& login, const std::string& table,
                const std::string& id, ColumnKind idKind, KXCOLockWait& wait)
-        : _c(connection), _login(login), _table(QuoteTable(table)), _id(id), _idKind(idKind),
-          _wait(wait)
+        : _c(connection), _login(login), _tableName(table), _table(QuoteTable(table)), _id(id),
+          _idKind(idKind), _wait(wait)
     {
     }
 
-    // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number;
-    // false when the source is to be tried no further (a lock past the wait, a connection lost),
-    // the edit's outcome saying why.
-    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number)
+    // One edit of a field of bits bits (a BIT field; 0 for others), of numbers where number, a
+    // string of varying length where keepsBlanks; false when the source is to be tried no further
+    // (a lock past the wait, a connection lost), the edit's outcome saying why.
+    bool Make(KXCOFieldEdit& edit, unsigned bits, bool number, bool keepsBlanks)
     {
         // A BIT field takes a typed whole number it holds, written as a number (its bits).
         std::optional<std::string> bitNumber;
@@ -111,8 +112,8 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
-            const LostWrite lost =
-                WriteAfterLostAnswer(_c, _login, _table, field, number, match, value, &exact);
+            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
+                                                        value, &exact, keepsBlanks);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(*lost.stored);
@@ -120,7 +121,7 @@ public:
         }
         if (_c.AffectedRows() > 0)
         {
-            Stored(edit, value, ReadBackOf(_table, field, number, match, value),
+            Stored(edit, value, ReadBackOf(_table, field, number, match, value, keepsBlanks),
                    {reading, match.params}, number);
             if (edit.outcome == kKXCOStoredCut)
                 PutBack(edit, field, match, value, now ? &exact : nullptr);
@@ -190,7 +191,7 @@ private:
         const int32 outcome = KXCOStoredValue::StoredOutcome(
             stored == Value(sent.text), how, ComparisonOf(back, sent, _c.Warnings()));
         if (outcome == kKXCOStoredCut)
-            words = KXCOStoredValue::WithNumberForm(words, edit, number);
+            words = WithRange(KXCOStoredValue::WithNumberForm(words, edit, number), edit, number);
         return Told(edit, outcome, outcome == kKXCOWritten ? std::string() : words);
     }
 
@@ -272,13 +273,30 @@ private:
         }
         edit.outcome = RefusalOfWrite(error);
         if (edit.outcome == kKXCOValueRefused)
-            edit.reason = PMString(KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number));
+            edit.reason = PMString(WithRange(
+                KXCOStoredValue::WithNumberForm(_c.LastError(), edit, number), edit, number));
         return edit.outcome != kKXCOWriteRefused;
+    }
+
+    // words, followed by the numbers the field takes where the server said the value typed is
+    // out of its range (the field's type read for it, only then).
+    std::string WithRange(const std::string& words, const KXCOFieldEdit& edit, bool number)
+    {
+        if (!number || words.find("Out of range value") == std::string::npos)
+            return words;
+        const KXCOStoredValue::ColumnTypeQuery query =
+            KXCOStoredValue::ColumnTypeOf(_tableName, edit.field.GetUTF8String());
+        Rows type;
+        if (!Run(query.sql, query.params, &type) || type.rows.empty() ||
+            type.rows.front().empty() || !type.rows.front().front())
+            return words;
+        return KXCOStoredValue::WithRangeOfType(words, edit.field.GetUTF8String(),
+                                                *type.rows.front().front());
     }
 
     Connection& _c;
     const Login& _login;
-    std::string _table, _id;
+    std::string _tableName, _table, _id;
     ColumnKind _idKind;
     KXCOLockWait& _wait;
     Value _storedExact; // the bytes of the last value read back, in hexadecimal digits
@@ -286,18 +304,17 @@ private:
 
 } // namespace
 
-DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connection,
-                                                     const Login& login,
-                                                     const std::string& quotedTable,
-                                                     const std::string& quotedField, bool number,
-                                                     const KXCOSearch::Condition& match,
-                                                     const Parameter& value, const Value* before)
+DorvelSQL::LostWrite
+DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                const std::string& quotedTable, const std::string& quotedField,
+                                bool number, const KXCOSearch::Condition& match,
+                                const Parameter& value, const Value* before, bool keepsBlanks)
 {
     const std::string lost = connection.LastError();
     std::string why;
     // A locking read, with the server's comparison of the field with the value: it waits for
     // the row where the write still holds it.
-    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value);
+    ReadBack readBack = ReadBackOf(quotedTable, quotedField, number, match, value, keepsBlanks);
     readBack.sql += " LOCK IN SHARE MODE";
     unsigned int warnings = 0;
     const std::optional<Rows> read =
@@ -333,7 +350,7 @@ DorvelSQL::LostWrite DorvelSQL::WriteAfterLostAnswer(const Connection& connectio
 DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
                                           const std::string& quotedField, bool number,
                                           const KXCOSearch::Condition& match,
-                                          const Parameter& value)
+                                          const Parameter& value, bool keepsBlanks)
 {
     ReadBack readBack;
     readBack.sql = "SELECT " + quotedField + ", HEX(CAST(" + quotedField + " AS BINARY))";
@@ -341,7 +358,7 @@ DorvelSQL::ReadBack DorvelSQL::ReadBackOf(const std::string& quotedTable,
     if (!value.number)
     {
         const KXCOStoredValue::Condition same =
-            KXCOStoredValue::ServerCondition(quotedField, number);
+            KXCOStoredValue::ServerCondition(quotedField, number, keepsBlanks);
         readBack.sql += ", " + same.sql;
         readBack.params.assign(std::size_t(same.uses), value.text);
     }
@@ -409,12 +426,14 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
     const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
     std::vector<ColumnKind> kinds;
     std::vector<unsigned> bitWidths;
+    std::vector<bool> keepsBlanks;
     std::optional<std::vector<std::string>> fields;
-    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths)) &&
+    while (!(fields = connection.Fields(tableName, &kinds, nullptr, &bitWidths, &keepsBlanks)) &&
            connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT && wait.TryAgain())
     {
         kinds.clear();
         bitWidths.clear();
+        keepsBlanks.clear();
     }
     if (!fields)
     {
@@ -459,8 +478,12 @@ void DorvelSQL::UpdateFieldsOn(Connection& connection, const Login& login, const
             continue;
         }
         const std::string name = edit.field.GetUTF8String();
+        const auto at = std::find(fields->begin(), fields->end(), name);
+        const bool varying = at != fields->end() &&
+                             std::size_t(at - fields->begin()) < keepsBlanks.size() &&
+                             keepsBlanks[std::size_t(at - fields->begin())];
         if (writer.Make(edit, BitWidthOfField(*fields, bitWidths, name),
-                        KindOfField(*fields, kinds, name) == ColumnKind::Number) ||
+                        KindOfField(*fields, kinds, name) == ColumnKind::Number, varying) ||
             (!connection.AnswerLost() && locked.TakesFirst(edit)))
             continue;
         return TellTheRestAfter(edits, i, connection.AnswerLost(),

@@ -43,18 +43,21 @@ struct LostWrite
 LostWrite WriteAfterLostAnswer(const Connection& connection, const Login& login,
                                const std::string& quotedTable, const std::string& quotedField,
                                bool number, const KXCOSearch::Condition& match,
-                               const Parameter& value, const Value* before);
+                               const Parameter& value, const Value* before,
+                               bool keepsBlanks = false);
 
 // The read of a written field: the field, its bytes in hexadecimal digits and, unless value is a
 // number (a BIT's), the server's comparison of it with value in its type
-// (KXCOStoredValue::ServerCondition), with their parameters.
+// (KXCOStoredValue::ServerCondition; keepsBlanks: a string of varying length), with their
+// parameters.
 struct ReadBack
 {
     std::string sql;
     std::vector<std::string> params;
 };
 ReadBack ReadBackOf(const std::string& quotedTable, const std::string& quotedField, bool number,
-                    const KXCOSearch::Condition& match, const Parameter& value);
+                    const KXCOSearch::Condition& match, const Parameter& value,
+                    bool keepsBlanks = false);
 // The comparison a read back of value gives, given the warnings its statement had.
 KXCOStoredValue::Comparison ComparisonOf(const Rows& readBack, const Parameter& value,
                                          unsigned int warnings);

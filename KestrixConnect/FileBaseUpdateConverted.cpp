@@ -91,9 +91,11 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
         xml ? std::function<bool()>(
                   [&] { return oldParses ? *oldParses : *(oldParses = ParsesAsXML(bytes)); })
             : std::function<bool()>();
-    // The fields each changed line gets, by the table's line.
+    // The value each changed field takes, by the table's line (the batch's later edits of a field
+    // judged against its earlier ones), and the changes: a field of the records of one key.
     std::map<std::size_t, std::map<int, std::u16string>> values;
-    bool anyPending = false;
+    std::vector<FieldChange> changes;
+    std::map<std::pair<std::u16string, int>, std::size_t> changeOf;
     for (FileEdit& edit : edits)
     {
         const int f = RealFieldIndex(headerLine, u'\t', edit.edit.field.GetUTF16String());
@@ -124,29 +126,44 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
             }
         if (!pending)
             continue;
-        anyPending = true;
         for (const auto& [line, record] : found->second)
             values[line][f] = edit.value;
+        const auto [change, added] = changeOf.emplace(std::pair(found->first, f), changes.size());
+        if (added)
+            changes.push_back({f, {}, {}});
+        FieldChange& made = changes[change->second];
+        made.edits.push_back(&edit);
+        made.lines.clear();
+        for (const auto& [line, record] : found->second)
+            made.lines.push_back(line);
     }
-    if (!anyPending)
+    if (changes.empty())
         return {};
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
-    std::vector<Splice> splices;
-    const DelimitedScanner scanner(units, delimiter);
-    std::vector<FieldSpan> spans;
+    // Where each changed record and field is in the file's own text, found once, in file order.
     const std::vector<std::u16string_view> names = [&]
     {
         std::vector<std::u16string_view> fields;
         DorvelTable::SplitTableFields(headerLine, fields);
         return fields;
     }();
-    for (const auto& [line, fields] : values)
+    std::map<std::size_t, std::pair<std::vector<FieldSpan>, std::size_t>> recordSpans;
+    std::map<std::pair<std::size_t, int>, XMLFieldPlace> xmlPlaces;
     {
-        const std::size_t record = recordOfLine.at(line);
-        if (xml)
+        const DelimitedScanner scanner(units, delimiter);
+        for (const auto& [line, fields] : values)
         {
+            const std::size_t record = recordOfLine.at(line);
+            if (!xml)
+            {
+                auto& [spans, recordEnd] = recordSpans[line];
+                if (!scanner.Find(record, spans, recordEnd))
+                    return {kKXCOWriteRefused,
+                            Refusal(path, "a record could not be found in its text")};
+                continue;
+            }
             for (const auto& [f, value] : fields)
             {
                 XMLFieldPlace place{0, 0, false};
@@ -155,57 +172,73 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
                         XMLRowScanner::Found::Field)
                     return {kKXCOWriteRefused,
                             Refusal(path, "a record could not be found in its XML")};
-                if (place.present)
-                {
-                    // What the edit keeps of the element stays as the file holds it.
-                    const std::optional<std::vector<Splice>> kept = KeptFieldSplices(
-                        units, FieldForm::XMLContent, delimiter, place.begin, place.end,
-                        DorvelTable::TableField(table.Line(line), f), value);
-                    if (kept)
-                        splices.insert(splices.end(), kept->begin(), kept->end());
-                    else
-                        splices.push_back({place.begin, place.end, XMLValue(value)});
-                }
-                else
+                xmlPlaces.emplace(std::pair(line, f), place);
+            }
+        }
+    }
+    xmlScanner.reset();
+
+    // The update of the changes taken: the new bytes in updated, and why they cannot be written
+    // (nullptr when they can): they must read back as the old table with only the new values,
+    // and well-formed XML must stay well-formed (the old text is parsed only when the new one is
+    // not). On the last try the old bytes are let go before its check reads the new ones.
+    const auto make = [&](const std::vector<bool>& taken, bool last) -> const char*
+    {
+        std::map<std::size_t, std::map<int, std::u16string>> lines;
+        for (std::size_t c = 0; c < changes.size(); ++c)
+            if (taken[c])
+                for (const std::size_t line : changes[c].lines)
+                    lines[line][changes[c].field] = values.at(line).at(changes[c].field);
+        std::vector<Splice> splices;
+        for (const auto& [line, fields] : lines)
+        {
+            if (!xml)
+            {
+                const auto& [spans, recordEnd] = recordSpans.at(line);
+                RecordSplices(units, delimiter, spans, recordEnd, table.Line(line), fields,
+                              splices);
+                continue;
+            }
+            for (const auto& [f, value] : fields)
+            {
+                const XMLFieldPlace& place = xmlPlaces.at({line, f});
+                if (!place.present)
                 {
                     const std::u16string name(names[std::size_t(f) - 1]);
                     splices.push_back({place.begin, place.end,
                                        u"<" + name + u">" + XMLValue(value) + u"</" + name + u">"});
+                    continue;
                 }
+                // What the edit keeps of the element stays as the file holds it.
+                const std::optional<std::vector<Splice>> kept = KeptFieldSplices(
+                    units, FieldForm::XMLContent, delimiter, place.begin, place.end,
+                    DorvelTable::TableField(table.Line(line), f), value);
+                if (kept)
+                    splices.insert(splices.end(), kept->begin(), kept->end());
+                else
+                    splices.push_back({place.begin, place.end, XMLValue(value)});
             }
-            continue;
         }
-        std::size_t recordEnd = 0;
-        if (!scanner.Find(record, spans, recordEnd))
-            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        RecordSplices(units, delimiter, spans, recordEnd, table.Line(line), fields, splices);
-    }
-    xmlScanner.reset();
-    std::stable_sort(splices.begin(), splices.end(),
-                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
-
-    // The update must read back as the old table with only the new values, and well-formed XML
-    // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
-    // are let go before the last check reads the new ones.
-    SplicedBytes spliced;
-    bool exact = false, breaksXML = false;
-    for (std::size_t c = 0; c < choices.size() && !(exact && !breaksXML); ++c)
-    {
-        if (!spliced.Make(units, splices, choices[c]))
-            continue;
-        updated = spliced.Whole();
-        breaksXML = xml && !ParsesAsXML(updated) && wellFormedXML();
-        if (c + 1 == choices.size())
-            std::string().swap(bytes);
-        DorvelTable::TableText check;
-        check.Decode(updated);
-        exact = ReadsBackAs(check.Text(), table, values);
-    }
+        std::stable_sort(splices.begin(), splices.end(),
+                         [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+        SplicedBytes spliced;
+        bool exact = false, breaksXML = false;
+        for (std::size_t c = 0; c < choices.size() && !(exact && !breaksXML); ++c)
+        {
+            if (!spliced.Make(units, splices, choices[c]))
+                continue;
+            updated = spliced.Whole();
+            breaksXML = xml && !ParsesAsXML(updated) && wellFormedXML();
+            if (last && c + 1 == choices.size())
+                std::string().swap(bytes);
+            DorvelTable::TableText check;
+            check.Decode(updated);
+            exact = ReadsBackAs(check.Text(), table, lines);
+        }
+        return !exact ? kReadsBackOtherwise : breaksXML ? kBreaksWellFormedXML : nullptr;
+    };
+    MakeEachAlone(path, changes, make);
     table.Release();
-    if (!exact)
-        return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
-    if (breaksXML)
-        return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
     return {};
 }
 

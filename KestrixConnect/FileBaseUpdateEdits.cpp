@@ -3,6 +3,7 @@
 #include "KXCOText.h"
 #include "StringUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -71,11 +72,69 @@ std::optional<KXCOWriteResult> CannotHold(const PMString& path, std::u16string_v
     }
     else
         return std::nullopt;
+    return CannotHoldValue(path, why);
+}
+
+KXCOWriteResult CannotHoldValue(const PMString& path, const std::string& why)
+{
     PMString text("The file base ");
     text.Append(path);
     text.Append(" cannot hold the value: ");
     text.Append(PMString(why));
     return KXCOWriteResult{kKXCOValueRefused, text};
+}
+
+bool MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
+                   const std::function<const char*(const std::vector<bool>&, bool)>& make)
+{
+    const std::size_t n = changes.size();
+    if (n == 0)
+        return false;
+    const char* whyAll = make(std::vector<bool>(n, true), n == 1);
+    if (whyAll == nullptr)
+        return true;
+    std::vector<const char*> refused(n, nullptr);
+    if (n == 1)
+        refused[0] = whyAll;
+    // [from, to) cannot be made together: each half apart, down to a change alone.
+    std::function<void(std::size_t, std::size_t)> apart = [&](std::size_t from, std::size_t to)
+    {
+        const std::size_t middle = from + (to - from) / 2;
+        for (const auto& [begin, end] : {std::pair(from, middle), std::pair(middle, to)})
+        {
+            std::vector<bool> taken(n, false);
+            std::fill(taken.begin() + std::ptrdiff_t(begin), taken.begin() + std::ptrdiff_t(end),
+                      true);
+            if (const char* why = make(taken, false); why != nullptr)
+            {
+                if (end - begin == 1)
+                    refused[begin] = why;
+                else
+                    apart(begin, end);
+            }
+        }
+    };
+    if (n > 1)
+        apart(0, n);
+    std::vector<bool> taken(n, false);
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        taken[c] = refused[c] == nullptr;
+        if (!taken[c])
+            for (FileEdit* edit : changes[c].edits)
+                edit->Tell(CannotHoldValue(path, refused[c]));
+    }
+    if (std::none_of(taken.begin(), taken.end(), [](bool t) { return t; }))
+        return false;
+    if (const char* why = make(taken, true); why != nullptr)
+    {
+        for (std::size_t c = 0; c < n; ++c)
+            if (taken[c])
+                for (FileEdit* edit : changes[c].edits)
+                    edit->Tell(CannotHoldValue(path, why));
+        return false;
+    }
+    return true;
 }
 
 FileEdit::FileEdit(KXCOFieldEdit& edit_, bool compare_)

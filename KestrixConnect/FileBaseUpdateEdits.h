@@ -23,8 +23,6 @@ namespace FileUpdate
 PMString Refusal(const PMString& path, const char* why);
 KXCOWriteResult NoRecord(const PMString& keyValue);
 KXCOWriteResult NoField(int keyIndex, const PMString& keyField, const PMString& field);
-inline const char* const kWouldNotReadBack =
-    "the new value or the file's text would not read back as it is";
 
 // Whether the file may not be written: no write permission, or no write bit at all.
 bool IsReadOnly(const PMString& path);
@@ -35,6 +33,15 @@ bool IsReadOnly(const PMString& path);
 std::optional<KXCOWriteResult> CannotHold(const PMString& path, std::u16string_view value,
                                           const Units& units, const std::vector<bool>& choices,
                                           const std::function<bool()>& wellFormedXML = {});
+
+// The ends of the sentence of a value the file cannot hold (CannotHoldValue) that the update's
+// check finds: written, its field would not read back as the edit means it, or the XML that was
+// well-formed would no longer be.
+inline const char* const kReadsBackOtherwise =
+    "written into its text, it would not read back as typed.";
+inline const char* const kBreaksWellFormedXML = "its XML would no longer be well-formed.";
+// "The file base P cannot hold the value: why".
+KXCOWriteResult CannotHoldValue(const PMString& path, const std::string& why);
 
 // One edit of a file base's update: its value as the file holds it (markers for CR, TAB, LF)
 // and, once judged against the file as read, whether it is to be written.
@@ -52,10 +59,30 @@ struct FileEdit
     bool Judge(std::u16string_view current);
 };
 
+// One field an update changes: the field (from 1) of the lines of one key, and the edits that
+// set it (a later edit of the field judged against the earlier one).
+struct FieldChange
+{
+    int field;
+    std::vector<FileEdit*> edits;
+    std::vector<std::size_t> lines; // the key's lines, as the caller numbers them
+};
+
+// The changes of an update made together, or each refused alone where it cannot be made:
+// make(taken, last) makes the update of the changes taken and answers why it cannot be written
+// (nullptr when it can; last: no other try follows, whatever it answers). All are tried
+// together first; where they cannot be made, each half apart, down to a change alone, whose
+// edits are refused with its why (CannotHoldValue); the rest are then made together (and refused
+// together where even that fails, which no change alone does). make's last call is the update
+// to write; false when it writes nothing.
+bool MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
+                   const std::function<const char*(const std::vector<bool>&, bool)>& make);
+
 // The edits of a TAB table, whose text the reader takes line by line without converting it:
 // the file is decoded a block at a time to find the keys' lines, and only the changed lines are
 // decoded again to check the result. Each edit is judged (FileEdit::Judge); spliced receives
-// the new file when an edit is pending. A result other than written refuses every pending edit.
+// the new file when an edit is pending. An edit whose field cannot be written so that it reads
+// back is refused alone (MakeEachAlone); a result other than written refuses every pending edit.
 KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDecoder& decoder,
                                 std::vector<FileEdit>& edits, const PMString& keyField,
                                 const PMString& path, std::vector<Splice>& splices,
@@ -64,7 +91,9 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
 // The edits of a comma, semicolon or XML table, which the reader converts as a whole: the table
 // is decoded once, each edit judged (FileEdit::Judge) against it and the batch's earlier edits,
 // all made in the file's bytes, and the result decoded again to check it. updated receives the
-// new file when an edit is pending. A result other than written refuses every pending edit.
+// new file when an edit is pending. An edit whose field cannot be written so that it reads back
+// (or keeps well-formed XML so) is refused alone (MakeEachAlone); a result other than written
+// refuses every pending edit.
 KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bool xml,
                                       char16_t delimiter, std::vector<FileEdit>& edits,
                                       const PMString& keyField, const PMString& path,

@@ -2,6 +2,7 @@
 
 #include "DorvelTableDecoder.h"
 #include "DorvelTableText.h"
+#include "DorvelXMLEntities.h"
 #include "FileBaseUpdateSplices.h"
 #include "KXCOEditedValue.h"
 
@@ -108,6 +109,60 @@ bool Spells(const std::vector<Piece>& pieces, std::size_t at, std::u16string_vie
     return true;
 }
 
+// A character reference spelt by the pieces from `at` on: its character and its pieces.
+struct Reference
+{
+    char32_t code = 0;
+    std::size_t pieces = 0;
+};
+std::optional<Reference> ReferenceAt(const std::vector<Piece>& pieces, std::size_t at)
+{
+    constexpr std::size_t kLongest = 12; // "&#x10FFFF;" and a few more
+    std::u16string spelt;
+    for (std::size_t k = at; k < pieces.size() && spelt.size() < kLongest; ++k)
+    {
+        if (pieces[k].text.size() != 1)
+            break;
+        spelt += pieces[k].text[0];
+    }
+    const auto [code, length] =
+        DorvelXMLEntities::XMLCharacterReference(std::u16string_view(spelt), 0);
+    if (length == 0)
+        return std::nullopt;
+    return Reference{code, length};
+}
+
+// An XML element's character reference at decoded[i], as the reader reads it
+// (DorvelXMLEntities::DecodeTableText): a line end's and a TAB's as their marker, a CR's with the
+// line end right after it (a raw one, "~br~" or an LF's reference) as one; i moves to its last
+// piece. nullopt where none begins there.
+std::optional<Piece> ReadReference(const std::vector<Piece>& decoded, std::size_t& i)
+{
+    const std::optional<Reference> reference = ReferenceAt(decoded, i);
+    if (!reference)
+        return std::nullopt;
+    std::size_t last = i + reference->pieces - 1;
+    std::u16string reads;
+    if (reference->code == 0xD)
+    {
+        if (last + 1 < decoded.size() && decoded[last + 1].text == u"\r")
+            last += 1;
+        else if (Spells(decoded, last + 1, u"~br~"))
+            last += 4;
+        else if (const std::optional<Reference> next = ReferenceAt(decoded, last + 1);
+                 next && next->code == 0xA)
+            last += next->pieces;
+    }
+    if (reference->code == 0xD || reference->code == 0xA)
+        reads = u"<br>";
+    else if (reference->code == 0x9)
+        reads = u"<tb>";
+    else
+        DorvelXMLEntities::AppendCodePoint(reads, reference->code);
+    i = last;
+    return Piece{decoded[last].rawEnd, std::move(reads)};
+}
+
 // The decoded pieces as the reader reads them into record text, in whole pieces; nullopt where
 // these rules do not say what it reads (markup in an XML element, a style code in "~" form).
 std::optional<std::vector<Piece>> Read(FieldForm form, const std::vector<Piece>& decoded)
@@ -137,6 +192,11 @@ std::optional<std::vector<Piece>> Read(FieldForm form, const std::vector<Piece>&
                 }
             if (grouped)
                 continue;
+            if (std::optional<Piece> reference = ReadReference(decoded, i))
+            {
+                pieces.push_back(std::move(*reference));
+                continue;
+            }
         }
         if (form == FieldForm::Quoted && piece.text == u"\"" && i + 1 < decoded.size() &&
             decoded[i + 1].text == u"\"")
@@ -200,9 +260,11 @@ std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldFor
     {
         text += piece.text;
         ends.push_back({piece.rawEnd, text.size()});
-        const bool breaks = piece.text == u"<br>" &&
-                            (units[begin + rawStart] == u'\r' || units[begin + rawStart] == u'\n' ||
-                             units[begin + rawStart] == u'\v');
+        // A raw line end (or VT), or an XML element's character reference of one.
+        const char16_t first = units[begin + rawStart];
+        const bool breaks =
+            piece.text == u"<br>" && (first == u'\r' || first == u'\n' || first == u'\v' ||
+                                      (form == FieldForm::XMLContent && first == u'&'));
         if (breaks && lineEnd.empty())
             for (std::size_t k = rawStart; k < piece.rawEnd; ++k)
                 lineEnd += units[begin + k];
@@ -236,6 +298,22 @@ std::optional<std::vector<Splice>> KeptFieldSplices(const Units& units, FieldFor
                                      { return raw < piece.raw; })
                         ->raw;
             typed = u"<br>";
+        }
+        if (form == FieldForm::XMLContent && lineEnd.find(u'&') != std::u16string::npos)
+        {
+            // The field's line end is a character reference ("&#13;" and a raw line end): it
+            // goes in after the escaping, which would take its "&" for text. Its neighbours need
+            // no CR LF of their own: a reference's CR stays a line end of its own beside them.
+            std::u16string written = XMLValue(
+                KXCOEditedValue::TypedInSourceForm(typed, u"\n", tab ? u"\t" : u"", u'\0', u'\0'));
+            std::u16string withLineEnds;
+            for (const char16_t c : written)
+                if (c == u'\n')
+                    withLineEnds += lineEnd;
+                else
+                    withLineEnds += c;
+            splices.push_back({begin + part.rawFrom, begin + rawTo, std::move(withLineEnds)});
+            continue;
         }
         std::u16string written = KXCOEditedValue::TypedInSourceForm(
             typed, lineEnd, tab ? u"\t" : u"", before,

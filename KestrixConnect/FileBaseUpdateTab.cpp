@@ -58,7 +58,10 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
             choices = EightBitChoices(units);
         return *choices;
     };
-    bool anyPending = false;
+    // The changes: a field of the lines of one key (the batch's later edits of a field judged
+    // against its earlier ones, in lines[].values).
+    std::vector<FieldChange> changes;
+    std::map<std::pair<std::u16string, int>, std::size_t> changeOf;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         FileEdit& edit = edits[i];
@@ -81,41 +84,64 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
                 edit.Tell(*refused);
                 continue;
             }
-            anyPending = true;
             for (const std::size_t line : found->second)
                 lines[line].values[f] = edit.value;
+            const auto [change, added] =
+                changeOf.emplace(std::pair(found->first, f), changes.size());
+            if (added)
+                changes.push_back({f, {}, found->second});
+            changes[change->second].edits.push_back(&edit);
         }
     }
-    if (!anyPending)
+    if (changes.empty())
         return {};
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
-    const DelimitedScanner scanner(units, u'\t');
-    std::vector<FieldSpan> spans;
-    std::vector<ChangedLine> changed;
-    for (const KeyLine& line : lines)
+    // Where each changed line's fields are in the file, found once, in file order.
+    std::vector<std::pair<std::vector<FieldSpan>, std::size_t>> spansOf(lines.size());
     {
-        if (line.values.empty())
-            continue;
-        std::size_t recordEnd = 0;
-        if (!scanner.Find(line.record, spans, recordEnd))
-            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        ChangedLine& cl = changed.emplace_back();
-        cl.record = line.record;
-        cl.begin = spans.front().begin;
-        cl.end = recordEnd;
-        cl.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
-        cl.expected = ExpectedLine(line.text, line.values);
-        cl.firstSplice = splices.size();
-        RecordSplices(units, u'\t', spans, recordEnd, line.text, line.values, splices);
-        cl.lastSplice = splices.size();
+        const DelimitedScanner scanner(units, u'\t');
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (!lines[l].values.empty() &&
+                !scanner.Find(lines[l].record, spansOf[l].first, spansOf[l].second))
+                return {kKXCOWriteRefused,
+                        Refusal(path, "a record could not be found in its text")};
     }
-    for (const bool utf8 : Choices())
-        if (spliced.Make(units, splices, utf8) &&
-            ChangedLinesReadBack(units, changed, splices, spliced, decoder))
-            return {};
-    return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
+    // The update of the changes taken, in splices and spliced; why it cannot be written (nullptr
+    // when it can): each changed line must read back as meant.
+    const auto make = [&](const std::vector<bool>& taken, bool) -> const char*
+    {
+        std::vector<std::map<int, std::u16string>> valuesOf(lines.size());
+        for (std::size_t c = 0; c < changes.size(); ++c)
+            if (taken[c])
+                for (const std::size_t line : changes[c].lines)
+                    valuesOf[line][changes[c].field] = lines[line].values.at(changes[c].field);
+        splices.clear();
+        std::vector<ChangedLine> changed;
+        for (std::size_t l = 0; l < lines.size(); ++l)
+        {
+            if (valuesOf[l].empty())
+                continue;
+            const auto& [spans, recordEnd] = spansOf[l];
+            ChangedLine& cl = changed.emplace_back();
+            cl.record = lines[l].record;
+            cl.begin = spans.front().begin;
+            cl.end = recordEnd;
+            cl.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
+            cl.expected = ExpectedLine(lines[l].text, valuesOf[l]);
+            cl.firstSplice = splices.size();
+            RecordSplices(units, u'\t', spans, recordEnd, lines[l].text, valuesOf[l], splices);
+            cl.lastSplice = splices.size();
+        }
+        for (const bool utf8 : Choices())
+            if (spliced.Make(units, splices, utf8) &&
+                ChangedLinesReadBack(units, changed, splices, spliced, decoder))
+                return nullptr;
+        return kReadsBackOtherwise;
+    };
+    MakeEachAlone(path, changes, make);
+    return {};
 }
 
 } // namespace FileUpdate

@@ -19,6 +19,7 @@
 #include "iODBCConnecter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -72,6 +73,20 @@ struct CheckedQuery
     PMString shown;
 };
 
+// What a file base too short to be read is said to be: empty, or of too few bytes, and what a
+// file base holds.
+std::string TooShortPredicate(const PMString& path)
+{
+    std::error_code failed;
+    const std::uintmax_t bytes =
+        std::filesystem::file_size(std::filesystem::path(path.GetUTF8String()), failed);
+    constexpr const char* kHolds = "its field names on line 1, a record on each line after it";
+    if (failed || bytes == 0)
+        return std::string(" is empty: a file base holds ") + kHolds + ".";
+    return " holds " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+           ", too few for a file base (at least 3: " + kHolds + ").";
+}
+
 // The sentence of a data query that the base cannot read: subject names the base setting or the
 // base, predicate the cause.
 PMString DataQuerySentence(const CheckedQuery& query, const std::string& subject,
@@ -99,7 +114,7 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
     const std::string fileBase = "The file base " + Quoted(path);
     if (check == DorvelTable::TableFileCheck::TooShort)
         // The reader needs three bytes to tell the encoding.
-        return PMString(fileBase + " is empty.");
+        return PMString(fileBase + TooShortPredicate(path));
     if (check == DorvelTable::TableFileCheck::TooLarge)
         return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
     // Read as text, such a file would be a header of control bytes that names no DataID.

@@ -1,9 +1,14 @@
 #include "KXCOStoredValue.h"
 
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
 namespace KXCOStoredValue
 {
 
-Condition ServerCondition(const std::string& quotedField, bool number)
+Condition ServerCondition(const std::string& quotedField, bool number, bool keepsBlanks)
 {
     // A FLOAT compares with a text as a double, which its single precision is not: its own
     // text (the shortest digits that read back as it) is the number it holds.
@@ -12,8 +17,15 @@ Condition ServerCondition(const std::string& quotedField, bool number)
                     " AS CHAR) AS DECIMAL(65,30)) = CAST(? AS DECIMAL(65,30)))",
                 2};
     // A binary collation of utf8mb4, which holds every character the field can: case and
-    // accents count, trailing blanks do not (PAD SPACE, as a CHAR reads).
-    return {quotedField + " = CONVERT(? USING utf8mb4) COLLATE utf8mb4_bin", 1};
+    // accents count. It pads the shorter text with blanks (PAD SPACE), as a CHAR reads, and a
+    // date or time takes the text as one ("2024-1-5"); in a string of varying length the lengths
+    // tell trailing blanks apart (a trigger that trims them stores the value otherwise).
+    const std::string same = quotedField + " = CONVERT(? USING utf8mb4) COLLATE utf8mb4_bin";
+    if (!keepsBlanks)
+        return {same, 1};
+    return {"(" + same + " AND CHAR_LENGTH(" + quotedField +
+                ") = CHAR_LENGTH(CONVERT(? USING utf8mb4)))",
+            2};
 }
 
 Warned WarnedBy(std::string_view level, unsigned code)
@@ -74,6 +86,81 @@ std::string NumberFormHint(const std::string& field, const std::u16string& typed
             return {};
     }
     return "the field \"" + field + "\" takes a number with a decimal point, as \"" + point + "\"";
+}
+
+namespace
+{
+// The smallest and largest number of a column type, by its text; nullopt for a type without
+// such a range (a FLOAT, a text).
+std::optional<std::pair<std::string, std::string>> RangeOf(std::string type)
+{
+    for (char& c : type)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool isUnsigned = type.find(" unsigned") != std::string::npos;
+    const std::string name = type.substr(0, type.find_first_of("( "));
+    if (name == "decimal" || name == "numeric" || name == "dec" || name == "fixed")
+    {
+        int digits = 10, places = 0;
+        if (std::sscanf(type.c_str() + name.size(), "(%d,%d)", &digits, &places) < 1 ||
+            digits < 1 || digits > 65 || places < 0 || places > digits)
+            return std::nullopt;
+        std::string largest(std::size_t(digits - places), '9');
+        if (largest.empty())
+            largest = "0";
+        if (places > 0)
+            largest += "." + std::string(std::size_t(places), '9');
+        return std::pair(isUnsigned ? std::string("0") : "-" + largest, largest);
+    }
+    struct Whole
+    {
+        const char* name;
+        const char* smallest;
+        const char* largest;
+        const char* largestUnsigned;
+    };
+    static constexpr Whole kWholes[] = {
+        {"tinyint", "-128", "127", "255"},
+        {"smallint", "-32768", "32767", "65535"},
+        {"mediumint", "-8388608", "8388607", "16777215"},
+        {"int", "-2147483648", "2147483647", "4294967295"},
+        {"integer", "-2147483648", "2147483647", "4294967295"},
+        {"bigint", "-9223372036854775808", "9223372036854775807", "18446744073709551615"},
+    };
+    for (const Whole& whole : kWholes)
+        if (name == whole.name)
+            return std::pair(std::string(isUnsigned ? "0" : whole.smallest),
+                             std::string(isUnsigned ? whole.largestUnsigned : whole.largest));
+    return std::nullopt;
+}
+} // namespace
+
+std::string WithRangeOfType(const std::string& words, const std::string& field,
+                            const std::string& columnType)
+{
+    const auto range = RangeOf(columnType);
+    if (!range || words.find("Out of range value") == std::string::npos)
+        return words;
+    return words + (words.empty() ? "" : "; ") + "the field \"" + field + "\" takes numbers from " +
+           range->first + " to " + range->second + " (" + columnType + ")";
+}
+
+ColumnTypeQuery ColumnTypeOf(const std::string& table, const std::string& field)
+{
+    std::string name;
+    for (const char c : table)
+        if (c != '`')
+            name += c;
+    const std::size_t dot = name.find('.');
+    ColumnTypeQuery query{
+        "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " +
+            std::string(dot == std::string::npos ? "DATABASE()" : "?") +
+            " AND TABLE_NAME = ? AND COLUMN_NAME = ?",
+        {}};
+    if (dot != std::string::npos)
+        query.params.push_back(name.substr(0, dot));
+    query.params.push_back(dot == std::string::npos ? name : name.substr(dot + 1));
+    query.params.push_back(field);
+    return query;
 }
 
 int32 LostOutcome(bool asSent, const Comparison& inType, std::optional<bool> unchanged)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace KXCOStoredValue
 {
@@ -19,13 +20,16 @@ namespace KXCOStoredValue
 // as a decimal (a DECIMAL(10,2)'s 19.90 is "19.9", a FLOAT's 19.9 is "19.90"); any other field in
 // its own terms (a CHAR without its trailing blanks, a date's "2024-1-5", a latin1 text's
 // characters) but character for character, where the field's collation may take "LAMP" for
-// "Lamp" (or a trigger's upper-casing for the value typed).
+// "Lamp" (or a trigger's upper-casing for the value typed), and in a string of varying length
+// its trailing blanks too, which the collation pads away (a trigger's trim).
 struct Condition
 {
     std::string sql;
     int uses = 0;
 };
-Condition ServerCondition(const std::string& quotedField, bool number);
+// keepsBlanks: the field is a string of varying length (VARCHAR, TEXT, VARBINARY, BLOB), which
+// keeps the trailing blanks it is given; a CHAR drops them, and a date or time is compared as one.
+Condition ServerCondition(const std::string& quotedField, bool number, bool keepsBlanks = false);
 
 // The server's comparison of the field with the value: the same or not (nullopt where none was
 // made: no condition for the field, or its statement failed; a NULL field is not the value), and
@@ -69,6 +73,22 @@ std::string WarnedNotReadBack(const std::string& words);
 std::string NumberFormHint(const std::string& field, const std::u16string& typed);
 // words, followed by that hint ("; ...") where the edit of a number field has one.
 std::string WithNumberForm(const std::string& words, const KXCOFieldEdit& edit, bool number);
+
+// words, followed by the numbers a field of the server's columnType takes ("; the field "Price"
+// takes numbers from -999999.99 to 999999.99 (decimal(8,2))", an INT's, a TINYINT UNSIGNED's...)
+// where the server said the value typed is out of its range ("Out of range value"); words as
+// they are for any other words or type.
+std::string WithRangeOfType(const std::string& words, const std::string& field,
+                            const std::string& columnType);
+// The statement, bound to the table's name and the field's, that reads a MariaDB or MySQL
+// column's type (COLUMN_TYPE: "decimal(8,2)", "int(10) unsigned"); table as the settings name it
+// ("products", "shop.products", "`products`").
+struct ColumnTypeQuery
+{
+    std::string sql;
+    std::vector<std::string> params;
+};
+ColumnTypeQuery ColumnTypeOf(const std::string& table, const std::string& field);
 
 // What a write whose answer was lost came to, by the field read again: written where it holds the
 // value as sent or the same in its type; not made (kKXCOConnectionLost) where the comparison

@@ -155,7 +155,8 @@ WideString HeaderText(const std::vector<std::u16string>& columns)
 TableColumns ColumnsOf(Connection& connection, const PMString& table)
 {
     TableColumns columns;
-    columns.names = connection.Columns(table.GetUTF16String(), &columns.kinds, &columns.bitWidths);
+    columns.names = connection.Columns(table.GetUTF16String(), &columns.kinds, &columns.bitWidths,
+                                       &columns.keepsBlanks);
     return columns;
 }
 

@@ -12,6 +12,7 @@
 #include "iODBCConnecterParts.h"
 #include "iODBCConnection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -34,11 +35,13 @@ class ODBCFieldEdits
 public:
     ODBCFieldEdits(Connection& connection, const Login& login,
                    const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
-                   const std::vector<unsigned>& bitWidths, const PMString& table,
-                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
+                   const std::vector<unsigned>& bitWidths, const std::vector<bool>& keepsBlanks,
+                   const PMString& table, const PMString& idField, const std::string& source,
+                   KXCOLockWait& wait)
         : _c(connection), _login(login), _columns(columns), _kinds(kinds), _bitWidths(bitWidths),
-          _source(source), _table(connection.QuoteTable(table.GetUTF16String())),
-          _id(idField.GetUTF16String()), _wait(wait)
+          _keepsBlanks(keepsBlanks), _source(source), _tableName(table.GetUTF8String()),
+          _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
+          _wait(wait)
     {
     }
 
@@ -56,6 +59,10 @@ public:
                                                        edit.value.GetUTF16String())));
         const std::u16string field = _c.Quote(name);
         const bool number = KindOfColumn(_columns, _kinds, name) == ColumnKind::Number;
+        const auto column = std::find(_columns.begin(), _columns.end(), name);
+        const std::size_t at = std::size_t(column - _columns.begin());
+        const bool keepsBlanks =
+            column != _columns.end() && at < _keepsBlanks.size() && _keepsBlanks[at];
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
         // With the value as the update's condition names it (Connection::ExactForm).
@@ -97,8 +104,8 @@ public:
             if (!_c.AnswerLost())
                 return Failed(edit, number);
             // The source is tried no further, whatever became of this edit.
-            const LostWrite lost =
-                WriteAfterLostAnswer(_c, _login, _table, field, number, match, keys, value, &exact);
+            const LostWrite lost = WriteAfterLostAnswer(_c, _login, _table, field, number, match,
+                                                        keys, value, &exact, keepsBlanks);
             Told(edit, lost.outcome, lost.reason);
             if (lost.stored)
                 edit.now = RecordForm(lost.stored);
@@ -112,7 +119,8 @@ public:
         const std::string words = told.empty() ? warnings : told;
         if (!told.empty() && how == KXCOStoredValue::Warned::kNothing)
             how = KXCOStoredValue::Warned::kCut; // not told how: the worst is assumed
-        const ReadBack readBack = ReadBackOf(_c, _table, field, number, match, keys, value);
+        const ReadBack readBack =
+            ReadBackOf(_c, _table, field, number, match, keys, value, keepsBlanks);
         const ReadBack plain{read, keys};
         if (changed > 0)
         {
@@ -200,10 +208,26 @@ private:
     }
 
     // A refusal's words, with the form a number field takes where the value typed has a decimal
-    // comma.
-    static PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
+    // comma, and the numbers it takes where MariaDB's server said the value is out of its range
+    // (the field's type read for it, only then).
+    PMString WithNumberHint(const KXCOFieldEdit& edit, bool number, const PMString& words)
     {
-        return PMString(KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number));
+        const std::string withForm =
+            KXCOStoredValue::WithNumberForm(words.GetUTF8String(), edit, number);
+        if (!number || _c.Driver() != DriverKind::kMariaDB ||
+            withForm.find("Out of range value") == std::string::npos)
+            return PMString(withForm);
+        const KXCOStoredValue::ColumnTypeQuery query =
+            KXCOStoredValue::ColumnTypeOf(_tableName, edit.field.GetUTF8String());
+        std::vector<std::u16string> params;
+        for (const std::string& param : query.params)
+            params.push_back(WideString(param).GetUTF16String());
+        Rows type;
+        if (!Run(WideString(query.sql).GetUTF16String(), params, &type) || type.rows.empty() ||
+            type.rows.front().empty() || !type.rows.front().front())
+            return PMString(withForm);
+        return PMString(KXCOStoredValue::WithRangeOfType(withForm, edit.field.GetUTF8String(),
+                                                         UTF8(*type.rows.front().front())));
     }
 
     // The read back of a written field into rows; where the data source refuses its comparison
@@ -349,7 +373,8 @@ private:
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
     const std::vector<unsigned>& _bitWidths;
-    std::string _source;
+    const std::vector<bool>& _keepsBlanks;
+    std::string _source, _tableName;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
     Value _storedExact; // the exact form of the last value read back
@@ -406,8 +431,8 @@ void KXCOODBC::UpdateFieldsOn(Connection& connection, const Login& login, const 
         return TellTheRest(edits, 0, kKXCOConnectionLost, AnswerLostSentence(source, connection));
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, table, idField, source,
-                          wait);
+    ODBCFieldEdits writer(connection, login, *columns, kinds, bitWidths, tableColumns.keepsBlanks,
+                          table, idField, source, wait);
     // SQLite's lock is the whole database's: it ends the edits at once.
     OneRecordLocked locked(
         [&connection](const char* sql)

@@ -106,7 +106,7 @@ WideString KXCOODBC::RecordForm(const Value& value)
 ReadBack KXCOODBC::ReadBackOf(Connection& connection, const std::u16string& quotedTable,
                               const std::u16string& quotedField, bool number,
                               const std::u16string& match, const std::vector<std::u16string>& keys,
-                              const Parameter& value)
+                              const Parameter& value, bool keepsBlanks)
 {
     ReadBack readBack;
     readBack.sql = u"SELECT " + quotedField + u", " + connection.ExactForm(quotedField);
@@ -114,7 +114,7 @@ ReadBack KXCOODBC::ReadBackOf(Connection& connection, const std::u16string& quot
     if (!value.number)
     {
         int uses = 0;
-        readBack.sql += u", " + connection.SameInType(quotedField, number, uses);
+        readBack.sql += u", " + connection.SameInType(quotedField, number, uses, keepsBlanks);
         readBack.params.assign(std::size_t(uses), value.text);
     }
     readBack.sql += u" FROM " + quotedTable + match;
@@ -144,7 +144,8 @@ LostWrite KXCOODBC::WriteAfterLostAnswer(Connection& lostOn, const Login& login,
                                          const std::u16string& quotedField, bool number,
                                          const std::u16string& match,
                                          const std::vector<std::u16string>& keys,
-                                         const Parameter& value, const Value* before)
+                                         const Parameter& value, const Value* before,
+                                         bool keepsBlanks)
 {
     const std::string lost = DiagnosticOf(lostOn);
     const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
@@ -163,7 +164,8 @@ LostWrite KXCOODBC::WriteAfterLostAnswer(Connection& lostOn, const Login& login,
         again.ForgetDiagnostic();
         // A locking read, with the data source's comparison of the field with the value: it
         // waits for the row where the write still holds it.
-        ReadBack readBack = ReadBackOf(again, quotedTable, quotedField, number, match, keys, value);
+        ReadBack readBack =
+            ReadBackOf(again, quotedTable, quotedField, number, match, keys, value, keepsBlanks);
         if (maria)
             readBack.sql += u" LIMIT 1 LOCK IN SHARE MODE";
         read = notEnded.empty() && again.Run(readBack.sql, readBack.params, &found);

@@ -46,6 +46,7 @@ struct TableColumns
     std::optional<std::vector<std::u16string>> names;
     std::vector<ColumnKind> kinds;
     std::vector<unsigned> bitWidths;
+    std::vector<bool> keepsBlanks;
 };
 
 TableColumns ColumnsOf(Connection& connection, const PMString& table);
@@ -106,7 +107,8 @@ struct ReadBack
 };
 ReadBack ReadBackOf(Connection& connection, const std::u16string& quotedTable,
                     const std::u16string& quotedField, bool number, const std::u16string& match,
-                    const std::vector<std::u16string>& keys, const Parameter& value);
+                    const std::vector<std::u16string>& keys, const Parameter& value,
+                    bool keepsBlanks = false);
 // The comparison the read back of value (the last statement over connection) gives; a MariaDB
 // server is asked whether it warned as it compared.
 KXCOStoredValue::Comparison ComparisonOf(Connection& connection, const Rows& readBack,
@@ -132,6 +134,6 @@ LostWrite WriteAfterLostAnswer(Connection& lostOn, const Login& login,
                                const std::u16string& quotedTable, const std::u16string& quotedField,
                                bool number, const std::u16string& match,
                                const std::vector<std::u16string>& keys, const Parameter& value,
-                               const Value* before);
+                               const Value* before, bool keepsBlanks = false);
 
 } // namespace KXCOODBC

@@ -379,8 +379,8 @@ std::u16string Connection::ExactForm(const std::u16string& quotedColumn) const
     return quotedColumn;
 }
 
-std::u16string Connection::SameInType(const std::u16string& quotedColumn, bool number,
-                                      int& uses) const
+std::u16string Connection::SameInType(const std::u16string& quotedColumn, bool number, int& uses,
+                                      bool keepsBlanks) const
 {
     if (m_driver != DriverKind::kMariaDB)
     {
@@ -388,7 +388,7 @@ std::u16string Connection::SameInType(const std::u16string& quotedColumn, bool n
         return quotedColumn + u" = ?";
     }
     const KXCOStoredValue::Condition same =
-        KXCOStoredValue::ServerCondition(UTF8(quotedColumn), number);
+        KXCOStoredValue::ServerCondition(UTF8(quotedColumn), number, keepsBlanks);
     uses = same.uses;
     return WideString(same.sql).GetUTF16String();
 }

@@ -139,10 +139,12 @@ public:
     // The columns of the table (a name qualified by its catalog or schema, "main.products", or
     // not) as an empty selection of it gives them; nullopt when the driver refuses it. kinds,
     // when given, receives what each column holds; bitWidths, how many bits a BIT column holds
-    // (0 for other columns, and for every column where the driver does not name a BIT).
+    // (0 for other columns, and for every column where the driver does not name a BIT);
+    // keepsBlanks, whether the column is a string of varying length (ColumnShape::keepsBlanks).
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
                                                        std::vector<ColumnKind>* kinds = nullptr,
-                                                       std::vector<unsigned>* bitWidths = nullptr);
+                                                       std::vector<unsigned>* bitWidths = nullptr,
+                                                       std::vector<bool>* keepsBlanks = nullptr);
 
     // Runs an empty selection of the table (its columns only), then read, when given, on its
     // result (the failed call's label, or null); false with diagnostics written when the driver
@@ -186,7 +188,9 @@ public:
     // the value bound to each of its `uses` "?": on MariaDB's server as KXCOStoredValue.h's
     // ServerCondition; elsewhere the column's own comparison (SQLite's by the column's affinity:
     // "19.90" is the REAL 19.9, "LAMP" not "Lamp").
-    std::u16string SameInType(const std::u16string& quotedColumn, bool number, int& uses) const;
+    // keepsBlanks: a string of varying length (ColumnShape::keepsBlanks).
+    std::u16string SameInType(const std::u16string& quotedColumn, bool number, int& uses,
+                              bool keepsBlanks = false) const;
 
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();

@@ -58,6 +58,8 @@ struct ColumnShape
     ColumnKind kind = ColumnKind::Other;
     bool binary = false; // a binary string
     unsigned bits = 0;   // a BIT column's width, where the driver names the type (MariaDB's)
+    bool keepsBlanks =
+        false; // a string of varying length (VARCHAR, TEXT): its trailing blanks count
 };
 
 // The names (and shapes) of the result's columns, the driver's kind telling what it names; the

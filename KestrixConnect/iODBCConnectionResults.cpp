@@ -49,6 +49,9 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
         ColumnShape shape;
         shape.kind = Connection::KindOf(type);
         shape.binary = type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+        shape.keepsBlanks = type == SQL_VARCHAR || type == SQL_WVARCHAR ||
+                            type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR ||
+                            type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
         // MariaDB's driver names a BIT's type "bit" (SQL_BIT for one bit, binary for more), its
         // size the bits.
         SQLWCHAR typeName[64] = {};

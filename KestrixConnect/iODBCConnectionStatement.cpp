@@ -203,7 +203,8 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
 
 std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
                                                                std::vector<ColumnKind>* kinds,
-                                                               std::vector<unsigned>* bitWidths)
+                                                               std::vector<unsigned>* bitWidths,
+                                                               std::vector<bool>* keepsBlanks)
 {
     // Asked by a statement, not the driver's catalogue call (Tables()): the table is what the
     // driver selects by that name.
@@ -217,12 +218,16 @@ std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16str
         kinds->clear();
     if (bitWidths != nullptr)
         bitWidths->clear();
+    if (keepsBlanks != nullptr)
+        keepsBlanks->clear();
     for (const ColumnShape& shape : names->second)
     {
         if (kinds != nullptr)
             kinds->push_back(shape.kind);
         if (bitWidths != nullptr)
             bitWidths->push_back(shape.bits);
+        if (keepsBlanks != nullptr)
+            keepsBlanks->push_back(shape.keepsBlanks);
     }
     return std::move(names->first);
 }

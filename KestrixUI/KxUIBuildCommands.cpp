@@ -141,9 +141,11 @@ IDocument* StillInFront(const DorvelHeldDocument& held, const char* outcome)
 // Tells why the bases cannot be read, in one alert with a line per base, with the sentences of
 // the connector's base check (those with which the example's driver refuses a build, a login
 // refused for its password with the base setting whose password it was); setting: the base
-// setting the bases are, named by the sentence of a data query, or empty. False, and nothing
-// told, when every base can be read or the connector is not installed.
-bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& setting = PMString())
+// setting the bases are, named by the sentence of a data query, or empty; fileBaseChosen: the
+// file base was chosen for this run, the file read and named as such, not the setting's own.
+// False, and nothing told, when every base can be read or the connector is not installed.
+bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& setting = PMString(),
+                         bool fileBaseChosen = false)
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
@@ -157,7 +159,8 @@ bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& set
         {
             if (!told.empty())
                 told.Append(PMString("\r"));
-            told.Append(WithPasswordLender(why, settings));
+            told.Append(fileBaseChosen ? NamingGivenFileBase(why, setting, "chosen")
+                                       : WithPasswordLender(why, settings));
         }
     if (told.empty())
         return false;
@@ -449,7 +452,8 @@ void RunCreateCatalogue()
     const PMString path = ChosenDesignFile(pageChosen);
     if (engineInstalled &&
         (TellUnusableSetting() || TellUnreadableDesign(document, pageChosen, path) ||
-         TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
+         TellUnreadableBases({DatabaseSettings()}, SelectedSettings,
+                             fileBaseChosen && SelectedConnection == PMString("File"))))
     {
         DeletePreviewCmd();
         return;
@@ -527,7 +531,10 @@ void RunCalculation()
         return;
     const PMString settings = DatabaseSettings();
     InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
-    if (engine != nullptr && (TellUnusableSetting() || TellUnreadableBases({settings}, SelectedSettings)))
+    if (engine != nullptr &&
+        (TellUnusableSetting() ||
+         TellUnreadableBases({settings}, SelectedSettings,
+                             fileBaseChosen && SelectedConnection == PMString("File"))))
         return;
     // The engine, called as the palette calls it, would end the run without a word.
     if (engine != nullptr &&

@@ -1,7 +1,7 @@
 // Item designs between the palette's list and the layout: a row dragged onto a layout view
 // places its design where the mouse is released (flavor 'AOL9'); page items dragged onto the
 // palette are saved as a new item design. Nothing is placed before the drop, so a drag that is
-// cancelled or leaves the view changes no document.
+// cancelled or leaves the view changes no document; leaving the view says "DoDragLeave".
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
@@ -127,8 +127,8 @@ public:
         return DragDrop::TargetResponse(response, DragDrop::kDropWillCopy, 0, 0, 0);
     }
 
-    // Leaving the view with the drag changes nothing: nothing was placed yet.
-    void DoDragLeave(IDragDropTarget*) override {}
+    // Leaving the view with the drag changes nothing (nothing was placed yet); it is said.
+    void DoDragLeave(IDragDropTarget*) override { CAlert::InformationAlert("DoDragLeave"); }
 
     ErrorCode ProcessDragDropCommand(IDragDropTarget* target, IDragDropController* controller,
                                      DragDrop::eCommandType type) override

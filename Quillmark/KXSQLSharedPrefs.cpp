@@ -181,6 +181,13 @@ const BaseSettingKey* OverlongSettingValue()
     return nullptr;
 }
 
+std::string SemicolonRefusal(bool password)
+{
+    return std::string(" holds a \";\", which ends a value in the database settings string ") +
+           (password ? "that its connections are made with" : "that its linked items carry") +
+           ": write it without the \";\"";
+}
+
 PMString SettingValueProblem()
 {
     for (const BaseSettingKey& packed : BaseSettingKeys())
@@ -194,11 +201,7 @@ PMString SettingValueProblem()
             (password && !ConnectsWithPassword()) ||
             carried.GetUTF16String().find(u';') == std::u16string::npos)
             continue;
-        return PMString("its " + std::string(packed.tag) +
-                        " holds a \";\", which ends a value in the database settings string " +
-                        (password ? "that its connections are made with"
-                                  : "that its linked items carry") +
-                        ": write it without the \";\"");
+        return PMString("its " + std::string(packed.tag) + SemicolonRefusal(password));
     }
     const BaseSettingKey* key = OverlongSettingValue();
     if (key == nullptr)

@@ -8,6 +8,8 @@
 
 #include "PMString.h"
 
+#include <string>
+
 #include <span>
 
 extern PMString IPNumber;
@@ -84,3 +86,7 @@ const BaseSettingKey* OverlongSettingValue();
 // a value may have", "its DataQuery holds a \";\", which ends a value in the database settings
 // string that its linked items carry: ...").
 PMString SettingValueProblem();
+// The words after a value's name that say why a ";" in it is refused and what to do: " holds a
+// \";\", which ends a value in the database settings string that its linked items carry (or its
+// connections are made with, for the password): write it without the \";\"".
+std::string SemicolonRefusal(bool password);

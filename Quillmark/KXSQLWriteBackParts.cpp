@@ -1,6 +1,7 @@
 #include "KXSQLWriteBackParts.h"
 
 #include "CreateObject.h"
+#include "DorvelProjectPassword.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDataBase.h"
@@ -75,6 +76,41 @@ std::string ChangedBySomeoneElse(const WideString& held)
 std::string LockHolder(const PMString& settings)
 {
     return IsFileBase(settings) ? "another pagehost" : "another connection";
+}
+
+std::string LockedPlace(const PMString& settings)
+{
+    if (IsFileBase(settings))
+        return "the file base " + Quoted(myGetLine(settings, ';', 12));
+    const std::string table = "the table " + Quoted(myGetLine(settings, ';', 6));
+    if (ConnectionType(settings) == PMString("ODBC"))
+        return table + " of the ODBC data source " + Quoted(myGetLine(settings, ';', 11));
+    return table + " of the MySQL server at " + myGetLine(settings, ';', 1).GetUTF8String() + ":" +
+           myGetLine(settings, ';', 2).GetUTF8String();
+}
+
+std::string NamingSetting(const PMString& settings)
+{
+    const PMString setting = ChooseProjectPassword(settings).setting;
+    return setting.empty() ? std::string()
+                           : "; the base setting " + Quoted(setting) + " reads its records there";
+}
+
+std::string LockAdvice(const PMString& settings)
+{
+    return NamingSetting(settings) + ": write back again once the lock is released";
+}
+
+std::string ReadLockSentence(const PMString& settings, const std::string& words)
+{
+    return "the record could not be read to compare it with the page: " + LockHolder(settings) +
+           " holds a lock on " + LockedPlace(settings) + " (" + words + ")" + LockAdvice(settings);
+}
+
+bool IsLockWait(const std::string& why)
+{
+    // The words of MariaDB's and MySQL's error 1205, on both roads.
+    return why.find("Lock wait timeout exceeded") != std::string::npos;
 }
 
 std::string PageOf(const UIDRef& item)

@@ -42,6 +42,21 @@ std::string Edits(int32 count);
 std::string ChangedBySomeoneElse(const WideString& held);
 // Who holds a lock the pass met, as far as the suite knows.
 std::string LockHolder(const PMString& settings);
+// What a lock the pass met locks, with the server or file: "the table "T" of the MySQL server at
+// H:P", "the table "T" of the ODBC data source "D"", "the file base "P"".
+std::string LockedPlace(const PMString& settings);
+// "; the base setting "S" reads its records there", where the project settings have one for
+// settings; else empty.
+std::string NamingSetting(const PMString& settings);
+// The end of a lock's sentence: the base setting (NamingSetting) and what to do.
+std::string LockAdvice(const PMString& settings);
+// A read of the pass (its check of the source, or its read of a record) that met a lock: the
+// record could not be read to compare it with the page, who holds the lock on what (LockedPlace),
+// the connector's words and LockAdvice. The same on the MySQL and the ODBC road.
+std::string ReadLockSentence(const PMString& settings, const std::string& words);
+// Whether a read's failure (the connector's words) is a lock the wait ran out on or was cancelled
+// for.
+bool IsLockWait(const std::string& why);
 // "page 3" for an item whose middle lies on the document's third page; "the pasteboard" else.
 std::string PageOf(const UIDRef& item);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -64,16 +65,19 @@ bool KXSQLWriteBackPass::LockedAtCheck(Source& source, const PMString& key)
     std::string why = std::exchange(source.lockedAtCheck, PMString()).GetUTF8String();
     if (why.ends_with('.'))
         why.pop_back();
+    // The lock's sentence names the table and the source: of the check's sentence ("The table
+    // "T" of ... cannot be read (words)") its words are kept, as the read's are.
+    constexpr std::string_view kCannotBeRead = " cannot be read (";
+    if (const std::size_t open = why.find(kCannotBeRead);
+        why.starts_with("The table ") && open != std::string::npos && why.ends_with(')'))
+        why = why.substr(open + kCannotBeRead.size(), why.size() - open - kCannotBeRead.size() - 1);
     source.locked = true;
     source.lockedKey = key;
     // The one lock a file base's check tells: another program writing the file, whose half
     // save the pass does not judge edits against.
     source.beingWritten = source.fileBase;
-    source.lockedWhy =
-        source.beingWritten
-            ? PMString(kBeingWritten)
-            : PMString(LockHolder(source.settings) +
-                       " held the table locked longer than a read waits (" + why + ")");
+    source.lockedWhy = source.beingWritten ? PMString(kBeingWritten)
+                                           : PMString(ReadLockSentence(source.settings, why));
     return true;
 }
 

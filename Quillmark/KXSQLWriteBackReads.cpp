@@ -142,7 +142,11 @@ void KXSQLWriteBackPass::ReadFailed(Source& source, const PMString& key)
         m_session ? m_session->GetLastError(WithProjectPassword(source.settings)) : PMString();
     if (why.empty())
         why = WhyUnreadable(source.settings);
-    source.lockedWhy = PMString(
-        "the record could not be read to compare it with the page (" +
-        (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
+    const std::string words =
+        why.empty() ? std::string("the base did not answer") : why.GetUTF8String();
+    source.lockedWhy = IsLockWait(words) ? PMString(ReadLockSentence(source.settings, words))
+                                         : PMString("the record could not be read from " +
+                                                    LockedPlace(source.settings) +
+                                                    " to compare it with the page (" + words + ")" +
+                                                    NamingSetting(source.settings));
 }

@@ -97,15 +97,15 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         // A table locked for long would cost a wait per value: one is enough.
         source.locked = true;
         source.lockedKey = key;
-        // A file base is locked whole.
+        // A file base is locked whole (its path stands in the reason).
         const std::string locked =
-            source.fileBase ? "the file base" : "the record";
+            source.fileBase ? "the file base" : "the record in " + LockedPlace(source.settings);
         source.lockedWhy = PMString((answer.outcome == kKXCOLockWaitCancelled
                                          ? "the wait for " + LockHolder(source.settings) +
                                                "'s lock on " + locked + " was cancelled ("
                                          : LockHolder(source.settings) + " held " + locked +
                                                " locked longer than a write waits (") +
-                                    reason.GetUTF8String() + ")");
+                                    reason.GetUTF8String() + ")" + LockAdvice(source.settings));
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     }

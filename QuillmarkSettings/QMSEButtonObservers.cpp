@@ -80,7 +80,7 @@ protected:
         SelectedSettings = shown;
         if (IsNoSettingName(SelectedSettings))
             return;
-        PMString problem = SettingsProblem();
+        PMString problem = SettingsProblem(SelectedSettings);
         if (problem.empty() && !SavePrefs(PrefsForPlugIn, SelectedSettings))
             problem = "The project settings file could not be written.";
         if (!problem.empty())

@@ -57,7 +57,7 @@ public:
             ShowProblem(problem);
             return kQMSESettingWidgetID;
         }
-        if (const PMString problem = SettingsProblem(); !problem.empty())
+        if (const PMString problem = SettingsProblem(name); !problem.empty())
         {
             ShowProblem(problem);
             return kQMSEPortNumberWidgetID;

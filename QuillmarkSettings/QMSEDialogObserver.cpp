@@ -75,7 +75,7 @@ private:
         // a failed write keeps them on screen under that setting.
         if (!IsNoSettingName(old))
         {
-            PMString problem = SettingsProblem();
+            PMString problem = SettingsProblem(old);
             if (problem.empty() && !SavePrefs(PrefsForPlugIn, old))
                 problem = "The project settings file could not be written.";
             if (!problem.empty())
@@ -133,7 +133,7 @@ private:
             return;
         }
         if (problem.empty())
-            problem = SettingsProblem();
+            problem = SettingsProblem(SelectedSettings);
         if (problem.empty() && !SavePrefs(PrefsForPlugIn, SelectedSettings))
             problem = "The project settings file could not be written.";
         if (!problem.empty())

@@ -9,6 +9,7 @@
 #include "InterfacePtr.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
+#include "TextExcerpt.h"
 
 #include <span>
 #include <string>
@@ -159,7 +160,7 @@ void FillTextInDropList(const PMString& list, const WidgetID& widget, const PMSt
     controller->Select(chosen < 0 ? 0 : chosen, kTrue, kFalse);
 }
 
-PMString SettingsProblem()
+PMString SettingsProblem(const PMString& name)
 {
     const std::pair<const char*, const PMString*> packed[] = {
         {"server address", &IPNumber},   {"user", &UserName},
@@ -180,7 +181,11 @@ PMString SettingsProblem()
         if ((value != &UserPassword || ConnectsWithPassword()) &&
             (value == &DataQuery ? CarriedQuery() : *value).GetUTF8String().find(';') !=
                 std::string::npos)
-            return PMString(std::string("The ") + label + " may not contain \";\".");
+            return PMString(std::string("The ") + label +
+                            (IsNoSettingName(name) ? std::string()
+                                                   : " of the base setting \"" +
+                                                         kx::Excerpt(name.GetUTF8String()) + "\"") +
+                            SemicolonRefusal(value == &UserPassword) + ".");
     // Every value the setting stores, the template's too (it is not packed): the build refuses a
     // setting with a longer one.
     if (const BaseSettingKey* overlong = OverlongSettingValue())

@@ -44,8 +44,9 @@ private:
 
 // Empty when the globals can be stored and packed into a database settings string (which has no
 // escape for ";", whose values have at most kMaxSettingValueCharacters characters, and whose port
-// is a whole number from 1 to 65535); else the message to show.
-PMString SettingsProblem();
+// is a whole number from 1 to 65535); else the message to show, naming the setting `name` (the
+// one the values are stored under) with a ";" (why, and what to do).
+PMString SettingsProblem(const PMString& name);
 // Empty when `name` can name a stored setting; else the message to show (no name or only white
 // space, or an entry of the setting list's head such as "New").
 PMString SettingNameProblem(const PMString& name);

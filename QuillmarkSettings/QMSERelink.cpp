@@ -49,7 +49,7 @@ int32 RelinkModeFromKeys()
 void RelinkFrontDocument(IPanelControlData* panel)
 {
     GetPrefFromUI(panel, SelectedSettings, SyncPrefs);
-    if (const PMString problem = SettingsProblem(); !problem.empty())
+    if (const PMString problem = SettingsProblem(SelectedSettings); !problem.empty())
     {
         ShowProblem(problem);
         return;

@@ -347,8 +347,9 @@ TEST(DorvelTableText, XMLTablesAgainstTheXMLRuleAreRefusedWithTheirReason)
     EXPECT_EQ(tab.LineCount(), 2u);
 }
 
-// An XML table's values read with each of the five entities decoded once, the ampersand's
-// included ("&amp;lt;" is the text "&lt;"), and every other "&" as it stands.
+// An XML table's values read with each of the five entities and each character reference
+// decoded once, the ampersand's included ("&amp;lt;" is the text "&lt;"), and every other "&" as
+// it stands.
 TEST(DorvelTableText, XMLTableEntitiesAreDecodedOnce)
 {
     const struct
@@ -360,7 +361,8 @@ TEST(DorvelTableText, XMLTableEntitiesAreDecodedOnce)
         {"&amp;lt;b&amp;gt;", u"&lt;b&gt;"},
         {"&amp;amp;", u"&amp;"},
         {"&&lt;&amp", u"&<&amp"},
-        {"&#65; &nbsp; &LT;", u"&#65; &nbsp; &LT;"},
+        // A character reference reads as its character, as XML reads it; other names stay.
+        {"&#65; &nbsp; &LT;", u"A &nbsp; &LT;"},
     };
     for (const auto& c : cases)
     {

@@ -139,3 +139,26 @@ TEST_F(TrustedScriptsTest, EntityTextInAFolderNameIsNotDecodedTwice)
     EXPECT_TRUE(IsTrustedScript(inside, PrefFolder()));
     EXPECT_FALSE(IsTrustedScript(decodedTwice, PrefFolder()));
 }
+
+// An XML row table's text (its raw line ends already "<br>") with its entities and character
+// references read as XML reads them, line ends and TABs as the table's markers.
+TEST(XMLEntities, ATablesCharacterReferencesReadAsXMLReadsThem)
+{
+    const struct
+    {
+        std::u16string_view text, read;
+    } cases[] = {
+        {u"one&#13;<br>two", u"one<br>two"},  // CR and the file's line end: CR LF, one
+        {u"one&#xD;&#xA;two", u"one<br>two"}, // CR LF referenced
+        {u"one&#13;two&#10;three", u"one<br>two<br>three"},
+        {u"one&#10;<br>two", u"one<br><br>two"},  // LF then a line end: two
+        {u"one&#13;&#13;two", u"one<br><br>two"}, // two CRs
+        {u"a&#9;b", u"a<tb>b"},
+        {u"caf&#233; &#x1F600;", u"café 😀"},
+        {u"&#38;lt; &amp;#13; &lt;br&gt;", u"&lt; &#13; <br>"}, // one pass
+        {u"&#1; &#0; &#xFFFE; &#; &#12a; R&D", u"&#1; &#0; &#xFFFE; &#; &#12a; R&D"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(DorvelXMLEntities::DecodeTableText(cases[i].text) == cases[i].read)
+            << "case " << i;
+}

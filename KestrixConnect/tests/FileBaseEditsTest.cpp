@@ -367,6 +367,58 @@ TEST_F(FileBaseEdits, AValueTheFileCannotHoldRefusesOnlyItsOwnEdit)
     }
 }
 
+// An XML value's character references read as XML reads them: "&#13;" with the file's line end
+// (or "&#10;") is one line end, as other XML writers write a CR LF, "&#10;" and a lone "&#13;"
+// one each, "&#9;" a TAB, "&#233;" an "é"; "&#38;amp;" is the text "&amp;", and a reference to a
+// character XML text cannot hold stays as written. A line break typed into such a value goes in
+// as the value writes its own. An edit whose value would read back otherwise ("~br~" typed: the
+// file's own mark of a line break) is refused alone; the update's other edits are written.
+TEST_F(FileBaseEdits, AnXMLValuesCharacterReferencesReadAsXMLReadsThem)
+{
+    const std::string before =
+        "<?xml version=\"1.0\"?>\n<ROWS>\n"
+        "<ROW><ID>1</ID><Name>Pen</Name><Note>one&#13;\ntwo</Note></ROW>\n"
+        "<ROW><ID>2</ID><Name>Caf&#233;</Name><Note>a&#13;&#10;b&#x9;c &#38;amp;</Note></ROW>\n"
+        "<ROW><ID>3</ID><Name>Ink</Name><Note>x&#10;y&#13;z</Note></ROW>\n</ROWS>\n";
+    folder.Write("refs.xml", before);
+    folder.Write("control.xml",
+                 "<?xml version=\"1.0\"?>\n<ROW><ID>1</ID><Note>a&#1;b</Note></ROW>\n");
+    const auto values = [&](const char* file, const char* key)
+    {
+        SettingsValues s;
+        s[7] = "ID";
+        s[10] = "File";
+        s[12] = folder.Text(file);
+        WideString record;
+        Remote()->GetSpecificRecord(s.Text().c_str(), key, WideString(), record);
+        return record.GetUTF8String();
+    };
+    EXPECT_EQ(values("refs.xml", "1"), "1\rPen\rone<br>two\r");
+    EXPECT_EQ(values("refs.xml", "2"), "2\rCaf\xC3\xA9\ra<br>b<tb>c &amp;\r");
+    EXPECT_EQ(values("refs.xml", "3"), "3\rInk\rx<br>y<br>z\r");
+    EXPECT_EQ(values("control.xml", "1"), "1\ra&#1;b\r");
+
+    const std::string path = folder.Text("refs.xml");
+    std::vector<KXCOFieldEdit> edits = {
+        {"1", "Note", WideString("one<br>two"), WideString("one<br>two<br>three")},
+        {"1", "Name", WideString("Pen"), WideString("Pen ~br~ cap")},
+        {"2", "Name", WideString("Caf\xC3\xA9"), WideString("Mug")},
+        {"3", "Note", WideString("x<br>y<br>z"), WideString("x<br>y<br>z!")},
+    };
+    UpdateFieldsFile("ID", path.c_str(), edits);
+    EXPECT_EQ(Outcomes(edits),
+              (std::vector<int32>{kKXCOWritten, kKXCOValueRefused, kKXCOWritten, kKXCOWritten}));
+    EXPECT_EQ(edits[1].reason.GetUTF8String(),
+              "The file base " + path +
+                  " cannot hold the value: written into its text, it would not read back as "
+                  "typed.");
+    EXPECT_EQ(folder.Read("refs.xml"),
+              "<?xml version=\"1.0\"?>\n<ROWS>\n"
+              "<ROW><ID>1</ID><Name>Pen</Name><Note>one&#13;\ntwo&#13;\nthree</Note></ROW>\n"
+              "<ROW><ID>2</ID><Name>Mug</Name><Note>a&#13;&#10;b&#x9;c &#38;amp;</Note></ROW>\n"
+              "<ROW><ID>3</ID><Name>Ink</Name><Note>x&#10;y&#13;z!</Note></ROW>\n</ROWS>\n");
+}
+
 // Another update holds the file base's lock: the wait shows a bar counting its ten tries, and a
 // cancel ends it, told as a cancelled wait (not as a lock held longer than a write waits); the
 // other edits are not tried and the file stays as it was.

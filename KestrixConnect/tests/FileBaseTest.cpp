@@ -528,7 +528,8 @@ TEST_F(FileBase, WhyUnreadableNamesEachCause)
         {folder.Text("fifo.txt"), " is a FIFO, not a file."},
         {"/dev/null", " is not a regular file."},
         {folder.Text("locked.txt"), " cannot be read: permission denied."},
-        {folder.Text("short.txt"), " is empty."},
+        {folder.Text("short.txt"), " holds 2 bytes, too few for a file base (at least 3: its "
+                                   "field names on line 1, a record on each line after it)."},
     };
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     ASSERT_NE(check, nullptr);

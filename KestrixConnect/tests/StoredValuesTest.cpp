@@ -231,6 +231,101 @@ TEST_F(StoredValues, WhatTheServerCutOrIgnoredIsNotWritten)
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
+// A trigger that trims the name typed is told stored otherwise on every road, as one that
+// upper-cases it is (MariaDB's comparison of texts pads them with blanks, so only their lengths
+// tell); a number past the range of its DECIMAL field is told the range the field takes, refused
+// by a strict server, stored cut (and given back) by a lenient one. SQLite has no such range.
+TEST_F(StoredValues, ATrimmingTriggerAndANumberPastItsFieldAreToldSo)
+{
+    const std::string range = "the field \"Price\" takes numbers from -99999999.99 to "
+                              "99999999.99 (decimal(10,2))";
+    const struct
+    {
+        const char* mode;
+        std::vector<Case> onServer;
+    } modes[] = {
+        {"STRICT_TRANS_TABLES",
+         {{"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+          {"S3", "Price", "23.39", "123456789.9", kKXCOValueRefused, "", range}}},
+        {"",
+         {{"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+          {"S3", "Price", "23.39", "123456789.9", kKXCOStoredCut, "99999999.99", range}}},
+    };
+    const std::vector<Case> onSQLite = {
+        {"S2", "Name", "Lamp", "Desk ", kKXCOWrittenChanged, "Desk", ""},
+        {"S3", "Price", "23.39", "123456789.9", kKXCOWritten, "123456789.9", ""}};
+    for (const auto& mode : modes)
+    {
+        const ServerMode set(*server, mode.mode);
+        ASSERT_TRUE(set.Set());
+        for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+                 {"MySQL", MySQL("sv_items", "Code")},
+                 {"kxmaria", ODBC("kxmaria", "sv_items", "Code")},
+                 {"kxsqlite", ODBC("kxsqlite", "sv_items", "Code")}})
+        {
+            SCOPED_TRACE(road + " " + mode.mode);
+            const bool sqlite = road == "kxsqlite";
+            if (sqlite && *mode.mode == '\0')
+                continue; // no server mode
+            Seed();
+            ASSERT_TRUE(server->Execute("USE kxtest; CREATE TRIGGER sv_items_name BEFORE UPDATE ON "
+                                        "sv_items FOR EACH ROW SET NEW.Name = TRIM(NEW.Name);"))
+                << server->Problem();
+            ASSERT_EQ(kx::test::RunSQLite(server->Folder() + "/test.db",
+                                          "CREATE TRIGGER sv_items_name AFTER UPDATE OF Name ON "
+                                          "sv_items BEGIN UPDATE sv_items SET Name = "
+                                          "trim(NEW.Name) WHERE Code = NEW.Code; END;"),
+                      "");
+            Check(settings, sqlite ? onSQLite : mode.onServer, sqlite);
+        }
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// Values the server keeps in the form of their type are written on both roads to it, as the same
+// in their type: a date, a date and time and a time typed without leading zeros or seconds, a
+// CHAR typed with trailing blanks (which its type drops). Only a text of another type that the
+// server stored without the trailing blanks typed is stored otherwise (the trimming trigger's).
+TEST_F(StoredValues, AValueInTheFormOfItsTypeIsWritten)
+{
+    ASSERT_TRUE(server->Execute(
+        "USE kxtest; DROP TABLE IF EXISTS sv_forms; CREATE TABLE sv_forms (Code VARCHAR(20)"
+        " PRIMARY KEY, Day DATE, Moment DATETIME, Hour TIME, Fixed CHAR(10), Name VARCHAR(20))"
+        " ENGINE=InnoDB CHARACTER SET utf8mb4;"))
+        << server->Problem();
+    const std::vector<Case> cases = {
+        {"S1", "Day", "2024-01-05", "2024-1-6", kKXCOWritten, "2024-01-06", ""},
+        {"S1", "Moment", "2024-01-05 10:00:00", "2024-1-6 9:30", kKXCOWritten,
+         "2024-01-06 09:30:00", ""},
+        {"S1", "Hour", "10:00:00", "9:30", kKXCOWritten, "09:30:00", ""},
+        {"S1", "Fixed", "Lamp", "Desk  ", kKXCOWritten, "Desk", ""},
+        {"S1", "Name", "Lamp", "Desk  ", kKXCOWritten, "Desk  ", ""},
+    };
+    for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQL("sv_forms", "Code")},
+             {"kxmaria", ODBC("kxmaria", "sv_forms", "Code")}})
+    {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(server->Execute("USE kxtest; DELETE FROM sv_forms; INSERT INTO sv_forms VALUES"
+                                    " ('S1', '2024-01-05', '2024-01-05 10:00:00', '10:00:00',"
+                                    " 'Lamp', 'Lamp');"))
+            << server->Problem();
+        std::vector<KXCOFieldEdit> edits;
+        for (const Case& c : cases)
+            edits.emplace_back(PMString(c.key), PMString(c.field), WideString(c.held),
+                               WideString(c.typed));
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        for (std::size_t i = 0; i < cases.size(); ++i)
+        {
+            SCOPED_TRACE(cases[i].field);
+            EXPECT_EQ(edits[i].outcome, cases[i].outcome) << edits[i].reason.GetUTF8String();
+            EXPECT_EQ(edits[i].now.GetUTF8String(), cases[i].now);
+        }
+    }
+    server->Execute("DROP TABLE IF EXISTS kxtest.sv_forms;");
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
 // A value stored cut, and another session's write of the field in the moment before the write's
 // read-back (the update's answer held on its way): the other session's value is kept, not taken
 // for the cut value and replaced by the one held; the reason says the field was not given back.

@@ -151,9 +151,14 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
 
     // Create and calculate name the palette's base setting, which reads its records there.
     const std::string kShop = " The base setting \"Shop\" reads its records there.";
+    // What a file base holds, said of one too short to be read.
+    const std::string kEmptyBase =
+        ": a file base holds its field names on line 1, a record on each line after it.";
     const fs::path missing = folder.Path("missing.txt");
     const fs::path empty = folder.Path("empty.txt");
     WriteBytes(empty, "");
+    const fs::path header = folder.Path("header.txt");
+    WriteBytes(header, "ID"); // a field name, no line end: 2 bytes
     const fs::path aFolder = folder.Path("a-folder");
     fs::create_directories(aFolder);
     struct Case
@@ -168,8 +173,20 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
          "The file base \"" + missing.string() + "\" does not exist." + kShop},
         {"empty file",
          {{"SelectedConnection", "File"}, {"FileBase", empty.string()}},
-         "The file base \"" + empty.string() + "\" is empty." + kShop},
+         "The file base \"" + empty.string() + "\" is empty" + kEmptyBase + kShop},
+        {"two bytes",
+         {{"SelectedConnection", "File"}, {"FileBase", header.string()}},
+         "The file base \"" + header.string() +
+             "\" holds 2 bytes, too few for a file base (at least 3: its field names on line 1, a "
+             "record on each line after it)." +
+             kShop},
         {"folder", {{"SelectedConnection", "File"}, {"FileBase", aFolder.string()}}, ""},
+        // The file chosen for the run is the file read, not the setting's own.
+        {"file chosen for the run",
+         {{"SelectedConnection", "File"}, {"FileBase", "PROMPT"}},
+         "The file base \"" + missing.string() +
+             "\" does not exist. It was chosen for this build of the base setting \"Shop\" in "
+             "place of its own file base."},
         {"closed port",
          {{"SelectedConnection", "mySQL"},
           {"IPNumber", "127.0.0.1"},
@@ -179,6 +196,9 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
           {"BaseTable", "items"}},
          ""},
     };
+    // A setting whose file base is "PROMPT" asks for this run's.
+    kx::ScopedChooserResponder chooseMissing(
+        [&](const kx::ChooserRecord&) { return std::optional<std::string>(missing.string()); });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -218,7 +238,7 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
     };
     const UpdateCase updates[] = {
         {"chosen folder", aFolder.string(), ""},
-        {"emptied", "", "The file base \"" + base.string() + "\" is empty."},
+        {"emptied", "", "The file base \"" + base.string() + "\" is empty" + kEmptyBase},
         {"removed", "", "The file base \"" + base.string() + "\" does not exist."},
     };
     for (const UpdateCase& u : updates)

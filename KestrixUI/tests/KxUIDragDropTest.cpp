@@ -1,5 +1,6 @@
 // Item designs dragged from the palette's list onto a layout view are placed at the drop, centred
-// on the release point, on the spread under it; a cancelled drag changes nothing; page items
+// on the release point, on the spread under it; a cancelled drag changes nothing and says
+// "DoDragLeave"; page items
 // dropped on the palette are saved as a new item design.
 #include "KxUIDesignFiles.h"
 #include "KxUIFixture.h"
@@ -121,7 +122,7 @@ TEST_F(KxUIDragDropTest, ACancelledDragLeavesTheSavedDocumentAsItWas)
     EXPECT_EQ(left.dropResult, kFailure);
     EXPECT_EQ(SavedBytes(), before);
     EXPECT_EQ(ItemsOfSpread(0).Length(), 1);
-    EXPECT_TRUE(Alerts().empty()); // no "DoDragLeave"
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"DoDragLeave"});
 }
 
 TEST_F(KxUIDragDropTest, NoRowAMissingDesignOrNoDocumentStartsNoDrag)
@@ -210,7 +211,8 @@ TEST_F(KxUIDragDropTest, ADocumentClosedWhileTheDropsSaveChooserIsOpenSavesNothi
                                                  "nothing was saved."});
 }
 
-// The same flows as a person's script: a row dragged onto the layout, a drag cancelled, the
+// The same flows as a person's script: a row dragged onto the layout, a drag cancelled (told
+// "DoDragLeave"), the
 // palette sized beyond its limits.
 TEST_F(KxUIDragDropTest, AScriptDragsADesignOntoTheLayoutAndSizesThePalette)
 {
@@ -238,6 +240,7 @@ TEST_F(KxUIDragDropTest, AScriptDragsADesignOntoTheLayoutAndSizesThePalette)
     ASSERT_EQ(items.Length(), 2);
     const PMRect placed = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(items.GetRef(1)));
     EXPECT_EQ(placed.GetCenter(), PMPoint(int(drop.X()), int(drop.Y())));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"DoDragLeave"}); // the cancelled drag's
 }
 
 } // namespace

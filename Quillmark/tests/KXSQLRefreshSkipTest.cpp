@@ -288,7 +288,9 @@ TEST_F(KXSQLRefreshSkipTest, AFileBaseWrittenAnewIsToldOnceAPassNotOnceAKey)
     RefreshOpenDocuments();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Quillmark: the refresh left the items of a base as they were: The file base \"" +
-                  folder.Text("items.txt") + "\" is empty.\n");
+                  folder.Text("items.txt") +
+                  "\" holds 1 byte, too few for a file base (at least 3: its field names on line "
+                  "1, a record on each line after it).\n");
     EXPECT_TRUE(kx::RecordedAlerts().empty()) << kx::RecordedAlerts().front().message;
     EXPECT_EQ(Shown(), shown);
 }

@@ -363,17 +363,25 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
     {
         const char* name;
         const char* hold; // run by the other session, which keeps it until the case ends
-        const char* told;
+        std::string told;
     };
+    // Each names the server and table, the base setting and what to do.
+    const std::string place = "the table \"qm_wb_items\" of the MySQL server at 127.0.0.1:" +
+                              std::to_string(server->Port());
+    const std::string advice = "; the base setting \"Shop\" reads its records there: write back "
+                               "again once the lock is released";
     const Case cases[] = {
         {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
-         "the wait for another connection's lock on the record was cancelled (Lock wait timeout "
-         "exceeded"},
+         "the wait for another connection's lock on the record in " + place +
+             " was cancelled (Lock wait timeout exceeded"},
         // The pass's read of the record meets it, and the wait is cancelled: told as a cancel.
         {"table lock", "LOCK TABLES qm_wb_items WRITE;",
-         "the record could not be read to compare it with the page (Lock wait timeout exceeded: "
-         "another session holds a lock on the data; try again once it is released; the wait for "
-         "the lock was cancelled)"},
+         "the record could not be read to compare it with the page: another connection holds a "
+         "lock on " +
+             place +
+             " (Lock wait timeout exceeded: another session holds a lock on the data; try again "
+             "once it is released; the wait for the lock was cancelled)" +
+             advice},
     };
     const ShortLockWaits shortWaits(*server);
     ASSERT_TRUE(shortWaits.Set());
@@ -416,6 +424,7 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
                                               "back:"))
             << alerts.back();
         EXPECT_NE(alerts.back().find(c.told), std::string::npos) << alerts.back();
+        EXPECT_NE(alerts.back().find(")" + advice), std::string::npos) << alerts.back();
         // The other record was not tried: it is not said to be locked.
         EXPECT_NE(alerts.back().find("record \"W2\", field \"Name\": not tried after the record "
                                      "\"W1\" of the same base: "),
@@ -448,10 +457,17 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
     EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 2 edits were not written back:"
                                       "\rpage 1, record \"W1\", field \"Name\": "))
         << alerts[0];
-    EXPECT_NE(alerts[0].find("another connection held the table locked longer than a read waits ("),
+    // As the MySQL road tells it: the data source and table, the setting, what to do.
+    EXPECT_NE(alerts[0].find("the record could not be read to compare it with the page: another "
+                             "connection holds a lock on the table \"qm_wb_items\" of the ODBC "
+                             "data source \"kxmaria\" (SQLSTATE HY000: "),
               std::string::npos)
         << alerts[0];
     EXPECT_NE(alerts[0].find("Lock wait timeout exceeded"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("); the base setting \"Shop over ODBC\" reads its records there: "
+                             "write back again once the lock is released"),
+              std::string::npos)
+        << alerts[0];
     EXPECT_NE(alerts[0].find("record \"W2\", field \"Name\": not tried after the record \"W1\" "
                              "of the same base: "),
               std::string::npos)

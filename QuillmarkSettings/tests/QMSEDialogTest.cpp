@@ -384,24 +384,39 @@ TEST_F(QMSEDialogTest, OKChecksThePortOnlyForTheTypesThatUseIt)
 }
 
 // A password is packed only into the settings string of a connection that takes it: OK refuses a
-// ";" in it for a MySQL or ODBC setting, and stores a file base's as the file held it.
+// ";" in it for a MySQL or ODBC setting, and stores a file base's as the file held it. A ";" in
+// the data query (as SQL reads it) is refused for every connection. The refusal says why and
+// what to do, naming the setting, as a build that meets such a setting does.
 TEST_F(QMSEDialogTest, OKRefusesASemicolonInThePasswordOnlyWhereAConnectionTakesIt)
 {
+    const std::string kCarried =
+        " holds a \";\", which ends a value in the database settings string that its ";
+    const std::string kPassword =
+        "The password of the base setting \"A\"" + kCarried +
+        "connections are made with: write it without the \";\".|open true";
     const struct
     {
         std::vector<std::pair<std::string, std::string>> values;
         std::string said;
     } cases[] = {
-        {{{"SelectedConnection", "File"}, {"FileBase", fileBase}}, "open false"},
-        {{{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxsqlite"}, {"Datatable", "products"}},
-         "The password may not contain \";\".|open true"},
-        {{{"SelectedConnection", "mySQL"}, {"PortNumber", "3306"}},
-         "The password may not contain \";\".|open true"},
+        {{{"SelectedConnection", "File"}, {"FileBase", fileBase}, {"Password", "pa;ss"}},
+         "open false"},
+        {{{"SelectedConnection", "ODBC"},
+          {"ODBCBase", "kxsqlite"},
+          {"Datatable", "products"},
+          {"Password", "pa;ss"}},
+         kPassword},
+        {{{"SelectedConnection", "mySQL"}, {"PortNumber", "3306"}, {"Password", "pa;ss"}},
+         kPassword},
+        {{{"SelectedConnection", "File"},
+          {"FileBase", fileBase},
+          {"DataQuery", "WHERE Name = 'a;b'"}},
+         "The data query of the base setting \"A\"" + kCarried +
+             "linked items carry: write it without the \";\".|open true"},
     };
     for (auto c : cases)
     {
         SCOPED_TRACE(c.values[0].second);
-        c.values.emplace_back("Password", "pa;ss");
         WritePrefs(kSuiteFile, Header("A", "kFalse") + FreshRecord("A", c.values));
         const std::string said = TypeAnImageFolderAndPressOK();
         const bool saved = c.said == "open false";

@@ -166,11 +166,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
         bool noSettingsFile = false;   // the project settings file removed
     } cases[] = {
+        // The file given is the file read, not the setting's own.
         {"missing file base",
          {},
          {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/missing.txt\" does not exist. The base setting \"Catalogue\" reads "
-         "its records there."},
+         "The file base \"{}/missing.txt\" does not exist. It was given for this build of the base "
+         "setting \"Catalogue\" in place of its own file base."},
         {"absent field",
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -280,8 +281,16 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"empty file base",
          {},
          {"Catalogue", "DESIGN", "{}/empty.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/empty.txt\" is empty. The base setting \"Catalogue\" reads its "
-         "records there."},
+         "The file base \"{}/empty.txt\" is empty: a file base holds its field names on line 1, a "
+         "record on each line after it. It was given for this build of the base setting "
+         "\"Catalogue\" in place of its own file base."},
+        {"file base of two bytes",
+         {},
+         {"Catalogue", "DESIGN", "{}/id.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The file base \"{}/id.txt\" holds 2 bytes, too few for a file base (at least 3: its "
+         "field names on line 1, a record on each line after it). It was given for this build of "
+         "the base setting \"Catalogue\" in place of its own file base."},
+
         {"header-only file base",
          {},
          {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -395,6 +404,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::filesystem::create_directories(build.folder.Path("out"));
         build.folder.Write("out/file", "a regular file");
         build.folder.Write("empty.txt", "");
+        build.folder.Write("id.txt", "ID");
         std::filesystem::create_directories(build.folder.Path("designs"));
         build.folder.Write("designs/product.idms", "the design folder's only design");
         build.folder.Write("designs/products.txt", "not a design");

@@ -1,8 +1,9 @@
 // A description's line ends of every form (CR LF, LF, CR, "<br>" as text; a TAB table's VT, an
-// XML table's "&lt;br&gt;") on every road, and every way a user makes a line break in it: Return
-// at the start, the end and the middle of a line, alone and with text typed after or before it,
-// typed over the line end selected and over a selection across lines, a forced line break and a
-// line end pasted (CR LF). The page prints each line end as one line step, before the edits and
+// XML table's "&lt;br&gt;" and its CR LF as "&#13;" and the file's line end, as other XML writers
+// write it) on every road, and every way a user makes a line break in it: Return at the start,
+// the end and the middle of a line, alone and with text typed after or before it, typed over the
+// line end selected and over a selection across lines, a forced line break and a line end pasted
+// (CR LF). The page prints each line end as one line step, before the edits and
 // after them; the base then holds the value with each line end in the value's own form, every
 // other byte as before; a second write-back finds nothing to write, the refresh changes nothing
 // and makes no undo step, and the page shows the value's lines.
@@ -248,7 +249,7 @@ TEST(CatalogueRecordBytes, EachLineEndIsOneLineStepAndGoesBackInTheFieldsOwnForm
     for (const FileBaseEdits& kind :
          EditsOfFileBases(LineEndEdits({{"<br>"}, {"\v"}}, false),
                           LineEndEdits({{"\r\n"}, {"\n"}, {"\r"}, {"<br>"}}, true),
-                          LineEndEdits({{"\r\n"}, {"\n"}, {"&lt;br&gt;"}}, false)))
+                          LineEndEdits({{"\r\n"}, {"\n"}, {"&lt;br&gt;"}, {"&#13;\n"}}, false)))
     {
         SCOPED_TRACE(kind.kind);
         CatalogueBuild build;

@@ -60,11 +60,11 @@ const Descriptions kCommaDescriptions = {
     {"KX004", {"\"Agrafeuse\tmétallique\"", "Agrafeuse\tmétallique"}},
     {"KX005", {"Classeur<br>A4 levier", "Classeur\rA4 levier"}},
 };
-// An XML file base's: a line end, a character reference (which the reader keeps as text) before
-// one, CR LF, a TAB, "<br>" as entities.
+// An XML file base's: a line end, a CR LF as a character reference before the file's line end
+// (one line end, as XML reads it), CR LF, a TAB, "<br>" as entities.
 const Descriptions kXMLDescriptions = {
     {"KX001", {"Cahier ligné\n96 pages", "Cahier ligné\r96 pages"}},
-    {"KX002", {"Füllfederhalter&#13;\nmit Stahlfeder", "Füllfederhalter&#13;\rmit Stahlfeder"}},
+    {"KX002", {"Füllfederhalter&#13;\nmit Stahlfeder", "Füllfederhalter\rmit Stahlfeder"}},
     {"KX003", {"Lámpara\r\nde escritorio", "Lámpara\rde escritorio"}},
     {"KX004", {"Agrafeuse\tmétallique", "Agrafeuse\tmétallique"}},
     {"KX005", {"Classeur&lt;br&gt;A4 levier", "Classeur\rA4 levier"}},
@@ -176,4 +176,45 @@ TEST(CatalogueRecordBytes, FileBasesKeepTheirOwnLineEndsWhenAnotherWordIsRetyped
                   WrittenBack(std::size(kRetyped), "the file base \"" + build.FileBase() + "\""));
         EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWith(kind.descriptions, true)));
     }
+}
+
+// An XML file base whose descriptions hold their CR LF as "&#13;" and the file's line end (as
+// other XML writers write it): the page shows and prints one line end; an edit the file cannot
+// hold ("~br~" typed into a name, the file's own mark of a line break) is refused alone, in its
+// own words, and the other edits of the same file, a Return typed into a description among them,
+// are written.
+TEST(CatalogueRecordBytes, AnEditAnXMLBaseCannotHoldIsRefusedAloneAndTheOthersWritten)
+{
+    Rows rows = SampleRows();
+    rows[1][2] = "Cahier lign\xC3\xA9&#13;\n96 pages";
+    CatalogueBuild build;
+    std::ofstream(build.FileBase(), std::ios::binary) << XMLFile(rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    std::string printed;
+    RunTool("pdftotext " + Quoted(build.Pdf()) + " -", &printed, false);
+    EXPECT_EQ(printed.find("&#13;"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Cahier lign\xC3\xA9\n"), std::string::npos) << printed;
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder,
+                        std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                        {build.Document(),
+                         R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "~br~"},
+                             {"text": "Cahier ligné\r96 pages", "start": 21, "end": 21,
+                              "typed": "\rgrid"},
+                             {"text": "Fountain Pen", "start": 0, "end": 8, "typed": "Ink"},
+                             {"writeBack": true}, {"shows": "KX001"}])"},
+                        &said, &errors),
+              0)
+        << said << errors;
+    EXPECT_EQ(said.substr(0, said.find("shows KX001")),
+              "alert: 2 edits were written back to the file base \"" + build.FileBase() +
+                  "\"; 1 edit was not written back:\nalert: page 1, record \"KX001\", field "
+                  "\"Name\": the base refused the value: The file base " +
+                  build.FileBase() +
+                  " cannot hold the value: written into its text, it would not read back as "
+                  "typed.\nwriteback: false\n");
+    rows[1][2] = "Cahier lign\xC3\xA9&#13;\n96 pages&#13;\ngrid";
+    rows[2][1] = "Ink Pen";
+    EXPECT_EQ(build.folder.Read("products.txt"), XMLFile(rows));
 }

@@ -109,6 +109,7 @@ TEST(CatalogueWriteBackWords, AFileBaseAnotherPagehostHoldsLockedIsNamedSo)
                     "pagehost's lock on the file base was cancelled (The file base " +
                         build.FileBase() +
                         " was not updated: another update held it locked; the wait for the lock "
-                        "was cancelled)\nwriteback: false\n");
+                        "was cancelled): write back again once the lock is released\nwriteback: "
+                        "false\n");
     EXPECT_EQ(build.folder.Read("products.txt"), before);
 }

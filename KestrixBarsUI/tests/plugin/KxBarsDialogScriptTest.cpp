@@ -106,8 +106,9 @@ TEST_F(KxBarsDialogScriptTest, AFramePastTheLeftEdgeGivesABarcodeThePagePrintsWh
     EXPECT_EQ(DecodeOnPage(*barcode), "EAN-13:4006381333931");
 }
 
-// 13 EAN-13 digits, as a product's number is pasted: taken when the 13th is their check digit,
-// told once when it is not (typing them and pressing create or OK is one attempt); OK never drops
+// 13 EAN-13 digits, as a product's number is pasted: taken when the 13th is their check digit
+// (the barcode keeps the 13 given, and the dialog shows them when it opens on it again), told
+// once when it is not (typing them and pressing create or OK is one attempt); OK never drops
 // digits that made no barcode in silence.
 TEST_F(KxBarsDialogScriptTest, ThirteenDigitsAreTakenWithTheirCheckDigitAndOKTellsDigitsLeft)
 {
@@ -132,14 +133,15 @@ TEST_F(KxBarsDialogScriptTest, ThirteenDigitsAreTakenWithTheirCheckDigitAndOKTel
         "Create, or empty the digits field.\n"
         "open: true\n"
         "open: false\n"
-        "1 EAN-13 400638133393\n"
+        "1 EAN-13 4006381333931\n"
         "typed over a frame: items 2\n"
         "alert: No barcode was made of the digits \"9783866801929\": press Create to make it, or "
         "empty the digits field.\n"
         "open: true\n"
         "created: digits [], items 2\n"
         "open: false\n"
-        "2 EAN-13 978386680192\n");
+        "2 EAN-13 9783866801929\n"
+        "reopened: 4006381333931, count 13\n");
 }
 
 // The saved copy of the options is a selected barcode's to restore: replacing a frame, rectangle

@@ -1,7 +1,8 @@
 // A product's 13 EAN digits given to the dialog as a new user pastes them, with nothing selected
-// and then with a frame selected: the right check digit makes the barcode of the 12 before it, a
-// wrong one is told once, whether create or OK follows; OK with digits that made no barcode and
-// were not told says why and keeps the dialog open.
+// and then with a frame selected: the right check digit makes the barcode of the 12 before it,
+// which keeps the 13 digits given (and shows them when the dialog opens on it again), a wrong
+// one is told once, whether create or OK follows; OK with digits that made no barcode and were
+// not told says why and keeps the dialog open.
 var symbology = 0x86F2C, digits = 0x86F2B, create = 0x86F2E;
 var doc = app.documents.add();
 app.ui.openLayoutWindow(doc);
@@ -60,3 +61,11 @@ app.ui.setDialogResponder(function (dialog) {
 });
 app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
 $.writeln(items() + ' ' + made(doc.allPageItems[1]));
+
+// The dialog opened on the barcode shows the digits it was given, and their count.
+app.ui.select([doc.allPageItems[0]]);
+app.ui.setDialogResponder(function (dialog) {
+    $.writeln('reopened: ' + dialog.getText(digits) + ', count ' + dialog.getText(0x86F2D));
+    dialog.pressCancel();
+});
+app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');

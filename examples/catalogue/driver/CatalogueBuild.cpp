@@ -149,21 +149,26 @@ bool ReadCatalogueBase(IDocument* document, const CatalogueRequest& request, PMS
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
+    // Another file base given for the run is the file read: its refusals and its data's problems
+    // name it as given for the setting, not the setting as reading its records there.
+    const bool fileBaseGiven = !request.fileBase.empty() &&
+                               SelectedConnection == PMString("File") && FileBase != ownFileBase;
+    const auto unreadable = [&](const PMString& why)
+    {
+        return fileBaseGiven ? NamingGivenFileBase(why, request.baseSetting).GetUTF8String()
+                             : UnreadableNamedBase(why, settings, request.baseSetting);
+    };
     if (const PMString why =
             check->WhyUnreadableWithQuery(settings, request.baseSetting, DataQuery);
         !why.empty())
-        return Refuse(error, UnreadableNamedBase(why, settings, request.baseSetting));
+        return Refuse(error, unreadable(why));
 
     base.idField = BaseIDField;
     PMString failure;
     GetData(base.data, base.header, PMString(), settings, WideString(), &failure);
     // A source that failed to answer is told in its words, not as data without records.
     if (!failure.empty())
-        return Refuse(error, UnreadableNamedBase(failure, settings, request.baseSetting));
-    // The data of another file base given for the run is named as that file's, not the
-    // setting's.
-    const bool fileBaseGiven = !request.fileBase.empty() &&
-                               SelectedConnection == PMString("File") && FileBase != ownFileBase;
+        return Refuse(error, unreadable(failure));
     error = BaseDataProblem(request.baseSetting, base.header, base.data,
                             fileBaseGiven ? FileBase : PMString());
     // Data lines that are no record by the base's line rule: told among the data problems, and
