@@ -22,6 +22,7 @@
 #include "KXSQLItemScript.h"
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLUpdate.h"
 #include "KXSQLUpdateSteps.h"
@@ -187,6 +188,7 @@ void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMStr
     if (sequence == nullptr)
         return;
     sequence->SetName("Replace Items");
+    ShowTagValuesBeforeMerge(items.GetDataBase());
     UIDList placed(items.GetDataBase());
     ImportToElement(place.target, snippet, placed, kKXSQLNoPosition, kKXSQLNoPosition, 0);
     bool deleted = false;
