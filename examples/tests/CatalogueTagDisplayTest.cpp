@@ -78,8 +78,8 @@ TEST_F(CatalogueTagDisplay, ShowTagsTwiceGivesThePageBackAndWritesNothing)
 // Pressed once: the field names show, on the page and in the PDF; the write-back says that the
 // values must show first and writes nothing; the refresh leaves the field names. Saved so and
 // opened again (another user has changed KX003's price meanwhile), the field names still show,
-// the refresh leaves them and the write-back writes nothing; Show Tags shows the values as
-// built, and the refresh then the new price.
+// the refresh leaves them and the write-back writes nothing (write-back.jsx's too); Show Tags
+// shows the values as built, and the refresh then the new price.
 TEST_F(CatalogueTagDisplay, ShowTagsOnceShowsFieldNamesThatAreNeverWrittenBack)
 {
     const std::string fields = build.folder.Text("fields.pdf");
@@ -93,6 +93,18 @@ TEST_F(CatalogueTagDisplay, ShowTagsOnceShowsFieldNamesThatAreNeverWrittenBack)
     EXPECT_NE(page.find("[Name]"), std::string::npos) << page;
     EXPECT_EQ(page.find("<b>"), std::string::npos) << page;
     EXPECT_EQ(page.find("Café"), std::string::npos) << page;
+
+    // examples/catalogue/write-back.jsx says so too, and ends with status 1.
+    std::string said, errors;
+    EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()}, &said,
+                        &errors),
+              1);
+    EXPECT_EQ(said, "writing back: 200 linked items\nalert: Nothing was written back: the data "
+                    "tags show their field names, not their values; show the values (Show Tags) "
+                    "and write back again.\nwrite-back: 0 edits written, 0 not written; the menu "
+                    "item answered false\n");
+    EXPECT_NE(errors.find("Error: nothing was written back"), std::string::npos) << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), base);
 
     const std::string changed = WithValue(base, "KX003", 3, "24.50");
     build.folder.Write("products.txt", changed);
