@@ -2,7 +2,6 @@
 #include "KXSQLTagDisplay.h"
 
 #include "CmdUtils.h"
-#include "HostIDs.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IKXSQLDataTagTextAttr.h"
@@ -16,6 +15,7 @@
 #include "Utils.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,36 +25,25 @@ namespace
 const char* const kSwitchName = "kKXSQLSetTagDisplayedSequenceStringKey";
 
 // The inline character codes in the order the merge's passes carry them out
-// (KXSQLCharacterCodes.cpp), each with the attribute class it gives its run.
-struct CharacterCode
-{
-    const char16_t* name;
-    ClassID attribute;
-};
-const std::array<CharacterCode, 6> kCharacterCodes{{{u"i", kTextAttrFontStyleBoss},
-                                                     {u"b", kTextAttrFontStyleBoss},
-                                                     {u"bi", kTextAttrFontStyleBoss},
-                                                     {u"sup", kTextAttrPositionBoss},
-                                                     {u"sub", kTextAttrPositionBoss},
-                                                     {u"u", kTextAttrUnderlineBoss}}};
+// (KXSQLCharacterCodes.cpp).
+const std::array<const char16_t*, 6> kCharacterCodes{u"i", u"b", u"bi", u"sup", u"sub", u"u"};
 
 // A value's text as the merge's character-code passes leave it, with which of its units a code
-// formats and the attribute classes the codes give.
+// formats.
 struct CodedValue
 {
     std::u16string shown;
     std::vector<bool> formatted;
-    std::vector<ClassID> attributes;
 };
 
 CodedValue ApplyCharacterCodes(std::u16string text)
 {
-    CodedValue value{std::move(text), {}, {}};
+    CodedValue value{std::move(text), {}};
     value.formatted.assign(value.shown.size(), false);
-    for (const CharacterCode& code : kCharacterCodes)
+    for (const char16_t* code : kCharacterCodes)
     {
-        const std::u16string open = u"<" + std::u16string(code.name) + u">";
-        const std::u16string close = u"</" + std::u16string(code.name) + u">";
+        const std::u16string open = u"<" + std::u16string(code) + u">";
+        const std::u16string close = u"</" + std::u16string(code) + u">";
         for (std::size_t p = 0; p < value.shown.size(); ++p)
         {
             if (value.shown.compare(p, open.size(), open) != 0)
@@ -64,8 +53,6 @@ CodedValue ApplyCharacterCodes(std::u16string text)
                 continue;
             for (std::size_t k = p + open.size(); k < q; ++k)
                 value.formatted[k] = true;
-            if (q > p + open.size())
-                value.attributes.push_back(code.attribute);
             const auto units = [&value](std::size_t at, std::size_t count)
             {
                 value.shown.erase(at, count);
@@ -93,12 +80,13 @@ int32 SwitchedLength(const ITextModel* story, const RangeData& range)
 }
 
 // The switch of one range, given its text; kSuccess when it leaves the range as it is.
-using SwitchOne = ErrorCode (*)(ITextModel* story, const RangeData& range,
-                                const IKXSQLDataTagTextAttr& tag, const std::u16string& text);
+using SwitchOne = std::function<ErrorCode(ITextModel* story, const RangeData& range,
+                                           const IKXSQLDataTagTextAttr& tag,
+                                           const std::u16string& text)>;
 
 // Every switched range of the document's unlocked stories, from the last to the first of each
 // story so that earlier positions stay valid; the first error ends the walk.
-ErrorCode SwitchStories(const UIDRef& document, SwitchOne switchOne)
+ErrorCode SwitchStories(const UIDRef& document, const SwitchOne& switchOne)
 {
     Utils<IKXSQLFacade> facade;
     if (facade == nullptr)
@@ -129,11 +117,18 @@ ErrorCode SwitchStories(const UIDRef& document, SwitchOne switchOne)
     return kSuccess;
 }
 
+// The value with its inline codes as text, as a version before put it back.
+bool ShowsCodesAsText(const std::u16string& text, const PMString& value)
+{
+    const std::u16string read = WithoutEmptyValueMarks(text);
+    return read == WithoutEmptyValueMarks(UnitsOf(value)) &&
+           read != WideString(ShownTagValue(value)).GetUTF16String();
+}
+
 // A value shown as merged becomes its field text. The field text takes the attributes of the
-// value's first character that no code formats, which are those the merge gave the value from
-// the field it replaced, so that the switch back gives them to the value as a merge does; a
-// value formatted whole by its codes leaves the field text without the attributes they gave.
-// A paragraph end that ends the value stays, covered by the tag.
+// value's first character that no code formats (else of its first), which are those the merge
+// gave the value from the field it replaced, so that the switch back gives them to the value as a
+// merge does. A paragraph end that ends the value stays, covered by the tag.
 ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLDataTagTextAttr& tag,
                         const std::u16string& text)
 {
@@ -145,18 +140,12 @@ ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLD
     const WideString field(tag.GetField());
     const int32 fieldLength = field.NumUTF16TextChars();
     int32 base = 0;
-    std::vector<ClassID> clear;
     if (const CodedValue coded = ApplyCharacterCodes(UnitsOf(tag.GetValue()));
-        coded.shown == text && replaced > 0)
-    {
+        coded.shown == text)
         while (base < replaced && coded.formatted[std::size_t(base)])
             ++base;
-        if (base == replaced)
-        {
-            base = 0;
-            clear = coded.attributes;
-        }
-    }
+    if (base == replaced)
+        base = 0;
     ErrorCode error = kSuccess;
     if (replaced == 0)
         error = KXSQLFacadeUtils::InsertText(story, start, field);
@@ -167,10 +156,6 @@ ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLD
         if (error == kSuccess)
             error = KXSQLFacadeUtils::ReplaceText(story, start, replaced - base, field);
     }
-    for (ClassID attribute : clear)
-        if (error == kSuccess && fieldLength > 0)
-            error = KXSQLFacadeUtils::ClearCharacterAttribute(story, start, uint32(fieldLength),
-                                                              attribute);
     if (error != kSuccess)
         return error;
     const int32 tagged = fieldLength + (keepCR ? 1 : 0);
@@ -207,9 +192,9 @@ ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataT
     if (error != kSuccess)
         return error;
     Utils<IKXSQLFacade> facade;
-    for (const CharacterCode& code : kCharacterCodes)
+    for (const char16_t* code : kCharacterCodes)
     {
-        if (value.find(u"<" + std::u16string(code.name) + u">") == std::u16string::npos)
+        if (value.find(u"<" + std::u16string(code) + u">") == std::u16string::npos)
             continue;
         // The value's end as the passes before left it.
         RangeData now;
@@ -217,12 +202,12 @@ ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataT
         if (held == nullptr)
             break;
         HandleCharacterCodingInTextModel(story, start, now.End() - (keepCR ? 1 : 0),
-                                         PMString(WideString(std::u16string(code.name))));
+                                         PMString(WideString(std::u16string(code))));
     }
     return kSuccess;
 }
 
-ErrorCode SwitchDocument(const UIDRef& document, int16 value)
+ErrorCode SwitchDocument(const UIDRef& document, int16 value, const SwitchOne& switchOne)
 {
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     if (document.GetDataBase() == nullptr || doc == nullptr)
@@ -235,7 +220,7 @@ ErrorCode SwitchDocument(const UIDRef& document, int16 value)
     sequence->SetName(kSwitchName);
     ErrorCode error = ProcessTagSwitchCommand(kKXSQLSetTagDisplayedCmdBoss, document, value);
     if (error == kSuccess)
-        error = SwitchStories(document, value == 1 ? &ShowValue : &ShowFieldText);
+        error = SwitchStories(document, switchOne);
     if (error != kSuccess)
     {
         CmdUtils::AbortCommandSequence(sequence);
@@ -357,9 +342,19 @@ ErrorCode ProcessTagSwitchCommand(ClassID commandClass, const UIDRef& document, 
 
 ErrorCode ShowTagFieldTexts(const UIDRef& document, int16 value)
 {
-    const ErrorCode error = SwitchDocument(document, value == 1 ? 0 : value);
-    // A step of its own (not one of a sequence around it) is undone by the switch back.
-    if (error == kSuccess && !CmdUtils::IsProcessing())
+    bool codesAsText = false;
+    const ErrorCode error = SwitchDocument(
+        document, value == 1 ? 0 : value,
+        [&codesAsText](ITextModel* story, const RangeData& range, const IKXSQLDataTagTextAttr& tag,
+                       const std::u16string& text)
+        {
+            codesAsText = codesAsText || ShowsCodesAsText(text, tag.GetValue());
+            return ShowFieldText(story, range, tag, text);
+        });
+    // A step of its own (not one of a sequence around it) is undone by the switch back, unless it
+    // took a value shown with its codes as text (by a version before), which the switch back
+    // shows as a merge does.
+    if (error == kSuccess && !codesAsText && !CmdUtils::IsProcessing())
         if (uint64* step = FieldTextsSteps().Of(document.GetDataBase()))
             *step = GetChangeStamp(document.GetDataBase());
     return error;
@@ -369,7 +364,7 @@ ErrorCode ShowTagValues(const UIDRef& document)
 {
     if (UndoFieldTextsStep(document))
         return kSuccess;
-    return SwitchDocument(document, 1);
+    return SwitchDocument(document, 1, &ShowValue);
 }
 
 void ShowTagValuesBeforeMerge(IDataBase* dataBase)
@@ -381,7 +376,7 @@ void ShowTagValuesBeforeMerge(IDataBase* dataBase)
     if (!stored || *stored == 1)
         return;
     if (TagsShownIn(document) == KXSQLTagsShown::kFieldTexts)
-        SwitchDocument(document, 1);
+        SwitchDocument(document, 1, &ShowValue);
     else
         ProcessTagSwitchCommand(kKXSQLSetTagDisplayedCmdBoss, document, 1);
 }

@@ -199,8 +199,8 @@ TEST_F(KXSQLFacadeTest, ValuesShownAfterOtherChangesAreShownAsTheMergeShowsThem)
 }
 
 // A document whose values a version before showed with their codes as text (its first press of
-// Show Tags after a build): such a value reads as the value, no edit; Show Tags shows field texts,
-// and pressed again the values as a merge shows them.
+// Show Tags after a build): such a value reads as the value; Show Tags shows field texts, and
+// pressed again the values as a merge shows them.
 TEST_F(KXSQLFacadeTest, ValuesShownWithTheirCodesAsTextComeBackFormatted)
 {
     Utils<IKXSQLFacade> facade;
@@ -218,12 +218,10 @@ TEST_F(KXSQLFacadeTest, ValuesShownWithTheirCodesAsTextComeBackFormatted)
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);
     ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
     EXPECT_EQ(U8(Text()), "[Coded] end");
-    Insert(story, story->TotalLength() - 1, u"!");
+    // Pressed again at once: not the display the version before left, the merge's.
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
-    EXPECT_EQ(U8(Text()), U8(u"Caf\u00E9 bold & co end!"));
-    std::vector<std::string> expected = styles;
-    expected.push_back(styles.back());
-    EXPECT_EQ(FontStyles(story), expected);
+    EXPECT_EQ(U8(Text()), U8(u"Caf\u00E9 bold & co end"));
+    EXPECT_EQ(FontStyles(story), styles);
 }
 
 TEST_F(KXSQLFacadeTest, HilitedSwitchIsAnUndoableCommandOnTheWorkspace)
