@@ -80,9 +80,9 @@ int32 SwitchedLength(const ITextModel* story, const RangeData& range)
 }
 
 // The switch of one range, given its text; kSuccess when it leaves the range as it is.
-using SwitchOne = std::function<ErrorCode(ITextModel* story, const RangeData& range,
-                                           const IKXSQLDataTagTextAttr& tag,
-                                           const std::u16string& text)>;
+using SwitchOne =
+    std::function<ErrorCode(ITextModel* story, const RangeData& range,
+                            const IKXSQLDataTagTextAttr& tag, const std::u16string& text)>;
 
 // Every switched range of the document's unlocked stories, from the last to the first of each
 // story so that earlier positions stay valid; the first error ends the walk.
@@ -108,8 +108,8 @@ ErrorCode SwitchStories(const UIDRef& document, const SwitchOne& switchOne)
             const int32 length = SwitchedLength(story, *range);
             if (tag == nullptr || length <= 0 || !KXSQLSwitchedByDisplay(*tag))
                 continue;
-            if (ErrorCode error = switchOne(story, *range, *tag,
-                                            StoryRange(story, range->Start(), length));
+            if (ErrorCode error =
+                    switchOne(story, *range, *tag, StoryRange(story, range->Start(), length));
                 error != kSuccess)
                 return error;
         }
@@ -140,8 +140,7 @@ ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLD
     const WideString field(tag.GetField());
     const int32 fieldLength = field.NumUTF16TextChars();
     int32 base = 0;
-    if (const CodedValue coded = ApplyCharacterCodes(UnitsOf(tag.GetValue()));
-        coded.shown == text)
+    if (const CodedValue coded = ApplyCharacterCodes(UnitsOf(tag.GetValue())); coded.shown == text)
         while (base < replaced && coded.formatted[std::size_t(base)])
             ++base;
     if (base == replaced)
@@ -159,9 +158,9 @@ ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLD
     if (error != kSuccess)
         return error;
     const int32 tagged = fieldLength + (keepCR ? 1 : 0);
-    return tagged > 0
-               ? KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, start, uint32(tagged), &tag)
-               : kSuccess;
+    return tagged > 0 ? KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, start,
+                                                                         uint32(tagged), &tag)
+                      : kSuccess;
 }
 
 // A field text becomes its value as a merge shows it: the value takes the field text's
@@ -181,14 +180,16 @@ ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataT
     const WideString inserted(value);
     ErrorCode error = kSuccess;
     if (value.empty())
-        error = fieldLength > 0 ? KXSQLFacadeUtils::DeleteText(story, start, fieldLength) : kSuccess;
+        error =
+            fieldLength > 0 ? KXSQLFacadeUtils::DeleteText(story, start, fieldLength) : kSuccess;
     else if (fieldLength == 0)
         error = KXSQLFacadeUtils::InsertText(story, start, inserted);
     else
         error = KXSQLFacadeUtils::ReplaceText(story, start, fieldLength, inserted);
     const int32 tagged = int32(value.size()) + (keepCR ? 1 : 0);
     if (error == kSuccess && tagged > 0)
-        error = KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, start, uint32(tagged), &tag);
+        error =
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, start, uint32(tagged), &tag);
     if (error != kSuccess)
         return error;
     Utils<IKXSQLFacade> facade;
@@ -343,14 +344,14 @@ ErrorCode ProcessTagSwitchCommand(ClassID commandClass, const UIDRef& document, 
 ErrorCode ShowTagFieldTexts(const UIDRef& document, int16 value)
 {
     bool codesAsText = false;
-    const ErrorCode error = SwitchDocument(
-        document, value == 1 ? 0 : value,
-        [&codesAsText](ITextModel* story, const RangeData& range, const IKXSQLDataTagTextAttr& tag,
-                       const std::u16string& text)
-        {
-            codesAsText = codesAsText || ShowsCodesAsText(text, tag.GetValue());
-            return ShowFieldText(story, range, tag, text);
-        });
+    const ErrorCode error =
+        SwitchDocument(document, value == 1 ? 0 : value,
+                       [&codesAsText](ITextModel* story, const RangeData& range,
+                                      const IKXSQLDataTagTextAttr& tag, const std::u16string& text)
+                       {
+                           codesAsText = codesAsText || ShowsCodesAsText(text, tag.GetValue());
+                           return ShowFieldText(story, range, tag, text);
+                       });
     // A step of its own (not one of a sequence around it) is undone by the switch back, unless it
     // took a value shown with its codes as text (by a version before), which the switch back
     // shows as a merge does.

@@ -152,7 +152,8 @@ TEST_F(KXSQLFacadeTest, DisplayedSwitchedTwiceGivesThePageAndTheUndoStepsBack)
     EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [Coded] you.") << "fields, the paragraph end kept";
     EXPECT_EQ(U8(TextOf(locked)), "y") << "a locked story is left alone";
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
-    EXPECT_EQ(CmdUtils::UndoStepName(doc).GetUTF8String(), "kKXSQLSetTagDisplayedSequenceStringKey");
+    EXPECT_EQ(CmdUtils::UndoStepName(doc).GetUTF8String(),
+              "kKXSQLSetTagDisplayedSequenceStringKey");
 
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);
@@ -211,8 +212,9 @@ TEST_F(KXSQLFacadeTest, ValuesShownWithTheirCodesAsTextComeBackFormatted)
     InterfacePtr<IKXSQLDataTagTextAttr> held(facade->QueryKXSQLDataTag(story, 0, value));
     ASSERT_NE(held, nullptr);
     // As the version before put it back: the Value's text, its codes and all, tagged.
-    ASSERT_EQ(KXSQLFacadeUtils::ReplaceText(story, 0, value.Length(), W(u"Caf\u00E9 <b>bold</b> & co")),
-              kSuccess);
+    ASSERT_EQ(
+        KXSQLFacadeUtils::ReplaceText(story, 0, value.Length(), W(u"Caf\u00E9 <b>bold</b> & co")),
+        kSuccess);
     ASSERT_EQ(KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 0, 21, held), kSuccess);
     ASSERT_EQ(U8(Text()), U8(u"Caf\u00E9 <b>bold</b> & co end"));
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);

@@ -11,11 +11,11 @@
 #include "DorvelTextHandlers.h"
 #include "ErrorUtils.h"
 #include "IHierarchy.h"
-#include "IKxBarsRemote.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLMergedValue.h"
 #include "IKXSQLPrefs.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
@@ -206,13 +206,15 @@ TEST_F(KXSQLGraphicsWriteBackTest, AValueShownWithItsCodesAsTextOrItsFieldIsNoEd
         RangeData now;
         InterfacePtr<IKXSQLDataTagTextAttr> held(
             Utils<IKXSQLFacade>()->QueryKXSQLDataTag(story, 0, now));
-        ASSERT_EQ(KXSQLFacadeUtils::ReplaceText(story, 0, now.Length(), WideString(shown)), kSuccess);
-        ASSERT_EQ(KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 0, uint32(shown.size()), tag),
+        ASSERT_EQ(KXSQLFacadeUtils::ReplaceText(story, 0, now.Length(), WideString(shown)),
                   kSuccess);
+        ASSERT_EQ(
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 0, uint32(shown.size()), tag),
+            kSuccess);
         EXPECT_TRUE(WriteBack());
         EXPECT_EQ(Table(), table);
-        EXPECT_EQ(Alerts(),
-                  std::vector<std::string>{"No linked value was edited: nothing was written back."});
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "No linked value was edited: nothing was written back."});
     }
 }
 

@@ -116,8 +116,8 @@ TEST_F(KXSQLTagDrawingTest, TaggedRunsAreGreyOnScreenWhileHilitedOnly)
 // again, the value as before.
 TEST_F(KXSQLTagDrawingTest, TheHighlightCoversWhatTheTagDisplayShows)
 {
-    const UIDRef placed = NewFrame(document, OnPage(PMRect(40, 40, 400, 200)), IPathUtils::kTextFrame,
-                                   0, "Plain text [A] more plain text");
+    const UIDRef placed = NewFrame(document, OnPage(PMRect(40, 40, 400, 200)),
+                                   IPathUtils::kTextFrame, 0, "Plain text [A] more plain text");
     InterfacePtr<ITextModel> text(Story(placed));
     handleTextToModel(text, kHeader, kRecord, "7", kSettings, Doc());
     Utils<IKXSQLFacade> facade;

@@ -41,8 +41,7 @@ TEST_F(CatalogueMariaDB, TheTagDisplayWritesNothingToTheServer)
                                     "' WHERE ID = 'KX003';"));
         const std::vector<std::string> rows = Rows(kCardsRows);
         CatalogueBuild build(settings);
-        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  0)
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
             << said;
 
         EXPECT_EQ(RunSteps(build, R"([{"showTags": true}, {"shows": "KX003"}, {"writeBack": true},
@@ -58,7 +57,8 @@ TEST_F(CatalogueMariaDB, TheTagDisplayWritesNothingToTheServer)
                                    {"writeBack": true}, {"showTags": true}, {"shows": "KX003"},
                                    {"idle": true}, {"shows": "KX003"}, {"showTags": true},
                                    {"showTags": true}, {"shows": "KX003"}, {"writeBack": true},
-                                   {"pdf": ")" + pdf + R"("}])"),
+                                   {"pdf": ")" +
+                                      pdf + R"("}])"),
                   kFieldNamesShown + kFieldNamesShown + kShowValuesFirst + "show tags: true\n" +
                       ValuesShown() + ValuesShown("24.50") + "show tags: true\nshow tags: true\n" +
                       ValuesShown("24.50") + kNothingEdited);

@@ -6,8 +6,8 @@
 // field names show the write-back says so and writes nothing. The idle refresh leaves the field
 // names, also in the document saved and opened again, and shows a record's change once the
 // values are shown; an update or a build first shows the values.
-#include "CatalogueBuildFixture.h"
 #include "CatalogueTagDisplay.h"
+#include "CatalogueBuildFixture.h"
 
 using namespace catalogue::test;
 
@@ -113,8 +113,8 @@ TEST_F(CatalogueTagDisplay, ShowTagsOnceShowsFieldNamesThatAreNeverWrittenBack)
                         {"writeBack": true}, {"showTags": true}, {"shows": "KX003"},
                         {"idle": true}, {"shows": "KX003"}, {"writeBack": true}, {"pdf": ")" +
                     values + R"("}])"),
-              kFieldNamesShown + kFieldNamesShown + kShowValuesFirst + "show tags: true\n" + ValuesShown() +
-                  ValuesShown("24.50") + kNothingEdited);
+              kFieldNamesShown + kFieldNamesShown + kShowValuesFirst + "show tags: true\n" +
+                  ValuesShown() + ValuesShown("24.50") + kNothingEdited);
     EXPECT_EQ(build.folder.Read("products.txt"), changed);
     const std::string shown = PageText(values, 1);
     EXPECT_NE(shown.find("Café bold & co"), std::string::npos) << shown;
@@ -138,8 +138,7 @@ TEST_F(CatalogueTagDisplay, AnUpdateOrABuildShowsTheValuesFirst)
               "show tags: true\n"
               "shows KX001: [Name] | [Description] | [Price] EUR\n"
               "update selected: true\n" +
-                  ValuesShown("24.50") +
-                  kx001 +
+                  ValuesShown("24.50") + kx001 +
                   "\nshow tags: true\n"
                   "shows KX001: [Name] | [Description] | [Price] EUR\n"
                   "alert: The catalogue was built with these problems:\n"
