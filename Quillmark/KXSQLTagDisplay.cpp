@@ -386,9 +386,29 @@ bool KXSQLTagDisplayOfPass::MayMerge()
 {
     if (m_mayMerge)
         return *m_mayMerge;
+    if (m_dataBase == nullptr)
+        return *(m_mayMerge = true);
+    const UIDRef document(m_dataBase, m_dataBase->GetRootUID());
+    const std::optional<int16> stored = StoredTagDisplayed(document);
+    if (!stored || *stored == 1)
+        return *(m_mayMerge = true);
+    if (TagsShownIn(document) != KXSQLTagsShown::kFieldTexts)
+    {
+        // Stored with the first merge that stays: a pass whose merges are all taken back leaves
+        // the document as it was.
+        m_valuesToStore = true;
+        return *(m_mayMerge = true);
+    }
     // The idle refresh leaves the display as it is: the record changes show when values do.
     if (m_idleRefresh)
-        return *(m_mayMerge = !KXSQLFieldTextsShown(m_dataBase));
-    ShowTagValuesBeforeMerge(m_dataBase);
+        return *(m_mayMerge = false);
+    SwitchDocument(document, 1, &ShowValue);
     return *(m_mayMerge = true);
+}
+
+void KXSQLTagDisplayOfPass::MergeKept()
+{
+    if (std::exchange(m_valuesToStore, false))
+        ProcessTagSwitchCommand(kKXSQLSetTagDisplayedCmdBoss,
+                                UIDRef(m_dataBase, m_dataBase->GetRootUID()), 1);
 }

@@ -66,9 +66,12 @@ ErrorCode ShowTagValues(const UIDRef& document);
 // Nothing for a database that is no document's.
 void ShowTagValuesBeforeMerge(IDataBase* dataBase);
 
-// An update pass's view of the display: asked before it merges an item, MayMerge() answers false
-// for the idle refresh while the document shows field texts (the item is left, to be merged once
-// values are shown), and otherwise does what ShowTagValuesBeforeMerge does, once a pass.
+// An update pass's view of the display, once a pass: asked before it merges an item, MayMerge()
+// answers false for the idle refresh while the document shows field texts (the item is left, to
+// be merged once values are shown); for a pass the user started it shows values first, as
+// ShowTagValuesBeforeMerge does. Told that a merge stays (MergeKept), the pass stores that values
+// show where the stored switch said field texts under values (a document of a version before, or
+// merged by the refresh alone), so that its later passes look at the stored switch alone.
 class KXSQLTagDisplayOfPass
 {
 public:
@@ -77,9 +80,11 @@ public:
     {
     }
     bool MayMerge();
+    void MergeKept();
 
 private:
     IDataBase* m_dataBase;
     bool m_idleRefresh;
     std::optional<bool> m_mayMerge;
+    bool m_valuesToStore = false;
 };

@@ -376,6 +376,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->itemsChanged = changedBefore;
             continue;
         }
+        display.MergeKept();
         // Merged, the card holds the items of its blocks' placements alone.
         DeleteLeftOverDesignItems(LeftOverDesignItems(item));
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
