@@ -117,6 +117,21 @@ ErrorCode SwitchStories(const UIDRef& document, const SwitchOne& switchOne)
     return kSuccess;
 }
 
+// Where the text of a tagged range shows its field text, alone (0) or with text typed before or
+// after it; nullopt for a value (one that holds its own field text too).
+std::optional<std::size_t> FieldTextIn(const std::u16string& text, const PMString& fieldText,
+                                       const PMString& value)
+{
+    if (KXSQLShowsFieldText(text, fieldText, value))
+        return 0;
+    const std::u16string field = UnitsOf(fieldText);
+    if (field.empty() ||
+        WideString(ShownTagValue(value)).GetUTF16String().find(field) != std::u16string::npos)
+        return std::nullopt;
+    const std::size_t at = text.find(field);
+    return at != std::u16string::npos ? std::optional<std::size_t>(at) : std::nullopt;
+}
+
 // The value with its inline codes as text, as a version before put it back.
 bool ShowsCodesAsText(const std::u16string& text, const PMString& value)
 {
@@ -164,15 +179,19 @@ ErrorCode ShowFieldText(ITextModel* story, const RangeData& range, const IKXSQLD
 }
 
 // A field text becomes its value as a merge shows it: the value takes the field text's
-// attributes, its tag, and then the formatting of its inline codes, which go.
+// attributes, its tag, and then the formatting of its inline codes, which go. Text typed before
+// or after the field text stays there, the value's as text typed around a value is.
 ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataTagTextAttr& tag,
                     const std::u16string& text)
 {
-    if (!KXSQLShowsFieldText(text, tag.GetField(), tag.GetValue()))
+    const std::optional<std::size_t> at = FieldTextIn(text, tag.GetField(), tag.GetValue());
+    if (!at)
         return kSuccess;
-    const int32 start = range.Start();
+    const int32 start = range.Start() + int32(*at);
+    const int32 fieldLength = int32(UnitsOf(tag.GetField()).size());
+    // What follows the field text in the range: text typed after it, the paragraph end it kept.
+    const int32 after = int32(text.size()) - int32(*at) - fieldLength;
     const bool keepCR = text.ends_with(u'\r');
-    const int32 fieldLength = int32(text.size()) - (keepCR ? 1 : 0);
     std::u16string value = UnitsOf(tag.GetValue());
     // The value's last paragraph end is the one the field text kept.
     if (const std::size_t cr = value.rfind(u'\r'); keepCR && cr != std::u16string::npos)
@@ -186,10 +205,10 @@ ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataT
         error = KXSQLFacadeUtils::InsertText(story, start, inserted);
     else
         error = KXSQLFacadeUtils::ReplaceText(story, start, fieldLength, inserted);
-    const int32 tagged = int32(value.size()) + (keepCR ? 1 : 0);
+    const int32 tagged = int32(*at) + int32(value.size()) + after;
     if (error == kSuccess && tagged > 0)
-        error =
-            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, start, uint32(tagged), &tag);
+        error = KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, range.Start(),
+                                                                 uint32(tagged), &tag);
     if (error != kSuccess)
         return error;
     Utils<IKXSQLFacade> facade;
@@ -199,10 +218,11 @@ ErrorCode ShowValue(ITextModel* story, const RangeData& range, const IKXSQLDataT
             continue;
         // The value's end as the passes before left it.
         RangeData now;
-        InterfacePtr<IKXSQLDataTagTextAttr> held(facade->QueryKXSQLDataTag(story, start, now));
+        InterfacePtr<IKXSQLDataTagTextAttr> held(
+            facade->QueryKXSQLDataTag(story, range.Start(), now));
         if (held == nullptr)
             break;
-        HandleCharacterCodingInTextModel(story, start, now.End() - (keepCR ? 1 : 0),
+        HandleCharacterCodingInTextModel(story, start, now.End() - after,
                                          PMString(WideString(std::u16string(code))));
     }
     return kSuccess;
@@ -299,8 +319,8 @@ KXSQLTagsShown TagsShownIn(const UIDRef& document)
             const int32 length = SwitchedLength(story, ranges.Range());
             if (tag == nullptr || length <= 0 || !KXSQLSwitchedByDisplay(*tag))
                 continue;
-            if (KXSQLShowsFieldText(StoryRange(story, ranges.Range().Start(), length),
-                                    tag->GetField(), tag->GetValue()))
+            if (FieldTextIn(StoryRange(story, ranges.Range().Start(), length), tag->GetField(),
+                            tag->GetValue()))
                 return KXSQLTagsShown::kFieldTexts;
             shown = KXSQLTagsShown::kValues;
         }

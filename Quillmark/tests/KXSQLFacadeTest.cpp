@@ -226,6 +226,34 @@ TEST_F(KXSQLFacadeTest, ValuesShownWithTheirCodesAsTextComeBackFormatted)
     EXPECT_EQ(FontStyles(story), styles);
 }
 
+// Text typed into the tagged range of a field text shown, before or after it ("New [A]",
+// "[Coded]!", "[B] too"): the page still shows field texts; shown again, each value stands in
+// its field text's place with the typed text around it, as text typed around the value would
+// (its codes formatting the value alone), and no field text is left to be written back as a value.
+TEST_F(KXSQLFacadeTest, TextTypedAroundAFieldTextShownStaysAroundItsValue)
+{
+    Utils<IKXSQLFacade> facade;
+    SetText(u"[A] [Coded] [B].");
+    Merge(story);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    Insert(story, 0, u"New ");
+    Insert(story, 15, u"!");
+    Insert(story, 20, u" too");
+    ASSERT_EQ(U8(Text()), "New [A] [Coded]! [B] too.");
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0);
+
+    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
+    EXPECT_EQ(U8(Text()), U8(u"New x Caf\u00E9 bold & co! y too."));
+    EXPECT_EQ(facade->GetTagDisplayed(document), 1);
+    const std::vector<std::string> styles = FontStyles(story);
+    EXPECT_NE(styles[11], styles[6]) << "\"bold\" is bold, \"Caf\u00E9\" is not";
+    EXPECT_EQ(styles[20], styles[6]) << "nor is the \"!\" typed after the value";
+    RangeData range;
+    InterfacePtr<IKXSQLDataTagTextAttr> a(facade->QueryKXSQLDataTag(story, 0, range));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(range, RangeData(0, 5)) << "\"New x\", the value typed into";
+}
+
 TEST_F(KXSQLFacadeTest, HilitedSwitchIsAnUndoableCommandOnTheWorkspace)
 {
     Utils<IKXSQLFacade> facade;

@@ -124,30 +124,31 @@ TEST_F(CatalogueTagDisplay, ShowTagsOnceShowsFieldNamesThatAreNeverWrittenBack)
 
 // An update of a card whose record changed, and a build into the document, while the field
 // names show: each shows the values first (every card's), and the next press shows field names.
+// Text typed after a field name shown stays after its value ("Notebook A5 NEW"), a value typed
+// into, which the display then leaves as typed.
 TEST_F(CatalogueTagDisplay, AnUpdateOrABuildShowsTheValuesFirst)
 {
     build.folder.Write("products.txt", WithValue(base, "KX003", 3, "24.50"));
-    const std::string kx001 = "shows KX001: Notebook A5 | Cahier ligné, 96 pages, papier recyclé | "
-                              "39.13 EUR";
-    EXPECT_EQ(Steps(R"([{"showTags": true}, {"shows": "KX001"}, {"updateSelected": "KX003"},
+    const std::string typed = "Notebook A5 NEW";
+    const std::string values = " | Cahier ligné, 96 pages, papier recyclé | 39.13 EUR";
+    const std::string fields = " | [Description] | [Price] EUR";
+    EXPECT_EQ(Steps(R"([{"showTags": true}, {"shows": "KX001"},
+                        {"text": "[Name]", "start": 6, "end": 6, "typed": " NEW"},
+                        {"shows": "KX001"}, {"updateSelected": "KX003"},
                         {"shows": "KX003"}, {"shows": "KX001"}, {"showTags": true},
                         {"shows": "KX001"}, {"build": ")" +
                     Design() + R"(", "fileBase": ")" + build.FileBase() +
                     R"("}, {"shows": "KX001"}, {"showTags": true}, {"shows": "KX001"},
                         {"writeBack": true}])"),
               "show tags: true\n"
-              "shows KX001: [Name] | [Description] | [Price] EUR\n"
-              "update selected: true\n" +
-                  ValuesShown("24.50") + kx001 +
-                  "\nshow tags: true\n"
-                  "shows KX001: [Name] | [Description] | [Price] EUR\n"
-                  "alert: The catalogue was built with these problems:\n"
+              "shows KX001: [Name]" +
+                  fields + "\nshows KX001: [Name] NEW" + fields + "\nupdate selected: true\n" +
+                  ValuesShown("24.50") + "shows KX001: " + typed + values +
+                  "\nshow tags: true\nshows KX001: " + typed + fields +
+                  "\nalert: The catalogue was built with these problems:\n"
                   "alert: 10 pages that already held cards of an earlier build got this build's "
                   "cards too: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
-                  "built: 40\n" +
-                  kx001 + " | Notebook A5 | Cahier ligné, 96 pages, papier recyclé | 39.13 EUR\n" +
-                  "show tags: true\n"
-                  "shows KX001: [Name] | [Description] | [Price] EUR | [Name] | [Description] | "
-                  "[Price] EUR\n" +
-                  kShowValuesFirst);
+                  "built: 40\nshows KX001: " +
+                  typed + values + " | Notebook A5" + values + "\nshow tags: true\nshows KX001: " +
+                  typed + fields + " | [Name]" + fields + "\n" + kShowValuesFirst);
 }
