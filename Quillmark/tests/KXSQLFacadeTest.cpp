@@ -124,7 +124,7 @@ std::vector<std::string> FontStyles(ITextModel* model)
 // A merged story shows its values and the facade says so (a new document's switch says field
 // texts). Show Tags shows the field texts in one undo step (a locked story keeps its values, a
 // value that ends a paragraph keeps that paragraph end, a value typed into keeps the typed text);
-// pressed again at once it gives the page and the undo steps back as they were.
+// pressed again at once (a save between) it gives the page and the undo steps back as they were.
 TEST_F(KXSQLFacadeTest, DisplayedSwitchedTwiceGivesThePageAndTheUndoStepsBack)
 {
     Utils<IKXSQLFacade> facade;
@@ -154,12 +154,28 @@ TEST_F(KXSQLFacadeTest, DisplayedSwitchedTwiceGivesThePageAndTheUndoStepsBack)
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
     EXPECT_EQ(CmdUtils::UndoStepName(doc).GetUTF8String(),
               "kKXSQLSetTagDisplayedSequenceStringKey");
+    const std::vector<uint8> fields = Image(document);
+    // Saved between the presses: the save changes nothing of the document.
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("fields.pgdoc"))),
+              kSuccess);
 
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);
     EXPECT_EQ(Image(document), values) << "the page as it was, typed text and styles included";
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
     EXPECT_TRUE(Alerts().empty());
+    // The first press stands as the step to redo, as after Edit > Undo of it; either way the next
+    // press shows the field texts again.
+    EXPECT_EQ(CmdUtils::RedoStepName(doc).GetUTF8String(),
+              "kKXSQLSetTagDisplayedSequenceStringKey");
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+    EXPECT_EQ(Image(document), fields);
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), values);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    EXPECT_EQ(Image(document), fields);
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
 }
 
 // Back to values after another change (the document saved and opened again, another edit):
