@@ -25,6 +25,19 @@ protected:
     {
         handleTextToModel(model, kHeader, kRecord, "7", kSettings, Doc());
     }
+    // Saves the document as `name` in the test's folder, closes it and opens it again, with the
+    // story found again by its UID.
+    void SaveCloseAndOpen(const char* name)
+    {
+        const UID storyUID = ::GetUID(story.get());
+        story.reset();
+        const fs::path file = folder.Path(name);
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        story = InterfacePtr<ITextModel>(UIDRef(document.GetDataBase(), storyUID), UseDefaultIID());
+        ASSERT_NE(story, nullptr);
+    }
     static InterfacePtr<IKXSQLDataTagTextAttr> NewTag(const char* table, const char* key,
                                                       const char* field, const char* value,
                                                       int32 number)
@@ -46,13 +59,7 @@ TEST_F(KXSQLFacadeTest, TagsKeepTheirFieldsThroughSaveAndNumbersFollowTheirCreat
     SetText(u"one \U0001F600 two");
     InterfacePtr<IKXSQLDataTagTextAttr> tag(NewTag("settings;", "key 1", "[Name]", "\xF0\x9F\x98\x80", 4));
     ASSERT_EQ(KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 4, 2, tag), kSuccess);
-    const UID storyUID = ::GetUID(story.get());
-    story.reset();
-    const fs::path file = folder.Path("tags.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    story = InterfacePtr<ITextModel>(UIDRef(document.GetDataBase(), storyUID), UseDefaultIID());
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("tags.pgdoc"));
     RangeData range;
     InterfacePtr<IKXSQLDataTagTextAttr> read(Utils<IKXSQLFacade>()->QueryKXSQLDataTag(story, 5, range));
     ASSERT_NE(read, nullptr);
@@ -190,13 +197,7 @@ TEST_F(KXSQLFacadeTest, ValuesShownAfterOtherChangesAreShownAsTheMergeShowsThem)
     ASSERT_NE(styles[13], styles[8]) << "\"bold\" is bold, \"Caf\u00E9\" is not";
 
     ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
-    const UID storyUID = ::GetUID(story.get());
-    story.reset();
-    const fs::path file = folder.Path("fields.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    story = InterfacePtr<ITextModel>(UIDRef(document.GetDataBase(), storyUID), UseDefaultIID());
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("fields.pgdoc"));
     EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [Coded] [B].");
     EXPECT_EQ(facade->GetTagDisplayed(document), 0) << "opened again, it shows field texts";
     Insert(story, story->TotalLength() - 1, u"!");
@@ -285,11 +286,7 @@ TEST_F(KXSQLFacadeTest, HilitedSwitchIsAnUndoableCommandOnTheWorkspace)
 
     ASSERT_EQ(facade->SetTagHilited(document, 1), kSuccess);
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
-    const fs::path file = folder.Path("switches.pgdoc");
-    story.reset();
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("switches.pgdoc"));
     EXPECT_EQ(facade->GetTagHilited(document), 1);
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);
 }

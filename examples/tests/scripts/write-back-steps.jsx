@@ -20,14 +20,12 @@
 //   {"idle": true}                                        lets the host be idle (the refresh)
 //   {"shows": KEY}                                        writes "shows KEY: TEXTS", the texts of
 //                                                        KEY's text frames joined by " | "
-//   {"showTags": true} / {"highlightTags": true}          the palette's Tags mode, then its button
-//                                                        Show Tags / Highlight Tags
+//   {"showTags": true}                                    the palette's Tags mode, then its button
+//                                                        Show Tags
 //   {"updateSelected": KEY}                               selects KEY's items and presses the
 //                                                        palette's Update Selected
 //   {"undoSteps": true}                                   writes "undo steps: N"
 //   {"pdf": PATH}                                         writes the document as PATH
-//   {"reopen": true}                                      saves the document, closes it and opens
-//                                                        it again
 // A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
 // document of the first window is saved at the end.
 if (arguments.length < 2)
@@ -122,8 +120,6 @@ for (var s = 0; s < steps.length; ++s) {
         $.writeln('shows ' + step.shows + ': ' + textsOf(step.shows).join(' | '));
     } else if (step.showTags) {
         $.writeln('show tags: ' + clickPalette(0xAFE16, 0xAFEF4));
-    } else if (step.highlightTags) {
-        $.writeln('highlight tags: ' + clickPalette(0xAFE16, 0xAFEF5));
     } else if (step.updateSelected !== undefined) {
         app.ui.openLayoutWindow(doc);
         app.ui.select(linkedTo(step.updateSelected));
@@ -133,12 +129,6 @@ for (var s = 0; s < steps.length; ++s) {
         $.writeln('undo steps: ' + doc.undoStepCount);
     } else if (step.pdf !== undefined) {
         doc.exportCatalogue(step.pdf);
-    } else if (step.reopen) {
-        doc.save();
-        doc.close();
-        doc = app.open(arguments[0], true);
-        windows[0] = doc;
-        $.writeln('reopened');
     } else if (step.build !== undefined) {
         $.writeln('built: ' + doc.buildCatalogue('Catalogue', step.build, 4, 1, step.fileBase));
     }
