@@ -37,15 +37,16 @@ public:
                                                      RangeData& range) = 0;
     // 9: with writeBack false, converted tables back to their block text, every tagged run back
     // to its Field, and every data tag removed; with writeBack true, each edited merged value
-    // is written to its field of the data source (the story is unchanged). The other values
-    // are accepted for the callers and not read.
+    // is written to its field of the data source (never a field text the display shows, nor a
+    // value with its codes as text). The other values are accepted for the callers and not read.
     virtual void GetBoxTags(ITextModel* story, const WideString& header, const WideString& record,
                             PMString key, PMString settings, bool unused, bool writeBack,
                             PMString product) = 0;
     // 10: out = the characters of [start, min(end, total length - 1)).
     virtual void GetTextFromRange(ITextModel* story, int32 start, int32 end, WideString& out) = 0;
-    // 11, 12: the values-or-fields switch: one undoable step that also switches every unlocked
-    // story; 0 on success.
+    // 11, 12: the values-or-field-texts display (KXSQLTagDisplay.h): the setter switches every
+    // unlocked story in one undoable step, 0 on success; the getter answers what the page shows
+    // (1 values, 0 field texts; the stored switch when no story holds a switched tag).
     virtual ErrorCode SetTagDisplayed(const UIDRef& document, int16 value) = 0;
     virtual int16 GetTagDisplayed(const UIDRef& document) = 0;
     // 13, 14: the highlight switch.

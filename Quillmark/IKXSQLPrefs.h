@@ -1,7 +1,8 @@
 // IKXSQLPrefs: the two tag switches of a document, on its workspace. TagDisplayed 1: tagged
 // runs show their values, any other value: their merge fields. TagHilited non-zero: tagged runs
 // are highlighted on screen. Changed only by the commands kKXSQLSetTagDisplayedCmdBoss and
-// kKXSQLSetTagHilitedCmdBoss. Stream: int16 TagDisplayed, int16 TagHilited.
+// kKXSQLSetTagHilitedCmdBoss: TagDisplayed by the display's switch and, to 1, by a merge the user
+// starts (KXSQLTagDisplay.h). Stream: int16 TagDisplayed, int16 TagHilited.
 #pragma once
 
 #include "IPMUnknown.h"

@@ -2,8 +2,6 @@
 #include "KXSQLFacade.h"
 
 #include "CAlert.h"
-#include "CmdUtils.h"
-#include "ICommandData.h"
 #include "IDocument.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "IKXSQLPrefs.h"
@@ -11,6 +9,7 @@
 #include "ITextStrand.h"
 #include "ImplementationFactory.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -38,78 +37,6 @@ InterfacePtr<IKXSQLPrefs> WorkspacePrefs(const UIDRef& document)
     if (doc == nullptr)
         return InterfacePtr<IKXSQLPrefs>();
     return InterfacePtr<IKXSQLPrefs>(doc->GetDocWorkSpace(), UseDefaultIID());
-}
-
-ErrorCode ProcessSwitchCommand(ClassID commandClass, const UIDRef& document, int16 value)
-{
-    InterfacePtr<IDocument> doc(document, UseDefaultIID());
-    if (document.GetDataBase() == nullptr || doc == nullptr)
-        return kFailure;
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
-    InterfacePtr<IIntData> newValue(command, UseDefaultIID());
-    InterfacePtr<IUIDData> workspace(command, UseDefaultIID());
-    if (command == nullptr || newValue == nullptr || workspace == nullptr)
-        return kFailure;
-    newValue->Set(value);
-    workspace->Set(doc->GetDocWorkSpace());
-    command->SetItemList(UIDList(doc->GetDocWorkSpace()));
-    return CmdUtils::ProcessCommand(command);
-}
-
-bool EndsWithCR(const WideString& text)
-{
-    const std::u16string& units = text.GetUTF16String();
-    return !units.empty() && units.back() == u'\r';
-}
-
-// Switches one tagged range to `replacement`. A range whose text ends with CR keeps that CR
-// (and the tag goes on covering it), so a value that ends a paragraph never gains or loses a
-// paragraph end on its way back and forth.
-ErrorCode SwitchRange(IKXSQLFacade& facade, ITextModel* story, const RangeData& range,
-                      const IKXSQLDataTagTextAttr& tag, WideString replacement)
-{
-    WideString current;
-    facade.GetTextFromRange(story, range.Start(), range.End(), current);
-    const bool keepCR = EndsWithCR(current);
-    const int32 total = story->TotalLength();
-    int32 length = range.End() > total - 1 ? total - 1 - range.Start() : range.Length();
-    if (length <= 0)
-        return kSuccess;
-    if (keepCR && EndsWithCR(replacement))
-        replacement.Truncate(1);
-    const int32 deleteLength = length - (keepCR ? 1 : 0);
-    if (deleteLength > 0)
-        if (ErrorCode error = KXSQLFacadeUtils::DeleteText(story, range.Start(), deleteLength);
-            error != kSuccess)
-            return error;
-    if (ErrorCode error = KXSQLFacadeUtils::InsertText(story, range.Start(), replacement);
-        error != kSuccess)
-        return error;
-    const int32 tagged = replacement.NumUTF16TextChars() + (keepCR ? 1 : 0);
-    if (tagged == 0)
-        return kSuccess;
-    return KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, range.Start(), uint32(tagged),
-                                                           &tag);
-}
-
-// Switches every tagged range of the story, from the last to the first.
-ErrorCode SwitchStory(IKXSQLFacade& facade, ITextModel* story, int16 value)
-{
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
-    {
-        RangeData whole;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(
-            facade.QueryKXSQLDataTag(story, range->Start(), whole));
-        // An anchor with an empty Field stands for a placed design: it is never switched.
-        if (tag == nullptr || tag->GetField().empty())
-            continue;
-        const PMString& replacement = value == 1 ? tag->GetValue() : tag->GetField();
-        if (ErrorCode error = SwitchRange(facade, story, *range, *tag, WideString(replacement));
-            error != kSuccess)
-            return error;
-    }
-    return kSuccess;
 }
 
 } // namespace
@@ -326,10 +253,23 @@ void KXSQLFacade::GetTextFromRange(ITextModel* story, int32 start, int32 end, Wi
     story->CopyRange(start, last - start, out);
 }
 
+// What the page shows: a document that holds values the display switches answers by them, one
+// that holds none by its stored switch (0 for a new document).
 int16 KXSQLFacade::GetTagDisplayed(const UIDRef& document)
 {
     InterfacePtr<IKXSQLPrefs> prefs(WorkspacePrefs(document));
-    return prefs != nullptr ? prefs->GetTagDisplayed() : 0;
+    if (prefs == nullptr)
+        return 0;
+    switch (TagsShownIn(document))
+    {
+    case KXSQLTagsShown::kFieldTexts:
+        return 0;
+    case KXSQLTagsShown::kValues:
+        return 1;
+    case KXSQLTagsShown::kNoTags:
+        break;
+    }
+    return prefs->GetTagDisplayed();
 }
 
 int16 KXSQLFacade::GetTagHilited(const UIDRef& document)
@@ -340,7 +280,7 @@ int16 KXSQLFacade::GetTagHilited(const UIDRef& document)
 
 ErrorCode KXSQLFacade::SetTagHilited(const UIDRef& document, int16 value)
 {
-    return ProcessSwitchCommand(kKXSQLSetTagHilitedCmdBoss, document, value);
+    return ProcessTagSwitchCommand(kKXSQLSetTagHilitedCmdBoss, document, value);
 }
 
 ErrorCode KXSQLFacade::SetTagDisplayed(const UIDRef& document, int16 value)
@@ -350,27 +290,7 @@ ErrorCode KXSQLFacade::SetTagDisplayed(const UIDRef& document, int16 value)
         return kFailure;
     if (GetTagDisplayed(document) == value)
         return kSuccess;
-    // The switch and every story edit are one undo step; a failed edit rolls all of it back.
-    KXSQLOwnEdit own;
-    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
-    if (sequence == nullptr)
-        return kFailure;
-    sequence->SetName("kKXSQLSetTagDisplayedSequenceStringKey");
-    ErrorCode error = ProcessSwitchCommand(kKXSQLSetTagDisplayedCmdBoss, document, value);
-    KXSQLStoryIterator stories(document);
-    while (error == kSuccess && stories.Next())
-    {
-        if (stories.IsLocked())
-            continue;
-        InterfacePtr<ITextModel> story(stories.QueryTextModel());
-        error = story != nullptr ? SwitchStory(*this, story, value) : kFailure;
-    }
-    if (error != kSuccess)
-    {
-        CmdUtils::AbortCommandSequence(sequence);
-        return error;
-    }
-    return CmdUtils::EndCommandSequence(sequence);
+    return value == 1 ? ShowTagValues(document) : ShowTagFieldTexts(document, value);
 }
 
 CREATE_PMINTERFACE(KXSQLFacade, kKXSQLFacadeImpl)

@@ -17,6 +17,7 @@
 #include "KXSQLRecordForm.h"
 #include "KXSQLRestoredFields.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLWriteBackPass.h"
 #include "Utils.h"
@@ -212,7 +213,10 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     WideString text = held;
     RemoveEmptyValueMarks(text);
     const WideString shownBefore = ShownTagValue(tag.GetValue());
-    if (text == shownBefore)
+    // No edit: the value as merged, the field text the display shows in its place, or the value
+    // with its codes as text (as a version before showed it).
+    if (KXSQLShowsMergedValue(held.GetUTF16String(), tag.GetValue()) ||
+        KXSQLShowsFieldText(held.GetUTF16String(), tag.GetField(), tag.GetValue()))
         return;
     // Only an edited value's styles are read: the walk passes every value of the document.
     const std::vector<KXSQLShownStyle> styles = EditedStyles(story, range, held.GetUTF16String());

@@ -14,6 +14,7 @@
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLTextMerge.h"
 #include "KXSQLUpdate.h"
 #include "KXSQLUpdateSteps.h"
@@ -32,6 +33,8 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
                        const PMString& product)
 {
     IDataBase* listDB = items.GetDataBase();
+    // Merged values beside field texts shown would leave the page showing neither.
+    ShowTagValuesBeforeMerge(listDB);
     std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
     Utils<IPageItemTypeUtils> typeUtils;
     for (int32 i = 0; i < items.Length() && i < int32(shifts.size()); ++i)

@@ -23,6 +23,7 @@
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLUpdate.h"
 #include "KXSQLUpdateSteps.h"
 #include "SDKUtilities.h"
@@ -187,6 +188,7 @@ void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMStr
     if (sequence == nullptr)
         return;
     sequence->SetName("Replace Items");
+    ShowTagValuesBeforeMerge(items.GetDataBase());
     UIDList placed(items.GetDataBase());
     ImportToElement(place.target, snippet, placed, kKXSQLNoPosition, kKXSQLNoPosition, 0);
     bool deleted = false;

@@ -11,6 +11,7 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLItemScript.h"
 #include "KXSQLOwnWrites.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLTextItems.h"
 #include "TextTypes.h"
 #include "Utils.h"
@@ -96,8 +97,10 @@ std::vector<TypedValue> MarkTypedValues(ITextModel* story, const std::u16string&
             KeepTextTypedAfterMarker(story, start, typed, *tag);
             continue;
         }
-        if (typed == WideString(tag->value).GetUTF16String())
-            continue; // as merged
+        // As merged, or the field text the display shows in its place (KXSQLTagDisplay.h).
+        if (typed == WideString(tag->value).GetUTF16String() ||
+            KXSQLShowsFieldText(typed, tag->field, tag->value))
+            continue;
         // A paragraph end after the value is fixed text: the restore keeps it.
         const WideString shown = ShownTagValue(tag->value);
         const std::u16string& value = shown.GetUTF16String();

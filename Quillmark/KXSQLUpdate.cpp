@@ -22,6 +22,7 @@
 #include "KXSQLObjectSettings.h"
 #include "KXSQLPassRecord.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLUnchangedMerge.h"
 #include "KXSQLUpdateSteps.h"
 #include "ProgressBar.h"
@@ -151,6 +152,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
+    // Asked before the first merge of the pass.
+    KXSQLTagDisplayOfPass display(items.GetDataBase(), KXSQLUnattendedReads::Active());
     std::unique_ptr<RangeProgressBar> progress;
     if (items.Length() >= kProgressItems)
         progress = std::make_unique<RangeProgressBar>("Updating Linked Items", 0, items.Length());
@@ -262,6 +265,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 remembered->SetFieldsOfLast(*fieldsRead, pass);
             continue;
         }
+        // While the data tags show their field texts the idle refresh merges nothing: the item
+        // is checked again at each pass and merged once values are shown (KXSQLTagDisplay.h).
+        if (!display.MayMerge())
+        {
+            if (!deleted.empty())
+                relink.TakeBack();
+            if (summary != nullptr)
+                summary->notCurrent.push_back(item.GetUID());
+            continue;
+        }
         // The items of the designs whose block went from the card: once they show other values
         // than the record's, they go (KXSQLDesignLeftOvers.h). Their fields are among those the
         // card's digest reads, so a card found current has none such.
@@ -363,6 +376,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->itemsChanged = changedBefore;
             continue;
         }
+        display.MergeKept();
         // Merged, the card holds the items of its blocks' placements alone.
         DeleteLeftOverDesignItems(LeftOverDesignItems(item));
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);

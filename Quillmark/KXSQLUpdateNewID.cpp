@@ -13,6 +13,7 @@
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLUpdate.h"
 #include "KXSQLUpdateSteps.h"
 #include "Utils.h"
@@ -45,6 +46,7 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
+    ShowTagValuesBeforeMerge(db);
     for (int32 i = 0; i < items.Length() && i < int32(shifts.size()); ++i)
     {
         UIDRef item = items.GetRef(i);

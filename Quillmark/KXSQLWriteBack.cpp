@@ -1,5 +1,6 @@
 #include "KXSQLWriteBack.h"
 
+#include "CAlert.h"
 #include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -17,6 +18,7 @@
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTagDisplay.h"
 #include "KXSQLWriteBackPass.h"
 #include "ProgressBar.h"
 #include "Utils.h"
@@ -27,6 +29,22 @@ namespace
 {
 
 const PMString kDefaultCarried("kKXSQLDefaultStringKey");
+
+// The page shows the data tags' field texts in place of their values (KXSQLTagDisplay.h): what
+// would be written is not what the page shows, nor is text typed over a field text told from a
+// change of the card's design. Nothing is written; the user is told so in one sentence.
+bool RefusedWhileFieldTextsShown(IDataBase* db)
+{
+    if (!KXSQLFieldTextsShown(db))
+        return false;
+    CAlert::InformationAlert("Nothing was written back: the data tags show their field names, "
+                             "not their values; show the values (Show Tags) and write back "
+                             "again.");
+    KXSQLForgetWriteBackOutcomes(db);
+    if (!CmdUtils::IsProcessing())
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return true;
+}
 
 // The data-tagged runs of a story written back through the tag facade (into the pass under way).
 void WriteBackTaggedText(ITextModel* story, const PMString& key, const PMString& settings)
@@ -87,6 +105,8 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerge
 // documentItems: the items are the document's, as ExportTextAllFrames lists them.
 void WriteBackList(IDocument* document, UIDList items, bool documentItems)
 {
+    if (RefusedWhileFieldTextsShown(items.GetDataBase()))
+        return;
     // Without items too: the closing alert says that nothing was edited.
     KXSQLWriteBackPass pass;
     if (documentItems)

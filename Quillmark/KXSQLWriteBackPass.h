@@ -282,3 +282,5 @@ private:
 // item had no edit (or no pass ran since the document was opened). The script property
 // 'SQwb' (item.kxsqlWrittenBack) answers it.
 PMString KXSQLWriteBackOutcome(const UIDRef& item);
+// A write-back of the document that wrote nothing and named no edit: no item keeps an outcome.
+void KXSQLForgetWriteBackOutcomes(const IDataBase* document);

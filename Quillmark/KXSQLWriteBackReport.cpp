@@ -268,3 +268,9 @@ PMString KXSQLWriteBackOutcome(const UIDRef& item)
         lines += line + "\r";
     return PMString(lines);
 }
+
+void KXSQLForgetWriteBackOutcomes(const IDataBase* document)
+{
+    if (DocumentOutcomes* kept = KeptOutcomes().Find(document))
+        kept->clear();
+}

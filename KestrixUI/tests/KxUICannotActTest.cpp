@@ -234,6 +234,11 @@ TEST_F(KxUICannotActTest, WhereTheyCanActTheCommandsChangeTheDocument)
     EXPECT_EQ(Run("palette.click(0xAFEF4); palette.click(0xAFEF5)"), "");
     EXPECT_EQ(facade->GetTagDisplayed(document), displayed == 0 ? 1 : 0);
     EXPECT_EQ(facade->GetTagHilited(document), hilited == 0 ? 1 : 0);
+    // The built card shows its field text in place of "Chair" until Show Tags is pressed again.
+    EXPECT_EQ(displayed, 1);
+    EXPECT_EQ(FrameShowing("Chair").GetDataBase(), nullptr);
+    EXPECT_EQ(Run("palette.click(0xAFEF4)"), "");
+    EXPECT_EQ(facade->GetTagDisplayed(document), displayed);
 
     const UIDRef card = FrameShowing("Chair");
     ASSERT_NE(card.GetDataBase(), nullptr);

@@ -4,6 +4,7 @@
 
 #include "IKXSQLPrefs.h"
 #include "ISelectionManager.h"
+#include "ITextAttributes.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextMerge.h"
@@ -13,8 +14,8 @@ using namespace kxsql::test;
 namespace
 {
 
-const WideString kHeader(u"ID\rA\rB\rLines\r");
-const WideString kRecord(u"7\rx\ry\rT<br>\r");
+const WideString kHeader(u"ID\rA\rB\rLines\rCoded\r");
+const WideString kRecord(u"7\rx\ry\rT<br>\rCaf\u00E9 <b>bold</b> & co\r");
 const PMString kSettings("127.0.0.1;3306;editor;;shop;items;ID;;;mySQL;;;;;;;;;;;;;");
 
 class KXSQLFacadeTest : public TextMergeTest
@@ -23,6 +24,19 @@ protected:
     void Merge(ITextModel* model)
     {
         handleTextToModel(model, kHeader, kRecord, "7", kSettings, Doc());
+    }
+    // Saves the document as `name` in the test's folder, closes it and opens it again, with the
+    // story found again by its UID.
+    void SaveCloseAndOpen(const char* name)
+    {
+        const UID storyUID = ::GetUID(story.get());
+        story.reset();
+        const fs::path file = folder.Path(name);
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        story = InterfacePtr<ITextModel>(UIDRef(document.GetDataBase(), storyUID), UseDefaultIID());
+        ASSERT_NE(story, nullptr);
     }
     static InterfacePtr<IKXSQLDataTagTextAttr> NewTag(const char* table, const char* key,
                                                       const char* field, const char* value,
@@ -45,13 +59,7 @@ TEST_F(KXSQLFacadeTest, TagsKeepTheirFieldsThroughSaveAndNumbersFollowTheirCreat
     SetText(u"one \U0001F600 two");
     InterfacePtr<IKXSQLDataTagTextAttr> tag(NewTag("settings;", "key 1", "[Name]", "\xF0\x9F\x98\x80", 4));
     ASSERT_EQ(KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 4, 2, tag), kSuccess);
-    const UID storyUID = ::GetUID(story.get());
-    story.reset();
-    const fs::path file = folder.Path("tags.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    story = InterfacePtr<ITextModel>(UIDRef(document.GetDataBase(), storyUID), UseDefaultIID());
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("tags.pgdoc"));
     RangeData range;
     InterfacePtr<IKXSQLDataTagTextAttr> read(Utils<IKXSQLFacade>()->QueryKXSQLDataTag(story, 5, range));
     ASSERT_NE(read, nullptr);
@@ -105,47 +113,162 @@ TEST_F(KXSQLFacadeTest, FacadeListsAppliesAndReadsTags)
     EXPECT_EQ(Alerts().front(), kSettings.GetUTF8String() + "7[A]x01");
 }
 
-TEST_F(KXSQLFacadeTest, DisplayedSwitchesEveryUnlockedStoryInOneUndoStep)
+// The font style of each character of the story.
+std::vector<std::string> FontStyles(ITextModel* model)
+{
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    std::vector<std::string> styles;
+    for (int32 at = 0; at + 1 < model->TotalLength(); ++at)
+    {
+        InterfacePtr<ITextAttrFontStyle> style(static_cast<ITextAttrFontStyle*>(
+            strand->QueryAttributeAt(at, kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
+        styles.push_back(style != nullptr ? PMString(style->GetFontStyle()).GetUTF8String() : "");
+    }
+    return styles;
+}
+
+// A merged story shows its values and the facade says so (a new document's switch says field
+// texts). Show Tags shows the field texts in one undo step (a locked story keeps its values, a
+// value that ends a paragraph keeps that paragraph end, a value typed into keeps the typed text);
+// pressed again at once (a save between) it gives the page and the undo steps back as they were.
+TEST_F(KXSQLFacadeTest, DisplayedSwitchedTwiceGivesThePageAndTheUndoStepsBack)
 {
     Utils<IKXSQLFacade> facade;
-    SetText(u"[A] [Lines]end [B]");
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0) << "a new document";
+    SetText(u"[A] [Lines]end [Coded] [B].");
     Merge(story);
-    ASSERT_EQ(U8(Text()), "x T\rend y");
+    ASSERT_EQ(U8(Text()), U8(u"x T\rend Caf\u00E9 bold & co y."));
     const UIDRef lockedFrame = NewFrame(document, PMRect(20, 440, 420, 520), IPathUtils::kTextFrame);
     InterfacePtr<ITextModel> locked(Story(lockedFrame));
     Insert(locked, 0, u"[B]");
     Merge(locked);
     InterfacePtr<ITextModelCmds> lockCmds(locked, UseDefaultIID());
     ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(lockCmds->SetLockCmd(kTrue, kFalse)), kSuccess);
+    // Typed at the end of the value "y": the typed text stays its value's.
+    Insert(story, story->TotalLength() - 2, u"ou");
+    ASSERT_EQ(U8(Text()), U8(u"x T\rend Caf\u00E9 bold & co you."));
+    EXPECT_EQ(facade->GetTagDisplayed(document), 1) << "the page shows values";
+    EXPECT_EQ(facade->SetTagDisplayed(document, 1), kSuccess) << "shown already: nothing to do";
 
-    EXPECT_EQ(facade->GetTagDisplayed(document), 0);
-    EXPECT_EQ(facade->SetTagDisplayed(document, 0), kSuccess) << "already set: nothing to do";
-    EXPECT_EQ(U8(Text()), "x T\rend y");
-
-    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
-    EXPECT_EQ(facade->GetTagDisplayed(document), 1);
-    EXPECT_EQ(U8(Text()), "x T\rend y") << "values show their values";
     const std::vector<uint8> values = Image(document);
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     const int32 steps = CmdUtils::UndoStepCount(doc);
-
     ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
     EXPECT_EQ(facade->GetTagDisplayed(document), 0);
-    EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [B]") << "fields, the value's paragraph end kept";
+    EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [Coded] you.") << "fields, the paragraph end kept";
     EXPECT_EQ(U8(TextOf(locked)), "y") << "a locked story is left alone";
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+    EXPECT_EQ(CmdUtils::UndoStepName(doc).GetUTF8String(),
+              "kKXSQLSetTagDisplayedSequenceStringKey");
     const std::vector<uint8> fields = Image(document);
+    // Saved between the presses: the save changes nothing of the document.
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("fields.pgdoc"))),
+              kSuccess);
 
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
-    EXPECT_EQ(U8(Text()), "x T\rend y") << "and back, with no paragraph end gained";
-    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
-    EXPECT_EQ(Image(document), fields);
-    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
-    EXPECT_EQ(Image(document), values);
+    EXPECT_EQ(facade->GetTagDisplayed(document), 1);
+    EXPECT_EQ(Image(document), values) << "the page as it was, typed text and styles included";
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    EXPECT_TRUE(Alerts().empty());
+    // The first press stands as the step to redo, as after Edit > Undo of it; either way the next
+    // press shows the field texts again.
+    EXPECT_EQ(CmdUtils::RedoStepName(doc).GetUTF8String(),
+              "kKXSQLSetTagDisplayedSequenceStringKey");
     ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
     EXPECT_EQ(Image(document), fields);
     EXPECT_EQ(facade->GetTagDisplayed(document), 0);
-    EXPECT_TRUE(Alerts().empty());
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), values);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    EXPECT_EQ(Image(document), fields);
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+}
+
+// Back to values after another change (the document saved and opened again, another edit):
+// each value as a merge shows it, its inline codes as formatting, never as text, one undo step.
+TEST_F(KXSQLFacadeTest, ValuesShownAfterOtherChangesAreShownAsTheMergeShowsThem)
+{
+    Utils<IKXSQLFacade> facade;
+    SetText(u"[A] [Lines]end [Coded] [B].");
+    Merge(story);
+    const std::vector<SeenTag> merged = Tags();
+    const std::vector<std::string> styles = FontStyles(story);
+    ASSERT_NE(styles[13], styles[8]) << "\"bold\" is bold, \"Caf\u00E9\" is not";
+
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("fields.pgdoc"));
+    EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [Coded] [B].");
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0) << "opened again, it shows field texts";
+    Insert(story, story->TotalLength() - 1, u"!");
+
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
+    EXPECT_EQ(U8(Text()), U8(u"x T\rend Caf\u00E9 bold & co y.!"));
+    EXPECT_EQ(Tags(), merged);
+    std::vector<std::string> expected = styles;
+    expected.push_back(styles.back());
+    EXPECT_EQ(FontStyles(story), expected);
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(U8(Text()), "[A] [Lines]\rend [Coded] [B].!");
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0);
+}
+
+// A document whose values a version before showed with their codes as text (its first press of
+// Show Tags after a build): such a value reads as the value; Show Tags shows field texts, and
+// pressed again the values as a merge shows them.
+TEST_F(KXSQLFacadeTest, ValuesShownWithTheirCodesAsTextComeBackFormatted)
+{
+    Utils<IKXSQLFacade> facade;
+    SetText(u"[Coded] end");
+    Merge(story);
+    const std::vector<std::string> styles = FontStyles(story);
+    RangeData value;
+    InterfacePtr<IKXSQLDataTagTextAttr> held(facade->QueryKXSQLDataTag(story, 0, value));
+    ASSERT_NE(held, nullptr);
+    // As the version before put it back: the Value's text, its codes and all, tagged.
+    ASSERT_EQ(
+        KXSQLFacadeUtils::ReplaceText(story, 0, value.Length(), W(u"Caf\u00E9 <b>bold</b> & co")),
+        kSuccess);
+    ASSERT_EQ(KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 0, 21, held), kSuccess);
+    ASSERT_EQ(U8(Text()), U8(u"Caf\u00E9 <b>bold</b> & co end"));
+    EXPECT_EQ(facade->GetTagDisplayed(document), 1);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    EXPECT_EQ(U8(Text()), "[Coded] end");
+    // Pressed again at once: not the display the version before left, the merge's.
+    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
+    EXPECT_EQ(U8(Text()), U8(u"Caf\u00E9 bold & co end"));
+    EXPECT_EQ(FontStyles(story), styles);
+}
+
+// Text typed into the tagged range of a field text shown, before or after it ("New [A]",
+// "[Coded]!", "[B] too"): the page still shows field texts; shown again, each value stands in
+// its field text's place with the typed text around it, as text typed around the value would
+// (its codes formatting the value alone), and no field text is left to be written back as a value.
+TEST_F(KXSQLFacadeTest, TextTypedAroundAFieldTextShownStaysAroundItsValue)
+{
+    Utils<IKXSQLFacade> facade;
+    SetText(u"[A] [Coded] [B].");
+    Merge(story);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    Insert(story, 0, u"New ");
+    Insert(story, 15, u"!");
+    Insert(story, 20, u" too");
+    ASSERT_EQ(U8(Text()), "New [A] [Coded]! [B] too.");
+    EXPECT_EQ(facade->GetTagDisplayed(document), 0);
+
+    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
+    EXPECT_EQ(U8(Text()), U8(u"New x Caf\u00E9 bold & co! y too."));
+    EXPECT_EQ(facade->GetTagDisplayed(document), 1);
+    const std::vector<std::string> styles = FontStyles(story);
+    EXPECT_NE(styles[11], styles[6]) << "\"bold\" is bold, \"Caf\u00E9\" is not";
+    EXPECT_EQ(styles[20], styles[6]) << "nor is the \"!\" typed after the value";
+    RangeData range;
+    InterfacePtr<IKXSQLDataTagTextAttr> a(facade->QueryKXSQLDataTag(story, 0, range));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(range, RangeData(0, 5)) << "\"New x\", the value typed into";
 }
 
 TEST_F(KXSQLFacadeTest, HilitedSwitchIsAnUndoableCommandOnTheWorkspace)
@@ -163,11 +286,7 @@ TEST_F(KXSQLFacadeTest, HilitedSwitchIsAnUndoableCommandOnTheWorkspace)
 
     ASSERT_EQ(facade->SetTagHilited(document, 1), kSuccess);
     ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
-    const fs::path file = folder.Path("switches.pgdoc");
-    story.reset();
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen("switches.pgdoc"));
     EXPECT_EQ(facade->GetTagHilited(document), 1);
     EXPECT_EQ(facade->GetTagDisplayed(document), 1);
 }

@@ -11,15 +11,20 @@
 #include "DorvelTextHandlers.h"
 #include "ErrorUtils.h"
 #include "IHierarchy.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "IKXSQLFacade.h"
 #include "IKXSQLMergedValue.h"
+#include "IKXSQLPrefs.h"
 #include "IKxBarsRemote.h"
 #include "KXSQLBarcodeItem.h"
+#include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextMerge.h"
 #include "SmallDisk.h"
 #include "ui/Responders.h"
 
@@ -174,6 +179,43 @@ TEST_F(KXSQLGraphicsWriteBackTest, OnlyAnEditedValueIsWrittenAndOnlyIntoItsOwnFi
     EXPECT_TRUE(WriteBack());
     EXPECT_EQ(Alerts(),
               std::vector<std::string>{"No linked value was edited: nothing was written back."});
+}
+
+// A text value that a version before showed with its inline codes as text (its Show Tags pressed
+// once) is no edit, nor is the field text shown in its place: neither is written.
+TEST_F(KXSQLGraphicsWriteBackTest, AValueShownWithItsCodesAsTextOrItsFieldIsNoEdit)
+{
+    const std::string table = "Code\tPicture\tEAN\r\nA1\tAB<b>123</b>\t4006381330145\r\n";
+    folder.Write("base/items.txt", table);
+    const UIDRef frame =
+        NewFrame(document, PMRect(100, 100, 300, 150), IPathUtils::kTextFrame, 0, "[Picture]");
+    SetKXSQLData(frame, "[Picture]", "A1", settings.c_str(), "", "", "");
+    WideString header, record;
+    Record("A1", header, record);
+    InterfacePtr<ITextModel> story(Story(frame));
+    handleTextToModel(story, header, record, "A1", settings.c_str(), doc.get());
+    RangeData value;
+    InterfacePtr<IKXSQLDataTagTextAttr> tag(
+        Utils<IKXSQLFacade>()->QueryKXSQLDataTag(story, 0, value));
+    ASSERT_NE(tag, nullptr);
+    // The display stands switched back to values for the write-back's look at the document.
+    InterfacePtr<IKXSQLPrefs>(doc->GetDocWorkSpace(), UseDefaultIID())->SetTagDisplayed(1);
+    for (const std::u16string shown : {u"AB<b>123</b>", u"[Picture]"})
+    {
+        SCOPED_TRACE(PMString(shown).GetUTF8String());
+        RangeData now;
+        InterfacePtr<IKXSQLDataTagTextAttr> held(
+            Utils<IKXSQLFacade>()->QueryKXSQLDataTag(story, 0, now));
+        ASSERT_EQ(KXSQLFacadeUtils::ReplaceText(story, 0, now.Length(), WideString(shown)),
+                  kSuccess);
+        ASSERT_EQ(
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, 0, uint32(shown.size()), tag),
+            kSuccess);
+        EXPECT_TRUE(WriteBack());
+        EXPECT_EQ(Table(), table);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "No linked value was edited: nothing was written back."});
+    }
 }
 
 // A document without a linked item has nothing to write, and says so as one whose items were

@@ -5,6 +5,8 @@
 
 #include "CmdUtils.h"
 #include "IDocument.h"
+#include "IKXSQLPrefs.h"
+#include "ITextModelCmds.h"
 #include "KXSQLCurrentItems.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLIdleTask.h"
@@ -309,6 +311,42 @@ TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
     ASSERT_EQ(Shown(), "Apple Banana Apple");
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(Shown(), "Apple Apple Apple");
+}
+
+// A document whose switch says field texts under the values it shows, as a version before left
+// every catalogue: the first pass that keeps a merge stores that values show (in its own undo
+// step), as a build does, so that the passes after it ask the switch, not every story, whether
+// field texts show before they merge; a pass whose merge is taken back (the refresh's, the user's)
+// leaves the switch and the undo steps as they were.
+TEST_F(KXSQLRefreshSkipTest, APassThatKeepsAMergeStoresThatValuesShow)
+{
+    InterfacePtr<IKXSQLPrefs> prefs(Doc()->GetDocWorkSpace(), UseDefaultIID());
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->GetTagDisplayed(), 1) << "the first pass merged";
+    prefs->SetTagDisplayed(0);
+    InterfacePtr<ITextModelCmds> cmds(Story(linked[1]), UseDefaultIID());
+    ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(cmds->ReplaceCmd(
+                  0, Story(linked[1])->TotalLength() - 1, std::make_shared<WideString>(u"Pear"))),
+              kSuccess);
+    const int32 steps = CmdUtils::UndoStepCount(Doc());
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
+    EXPECT_EQ(Shown(), "Apple Pear Apple");
+    EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps) << "the merge of \"Pear\" taken back";
+    EXPECT_EQ(prefs->GetTagDisplayed(), 0);
+    // The user's update of it alike.
+    Remote()->RemoteUpdateItemsInList(Doc(), UIDList(linked[1]), false, PMString(), "Quillmark");
+    EXPECT_EQ(Shown(), "Apple Pear Apple");
+    EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps);
+    EXPECT_EQ(prefs->GetTagDisplayed(), 0);
+
+    folder.Write("items.txt", "Code\tName\rA\tApricot\rB\tBanana");
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Apricot Pear Apricot");
+    EXPECT_EQ(prefs->GetTagDisplayed(), 1);
+    EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps + 1);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+    EXPECT_EQ(Shown(), "Apple Pear Apple");
+    EXPECT_EQ(prefs->GetTagDisplayed(), 0);
 }
 
 TEST_F(KXSQLRefreshSkipTest, AnUnlinkedFrameEditedElsewhereInTheDocumentReadsNoItem)

@@ -112,6 +112,26 @@ TEST_F(KXSQLTagDrawingTest, TaggedRunsAreGreyOnScreenWhileHilitedOnly)
     EXPECT_LT(Screen(kLightGrey), edges + 20);
 }
 
+// Highlighted while Show Tags shows the field text: the box covers "[A]", and with the value shown
+// again, the value as before.
+TEST_F(KXSQLTagDrawingTest, TheHighlightCoversWhatTheTagDisplayShows)
+{
+    const UIDRef placed = NewFrame(document, OnPage(PMRect(40, 40, 400, 200)),
+                                   IPathUtils::kTextFrame, 0, "Plain text [A] more plain text");
+    InterfacePtr<ITextModel> text(Story(placed));
+    handleTextToModel(text, kHeader, kRecord, "7", kSettings, Doc());
+    Utils<IKXSQLFacade> facade;
+    const int edges = Screen(kLightGrey);
+    ASSERT_EQ(facade->SetTagHilited(document, 1), kSuccess);
+    const int value = Screen(kLightGrey);
+    ASSERT_EQ(facade->SetTagDisplayed(document, 0), kSuccess);
+    const int field = Screen(kLightGrey);
+    EXPECT_GT(field, edges + 100) << "a box behind \"[A]\"";
+    EXPECT_LT(field, value - 200) << "narrower than \"WWWWWWWW\"";
+    ASSERT_EQ(facade->SetTagDisplayed(document, 1), kSuccess);
+    EXPECT_EQ(Screen(kLightGrey), value);
+}
+
 TEST_F(KXSQLTagDrawingTest, TaggedRunsInTableCellsAreGreyToo)
 {
     const UIDRef placed = NewFrame(document, OnPage(PMRect(40, 40, 400, 300)), IPathUtils::kTextFrame,

@@ -9,8 +9,9 @@
 // menu item answered (false when an edit was not written). Values nobody edited are never
 // written: a catalogue that another user's changes to the records made stale writes nothing over
 // them. The document is saved when the write-back changed it (the edits written are then no edits
-// any more). The exit status is 1 when an edit was not written back (as build.jsx's when the
-// build refused something), else 0.
+// any more). The exit status is 1 when an edit was not written back, or the write-back wrote
+// nothing for a reason its alert gives (the data tags show their field names), as build.jsx's when
+// the build refused something; else 0.
 if (arguments.length < 1)
     throw new Error('usage: write-back.jsx CATALOGUE.indd');
 
@@ -90,6 +91,9 @@ $.writeln('write-back: ' + written + (written === 1 ? ' edit' : ' edits') + ' wr
           ', ' + notWritten + ' not written; the menu item answered ' + answered);
 if (doc.modified)
     doc.save();
-if (notWritten > 0 || !answered)
+if (notWritten > 0)
     throw 'Error: ' + notWritten + (notWritten === 1 ? ' edit was' : ' edits were') +
         ' not written back';
+// Refused as a whole (the data tags show their field names): the alert above says why.
+if (!answered)
+    throw 'Error: nothing was written back';

@@ -20,6 +20,12 @@
 //   {"idle": true}                                        lets the host be idle (the refresh)
 //   {"shows": KEY}                                        writes "shows KEY: TEXTS", the texts of
 //                                                        KEY's text frames joined by " | "
+//   {"showTags": true}                                    the palette's Tags mode, then its button
+//                                                        Show Tags
+//   {"updateSelected": KEY}                               selects KEY's items and presses the
+//                                                        palette's Update Selected
+//   {"undoSteps": true}                                   writes "undo steps: N"
+//   {"pdf": PATH}                                         writes the document as PATH
 // A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
 // document of the first window is saved at the end.
 if (arguments.length < 2)
@@ -35,6 +41,23 @@ function textFrameShowing(text) {
         if (items[i].kind === 'TextFrame' && items[i].contents === text)
             return items[i];
     throw new Error('no text frame shows "' + text + '"');
+}
+function linkedTo(key) {
+    var linked = [], items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i) {
+        try {
+            if (items[i].kxsqlData.split(kEndOfField)[1] === key)
+                linked.push(items[i]);
+        } catch (unlinked) {
+        }
+    }
+    return linked;
+}
+function clickPalette(mode, button) {
+    app.ui.openLayoutWindow(doc);
+    app.ui.showPanel(0xAFE00);
+    var palette = app.ui.panel(0xAFE00);
+    return palette.click(mode) && palette.click(button);
 }
 function pictureFrameOf(key) {
     var items = doc.allPageItems;
@@ -95,6 +118,17 @@ for (var s = 0; s < steps.length; ++s) {
         app.runIdleTasks(5000);
     } else if (step.shows !== undefined) {
         $.writeln('shows ' + step.shows + ': ' + textsOf(step.shows).join(' | '));
+    } else if (step.showTags) {
+        $.writeln('show tags: ' + clickPalette(0xAFE16, 0xAFEF4));
+    } else if (step.updateSelected !== undefined) {
+        app.ui.openLayoutWindow(doc);
+        app.ui.select(linkedTo(step.updateSelected));
+        $.writeln('update selected: ' + clickPalette(0xAFEEE, 0xAFEF0));
+        app.ui.deselectAll();
+    } else if (step.undoSteps) {
+        $.writeln('undo steps: ' + doc.undoStepCount);
+    } else if (step.pdf !== undefined) {
+        doc.exportCatalogue(step.pdf);
     } else if (step.build !== undefined) {
         $.writeln('built: ' + doc.buildCatalogue('Catalogue', step.build, 4, 1, step.fileBase));
     }
