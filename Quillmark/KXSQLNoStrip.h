@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 19> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 20> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,
     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,
@@ -25,4 +25,5 @@ inline constexpr std::array<ImplementationID, 19> kKXSQLRegisteredImplementation
     kKXSQLDesignItemsPersistImpl,
     kKXSQLMergedValuePersistImpl,
     kKXSQLMergeDigestOfThisFormPersistImpl,
+    kKXSQLPlacedRecordPersistImpl,
 };
