@@ -2,7 +2,6 @@
 #include "KXSQLDesignLeftOvers.h"
 
 #include "DorvelLayoutHandlers.h"
-#include "DorvelUniCode.h"
 #include "HostIDs.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"

@@ -169,12 +169,9 @@ protected:
     }
     void SaveAndOpenAgain()
     {
-        const fs::path saved = folder.Path("saved.pgdoc");
-        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
-        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
-        m_live = UIDRef();
-        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(saved)), kSuccess);
-        m_card = UIDRef(m_live.GetDataBase(), m_card.GetUID());
+        std::vector<UIDRef> cards{m_card};
+        kxsql::test::SaveAndOpenAgain(m_live, folder.Path("saved.pgdoc"), cards);
+        m_card = cards.front();
     }
 
     std::string settings;
@@ -395,10 +392,9 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, OnlyTheCardsOwnLeftOverItemsGo)
 }
 
 // Another card on the layer whose anchored frame the user deleted (its block still in its story)
-// has design items left over too, and nothing tells them from the card's whose block went (design
-// items carry no key): the passes take neither card's away (its record unchanged, the other
-// card's items printed no more), and once the other card's next merge placed its design again, the
-// card's own left-over goes at the next pass, as its price changed.
+// has design items left over too: each follows the record its placement merged it from, so the
+// passes take neither card's away while its record is unchanged, the card's own goes at the pass
+// after its price changed, and the other card's next merge places its design again.
 TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerge)
 {
     const auto count = [](const Page& page, const std::string& item)
@@ -422,6 +418,8 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerg
     RefreshOpenDocuments();
     EXPECT_EQ(count(PageOf(m_live, {m_card, other}), "text 12.5 each"), 1)
         << "the other card's, its record unchanged";
+    EXPECT_EQ(count(PageOf(m_live, {m_card, other}), "text 7.65 each"), 0)
+        << "the card's own left-over, stale";
 
     folder.Write("items.txt", "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t5.55\tOffice\rK2\t"
                               "Lamp\t12.5\tHome");

@@ -352,16 +352,6 @@ protected:
         InterfacePtr<IDocument> document(m_live, UseDefaultIID());
         return CmdUtils::UndoStepCount(document.get());
     }
-    void SaveAndOpenAgain()
-    {
-        const fs::path saved = folder.Path("saved.pgdoc");
-        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
-        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
-        m_live = UIDRef();
-        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(saved)), kSuccess);
-        for (UIDRef& card : m_cards)
-            card = UIDRef(m_live.GetDataBase(), card.GetUID());
-    }
 
     // The page against the fresh builds: the cards and the user's frames as they stand, and of
     // the items each card's typing left over those (and only those) that print what an item of
@@ -477,7 +467,7 @@ TEST_F(KXSQLRefreshLeftOversTest, ALeftOverItemGoesWhenAndOnlyWhenItPrintsAnothe
                         ExpectPrintedAsTheRecords(design, values, "the pass undone");
                     }
 
-                    SaveAndOpenAgain();
+                    SaveAndOpenAgain(m_live, folder.Path("saved.pgdoc"), m_cards);
                     ASSERT_FALSE(HasFatalFailure());
                     const int32 opened = UndoSteps();
                     RefreshOpenDocuments();
