@@ -3,9 +3,10 @@
 // over from the anchor, the anchor and block deleted): no merge of the card places that design
 // again, so none would take them away. Each keeps the record its placement merged it from
 // (IKXSQLPlacedRecord.h): such a left-over stays as the user left it while the values it reads are
-// that record's, and goes, with what its designs placed, at the first pass that finds one of them
-// another; the refresh looks at it as at a linked item of that record (after an edit of it, an
-// undo, a change of its record, the document opened), whatever card stands beside it.
+// that record's, and goes, with what it holds, at the first pass that finds one of them another;
+// the refresh looks at it as at a linked item of that record (after the card of that record, an
+// edit of it, an undo, a change of its record, the document opened), whatever card stands beside
+// it.
 #pragma once
 
 #include "IKXSQLPlacedRecord.h"
