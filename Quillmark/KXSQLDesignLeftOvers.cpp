@@ -170,6 +170,15 @@ void AddLayerItems(const UIDRef& item, IPageItemTypeUtils& types, std::vector<UI
         cards.insert(item.GetUID());
 }
 
+// Whether the item is linked to a record of its own (a design's block gave its items the card's
+// key with a field of its own): the refresh merges it as any linked item.
+bool HoldsAKeyOfItsOwn(const UIDRef& item)
+{
+    PMString carried, key, settings, objectSettings, buildOrder, stamp;
+    GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, stamp);
+    return !key.empty();
+}
+
 // The record the items of the left-over keep, by the key of the first that keeps one.
 std::optional<KXSQLPlacedRecord> FirstPlacedRecord(const std::vector<UID>& items, IDataBase* db)
 {
@@ -341,6 +350,8 @@ KXSQLLeftOversOfPass::Layer* KXSQLLeftOversOfPass::LayerOf(const UIDRef& card)
     for (const UID uid : leftOvers)
     {
         const UIDRef leftOver(layer.GetDataBase(), uid);
+        if (HoldsAKeyOfItsOwn(leftOver))
+            continue;
         const std::vector<UID> items = ItemsOfLeftOver(leftOver, *types);
         if (const std::optional<KXSQLPlacedRecord> placed =
                 FirstPlacedRecord(items, layer.GetDataBase()))

@@ -154,12 +154,12 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
     // The items of designs left over once their anchored item went, each looked at once: after
     // the card of their record (or as they come), with that record.
     KXSQLLeftOversOfPass leftOvers;
-    std::set<UID> leftOversLookedAt;
+    std::set<UID> leftOversLookedAt, leftOversQueued;
     const auto lookAtNext = [&](const std::vector<UID>& more)
     {
         int32 at = i + 1;
         for (const UID uid : more)
-            if (leftOversLookedAt.count(uid) == 0)
+            if (leftOversLookedAt.count(uid) == 0 && leftOversQueued.insert(uid).second)
             {
                 items.Insert(uid, at);
                 links.insert(links.begin() + at, std::nullopt);
