@@ -145,9 +145,9 @@ bool RunsAnItemScript(const UIDRef& item)
 }
 
 // The items of the layer (a group's members too, but not those of a left-over, which go with it)
-// that are left-overs, and the linked text frames (its cards).
+// that are left-overs, and, when asked, the linked text frames (its cards).
 void AddLayerItems(const UIDRef& item, IPageItemTypeUtils& types, std::vector<UID>& leftOvers,
-                   std::set<UID>& cards, int depth)
+                   std::set<UID>* cards, int depth)
 {
     if (depth > kMaximumClimb)
         return;
@@ -164,10 +164,12 @@ void AddLayerItems(const UIDRef& item, IPageItemTypeUtils& types, std::vector<UI
                           cards, depth + 1);
         return;
     }
+    if (cards == nullptr)
+        return;
     PMString carried, key, settings, objectSettings, buildOrder, stamp;
     GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, stamp);
     if (!key.empty() && !settings.empty() && (types.IsTextFrame(item) || hasTextOnPath(item)))
-        cards.insert(item.GetUID());
+        cards->insert(item.GetUID());
 }
 
 // Whether the item is linked to a record of its own (a design's block gave its items the card's
@@ -214,8 +216,23 @@ std::vector<UID> CardsOnLayer(const UIDRef& layer)
                                      UseDefaultIID());
     for (int32 c = 0; onLayer != nullptr && types != nullptr && c < onLayer->GetChildCount(); ++c)
         AddLayerItems(UIDRef(layer.GetDataBase(), onLayer->GetChildUID(c)), *types, leftOvers,
-                      cards, 0);
+                      &cards, 0);
     return {cards.begin(), cards.end()};
+}
+
+std::vector<UID> LeftOversFollowingTheirRecord(IDataBase* db)
+{
+    Utils<IPageItemTypeUtils> types;
+    UIDList items(db);
+    GetPageItemList(db, items);
+    std::vector<UID> leftOvers, following;
+    for (int32 i = 0; types != nullptr && i < items.Length(); ++i)
+        AddLayerItems(items.GetRef(i), *types, leftOvers, nullptr, 0);
+    for (const UID uid : leftOvers)
+        if (const UIDRef leftOver(db, uid);
+            !HoldsAKeyOfItsOwn(leftOver) && FirstPlacedRecord(ItemsOfLeftOver(leftOver, *types), db))
+            following.push_back(uid);
+    return following;
 }
 
 std::optional<UIDRef> LeftOverHolding(const UIDRef& item)
@@ -346,7 +363,7 @@ KXSQLLeftOversOfPass::Layer* KXSQLLeftOversOfPass::LayerOf(const UIDRef& card)
     std::vector<UID> leftOvers;
     for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
         AddLayerItems(UIDRef(layer.GetDataBase(), onLayer->GetChildUID(c)), *types, leftOvers,
-                      known.cards, 0);
+                      &known.cards, 0);
     for (const UID uid : leftOvers)
     {
         const UIDRef leftOver(layer.GetDataBase(), uid);

@@ -49,6 +49,12 @@ void DeleteLeftOverDesignItems(const UIDList& items);
 // The linked text frames on the layer, in its groups too (not in a left-over design's group).
 std::vector<UID> CardsOnLayer(const UIDRef& layer);
 
+// The left-overs of the document that follow the record their placement merged them from (those
+// the pass looks at after the card of their record), wherever they stand: for the pass after an
+// edit that deleted an object, which may have been the anchored item of their design (typed away
+// while they stood on another spread or layer than the card, the card deleted whole).
+std::vector<UID> LeftOversFollowingTheirRecord(IDataBase* db);
+
 // The items of the designs placed in the card's stories (anchored, beside the anchored ones, to
 // any depth) that an earlier version placed, keeping no record: found as the card shows the record
 // (its merge digest equal), each keeps that record from now on, without a change of the document:
