@@ -363,7 +363,7 @@ KXSQLLeftOversOfPass::Layer* KXSQLLeftOversOfPass::LayerOf(const UIDRef& card)
     std::vector<UID> leftOvers;
     for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
         AddLayerItems(UIDRef(layer.GetDataBase(), onLayer->GetChildUID(c)), *types, leftOvers,
-                      &known.cards, 0);
+                      nullptr, 0);
     for (const UID uid : leftOvers)
     {
         const UIDRef leftOver(layer.GetDataBase(), uid);
@@ -386,6 +386,11 @@ KXSQLLeftOversOfPass::Layer* KXSQLLeftOversOfPass::LayerOf(const UIDRef& card)
             }))
             known.earlier.push_back(uid);
     }
+    // The cards the earlier ones are tried with.
+    std::vector<UID> again;
+    for (int32 c = 0; !known.earlier.empty() && c < onLayer->GetChildCount(); ++c)
+        AddLayerItems(UIDRef(layer.GetDataBase(), onLayer->GetChildUID(c)), *types, again,
+                      &known.cards, 0);
     return &known;
 }
 

@@ -88,7 +88,8 @@ private:
         std::vector<UID> placedFrom;       // left-overs keeping a record
         std::vector<PMString> placedKeys;  // by the same place: that record's key
         std::vector<UID> earlier;          // left-overs placed by an earlier version
-        std::set<UID> cards;               // the linked text frames on the layer
+        std::set<UID> cards;               // the linked text frames on the layer, once it holds
+                                           // an earlier one
         std::set<UID> tried;               // those tried in the pass
         // For each earlier left-over, by the key of each record it shows: what each of its items
         // keeps then.
