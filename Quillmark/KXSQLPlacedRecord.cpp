@@ -29,11 +29,21 @@ public:
     void Settle(const KXSQLPlacedRecord& placed) override { m_placed = placed; }
 
     // Stream: int16 version 1, a byte telling whether a record follows, then its key, the int32
-    // count of the fields and each name, and the two halves of the digest of their values.
+    // count of the fields and each name, and the two halves of the digest of their values. A
+    // later version's record is passed over: the item keeps none, as one an earlier version
+    // placed, and the rest of the document is read.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
         int16 version = 1;
         stream->XferInt16(version);
+        if (stream->IsReading() && version < 1)
+            stream->SetStreamState(kStreamStateFailure); // no version wrote it: damage
+        if (stream->IsReading() && version > 1 && stream->GetStreamState() == kStreamStateGood)
+        {
+            m_placed.reset();
+            stream->Seek(0, kSeekFromEnd);
+            return;
+        }
         bool16 has = m_placed.has_value();
         stream->XferBool(has);
         KXSQLPlacedRecord placed = m_placed.value_or(KXSQLPlacedRecord{});
@@ -55,7 +65,7 @@ public:
         }
         if (!stream->IsReading())
             return;
-        if (!has || version != 1 || stream->GetStreamState() != kStreamStateGood)
+        if (!has || stream->GetStreamState() != kStreamStateGood)
         {
             m_placed.reset();
             return;
