@@ -395,7 +395,7 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, OnlyTheCardsOwnLeftOverItemsGo)
 // has design items left over too: each follows the record its placement merged it from, so the
 // passes take neither card's away while its record is unchanged, the card's own goes at the pass
 // after its price changed, and the other card's next merge places its design again.
-TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerge)
+TEST_F(KXSQLRefreshDesignBlockGoneTest, EachCardsLeftOversFollowTheirOwnRecord)
 {
     const auto count = [](const Page& page, const std::string& item)
     { return std::count(page.items.begin(), page.items.end(), item); };
