@@ -5,9 +5,9 @@
 #include "HostIDs.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"
-#include "ITextModel.h"
 #include "IKXSQLDesignItems.h"
 #include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemIsCurrent.h"
@@ -66,8 +66,7 @@ std::optional<UIDRef> LeftOverHoldingAt(const UIDRef& item, int depth)
     Utils<IPageItemTypeUtils> types;
     IDataBase* db = item.GetDataBase();
     UID at = item.GetUID();
-    for (int32 climbed = 0; types != nullptr && db != nullptr && climbed < kMaximumClimb;
-         ++climbed)
+    for (int32 climbed = 0; types != nullptr && db != nullptr && climbed < kMaximumClimb; ++climbed)
     {
         const UIDRef here(db, at);
         if (IsLeftOver(here, depth))
@@ -88,7 +87,8 @@ void AddPlacementOf(const UIDRef& anchored, IPageItemTypeUtils& types, std::vect
 void AddItemsOf(const UIDRef& item, IPageItemTypeUtils& types, std::vector<UID>& items,
                 std::set<UID>& met, int depth, bool beside)
 {
-    if (depth > kMaximumDesignDepth || !ObjectStillExists(item) || !met.insert(item.GetUID()).second)
+    if (depth > kMaximumDesignDepth || !ObjectStillExists(item) ||
+        !met.insert(item.GetUID()).second)
         return;
     items.push_back(item.GetUID());
     if (types.IsGroup(item))
@@ -230,7 +230,8 @@ std::vector<UID> LeftOversFollowingTheirRecord(IDataBase* db)
         AddLayerItems(items.GetRef(i), *types, leftOvers, nullptr, 0);
     for (const UID uid : leftOvers)
         if (const UIDRef leftOver(db, uid);
-            !HoldsAKeyOfItsOwn(leftOver) && FirstPlacedRecord(ItemsOfLeftOver(leftOver, *types), db))
+            !HoldsAKeyOfItsOwn(leftOver) &&
+            FirstPlacedRecord(ItemsOfLeftOver(leftOver, *types), db))
             following.push_back(uid);
     return following;
 }
@@ -318,7 +319,8 @@ void SettlePlacedRecordsOfDesigns(const UIDRef& card, const WideString& header,
     {
         const UIDRef item(card.GetDataBase(), uid);
         InterfacePtr<IKXSQLDesignItems> design(item, UseDefaultIID());
-        if (design == nullptr || (design->PlacedWith() == kInvalidUID && design->PlacedBeside().empty()))
+        if (design == nullptr ||
+            (design->PlacedWith() == kInvalidUID && design->PlacedBeside().empty()))
             continue;
         std::set<UID> inItem;
         std::vector<UID> held;
@@ -378,12 +380,14 @@ KXSQLLeftOversOfPass::Layer* KXSQLLeftOversOfPass::LayerOf(const UIDRef& card)
             continue;
         }
         // Linked, its items read a record (one that reads none shows every record alike).
-        if (std::any_of(items.begin(), items.end(), [&](UID item) {
-                PMString carried, key, settings, objectSettings, buildOrder, stamp;
-                GetKXSQLData(UIDRef(layer.GetDataBase(), item), carried, key, settings,
-                             objectSettings, buildOrder, stamp);
-                return !settings.empty();
-            }))
+        if (std::any_of(items.begin(), items.end(),
+                        [&](UID item)
+                        {
+                            PMString carried, key, settings, objectSettings, buildOrder, stamp;
+                            GetKXSQLData(UIDRef(layer.GetDataBase(), item), carried, key, settings,
+                                         objectSettings, buildOrder, stamp);
+                            return !settings.empty();
+                        }))
             known.earlier.push_back(uid);
     }
     // The cards the earlier ones are tried with.
@@ -423,9 +427,8 @@ void KXSQLLeftOversOfPass::TryEarlier(const UIDRef& card, const WideString& head
             PMString carried, itemKey, settings, objectSettings, buildOrder, stamp;
             GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stamp);
             std::optional<std::vector<WideString>> fieldsRead;
-            if (!settings.empty() &&
-                !ItemShowsRecord(item, header, record, itemKey, settings, stamp, stamp, &types,
-                                 &fieldsRead))
+            if (!settings.empty() && !ItemShowsRecord(item, header, record, itemKey, settings,
+                                                      stamp, stamp, &types, &fieldsRead))
             {
                 shows = false;
                 break;

@@ -85,12 +85,12 @@ public:
 private:
     struct Layer
     {
-        std::vector<UID> placedFrom;       // left-overs keeping a record
-        std::vector<PMString> placedKeys;  // by the same place: that record's key
-        std::vector<UID> earlier;          // left-overs placed by an earlier version
-        std::set<UID> cards;               // the linked text frames on the layer, once it holds
-                                           // an earlier one
-        std::set<UID> tried;               // those tried in the pass
+        std::vector<UID> placedFrom;      // left-overs keeping a record
+        std::vector<PMString> placedKeys; // by the same place: that record's key
+        std::vector<UID> earlier;         // left-overs placed by an earlier version
+        std::set<UID> cards;              // the linked text frames on the layer, once it holds
+                                          // an earlier one
+        std::set<UID> tried;              // those tried in the pass
         // For each earlier left-over, by the key of each record it shows: what each of its items
         // keeps then.
         std::map<UID, std::map<std::u16string, std::vector<std::pair<UID, KXSQLPlacedRecord>>>>

@@ -103,7 +103,8 @@ KXSQLRecordDigest ValuesOfFields(const std::vector<WideString>& fields, const Wi
     return DigestOfTexts(std::u16string_view(), digested);
 }
 
-void KeepPlacedRecord(const UIDRef& item, const KXSQLPlacedRecord& placed, KXSQLPlacedRecordKept how)
+void KeepPlacedRecord(const UIDRef& item, const KXSQLPlacedRecord& placed,
+                      KXSQLPlacedRecordKept how)
 {
     InterfacePtr<IKXSQLPlacedRecord> kept(ObjectStillExists(item) ? item : UIDRef(),
                                           UseDefaultIID());
@@ -160,8 +161,8 @@ void KXSQLPlacementRecord::KeepWith(const UIDList& items,
     {
         const std::vector<WideString> read =
             std::size_t(i) < fields.size() ? fields[std::size_t(i)] : std::vector<WideString>();
-        KeepPlacedRecord(items.GetRef(i),
-                         {Key(), read,
-                          ValuesOfFields(read, m_outermost->m_header, m_outermost->m_record)});
+        KeepPlacedRecord(
+            items.GetRef(i),
+            {Key(), read, ValuesOfFields(read, m_outermost->m_header, m_outermost->m_record)});
     }
 }

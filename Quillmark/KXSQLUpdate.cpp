@@ -16,12 +16,12 @@
 #include "KXSQLDesignLeftOvers.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
-#include "KXSQLItemScript.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
-#include "KXSQLPlacedRecord.h"
 #include "KXSQLPassRecord.h"
+#include "KXSQLPlacedRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUnchangedMerge.h"
 #include "KXSQLUpdateSteps.h"
@@ -189,7 +189,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         // An item of a design whose anchored item went follows the record its placement merged
         // it from (KXSQLDesignLeftOvers.h).
         std::optional<UIDRef> leftOver;
-        if (key.empty() && (!settings.empty() || (typeUtils != nullptr && typeUtils->IsGroup(item))))
+        if (key.empty() &&
+            (!settings.empty() || (typeUtils != nullptr && typeUtils->IsGroup(item))))
         {
             leftOver = LeftOverHolding(item);
             const std::optional<KXSQLPlacedRecord> placed =

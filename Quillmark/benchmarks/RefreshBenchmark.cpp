@@ -4,9 +4,9 @@
 // in the document (a word typed into one frame that is not linked, a frame deleted); one record
 // changed (only its items are rewritten) and 1,000 records changed, each with the pass after it;
 // the header alone changed (a field no item reads added in front, the others in another order:
-// an ALTER TABLE on MariaDB), which merges nothing. The unchanged passes, untouched and after the edit,
-// from either source, and the passes of one record changed in the file base are set against the
-// target: 50 ms of the main thread for 20,000 items; the header-only pass against the pass of
+// an ALTER TABLE on MariaDB), which merges nothing. The unchanged passes, untouched and after the
+// edit, from either source, and the passes of one record changed in the file base are set against
+// the target: 50 ms of the main thread for 20,000 items; the header-only pass against the pass of
 // one changed record at every size (target at most 3 times its time: the header's effect is
 // known once per pass, not item by item); for MariaDB also the idle task's passes that fetch the
 // records on a worker thread, unchanged and after one edit in a linked story (the main thread's

@@ -80,7 +80,8 @@ protected:
         return m_blob + 2 + 1 + 4 + 2 * kPlaced.key.GetUTF16String().size();
     }
 
-    const KXSQLPlacedRecord kPlaced{PMString("KX\xC3\xA9" "005"),
+    const KXSQLPlacedRecord kPlaced{PMString("KX\xC3\xA9"
+                                             "005"),
                                     {WideString("Price"), WideString("N\xC3\xA4me"), WideString()},
                                     {0x0123456789ABCDEFull, 0xFEDCBA9876543210ull}};
     UIDRef m_document, m_item;

@@ -44,8 +44,8 @@ inline std::string Printed(const UIDRef& item)
     std::string printed = "text " + text.GetUTF8String();
     const std::u16string& units = text.GetUTF16String();
     for (std::size_t at = 0; at < units.size(); ++at)
-        if (InterfacePtr<ITableModel> table(
-                Utils<ITableUtils>()->GetTableModel(story, int32(at)), UseDefaultIID());
+        if (InterfacePtr<ITableModel> table(Utils<ITableUtils>()->GetTableModel(story, int32(at)),
+                                            UseDefaultIID());
             table != nullptr)
             for (int32 row = 0; row < table->GetTotalRows(); ++row)
                 for (int32 column = 0; column < table->GetTotalCols(); ++column)
@@ -57,7 +57,8 @@ inline std::string Printed(const UIDRef& item)
 
 // The page items, each with what it prints: a group of the user's as its members (a design's
 // group, placed as one item, as itself).
-inline std::map<UID, std::string> Units(const UIDRef& document, const std::set<UID>& usersGroups = {})
+inline std::map<UID, std::string> Units(const UIDRef& document,
+                                        const std::set<UID>& usersGroups = {})
 {
     std::map<UID, std::string> units;
     UIDList items(document.GetDataBase());
@@ -106,9 +107,10 @@ struct BlockTyped
     How how;
     const char* typed;
 };
-constexpr BlockTyped kBlockTypeds[] = {{"the whole text retyped", BlockTyped::kWhole, "Sold out"},
-                               {"typed over from the anchor", BlockTyped::kFromTheAnchor, "new line"},
-                               {"the anchor and its block deleted", BlockTyped::kAnchorAndBlock, ""}};
+constexpr BlockTyped kBlockTypeds[] = {
+    {"the whole text retyped", BlockTyped::kWhole, "Sold out"},
+    {"typed over from the anchor", BlockTyped::kFromTheAnchor, "new line"},
+    {"the anchor and its block deleted", BlockTyped::kAnchorAndBlock, ""}};
 
 enum class CardsLayout
 {
@@ -136,10 +138,11 @@ enum class ValueChange
     kItsName,
     kAnothersPrice,
 };
-constexpr std::pair<ValueChange, const char*> kValueChanges[] = {{ValueChange::kNone, "no record changed"},
-                                                       {ValueChange::kItsPrice, "KX005's price"},
-                                                       {ValueChange::kItsName, "KX005's name"},
-                                                       {ValueChange::kAnothersPrice, "K2's price"}};
+constexpr std::pair<ValueChange, const char*> kValueChanges[] = {
+    {ValueChange::kNone, "no record changed"},
+    {ValueChange::kItsPrice, "KX005's price"},
+    {ValueChange::kItsName, "KX005's name"},
+    {ValueChange::kAnothersPrice, "K2's price"}};
 
 inline RecordValues Changed(RecordValues values, ValueChange change)
 {
@@ -220,19 +223,19 @@ protected:
         SetKXSQLData(UIDRef(scratch.GetDataBase(), priced), "kKXSQLDefaultStringKey", "", "",
                      script.c_str(), "", "");
         design("priced.idms", {frame(anchored, "[Name] set"), priced});
-        design("inside.idms", {frame(PMRect(200, 0, 320, 30),
-                                     "In <KXIM><Design>set.idms</Design></KXIM>")});
-        design("deep.idms", {frame(PMRect(400, 100, 520, 120), "[Name] deep"),
-                             frame(PMRect(400, 130, 520, 160),
-                                   "Deep <KXIM><Design>set.idms</Design></KXIM>")});
+        design("inside.idms",
+               {frame(PMRect(200, 0, 320, 30), "In <KXIM><Design>set.idms</Design></KXIM>")});
+        design("deep.idms",
+               {frame(PMRect(400, 100, 520, 120), "[Name] deep"),
+                frame(PMRect(400, 130, 520, 160), "Deep <KXIM><Design>set.idms</Design></KXIM>")});
         design("tabled.idms",
                {frame(anchored, "[Name] tab"),
                 frame(beside, "T <KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">"
                               "[Price]\t[Group]</KXTB>")});
         const UIDRef picture = NewFrame(scratch, PMRect(130, 120, 190, 160));
         SetKXSQLData(picture, "[Image]", "", "", "", "", "");
-        design("pictured.idms", {frame(anchored, "[Name] pic"), picture.GetUID(),
-                                 frame(second, "[Group] grp")});
+        design("pictured.idms",
+               {frame(anchored, "[Name] pic"), picture.GetUID(), frame(second, "[Group] grp")});
         UIDList members(UIDRef(scratch.GetDataBase(), frame(beside, "[Price] each")));
         members.Append(frame(second, "[Group] grp"));
         design("grouped.idms", {frame(anchored, "[Name] g"), Group(members).GetUID()});
@@ -259,9 +262,9 @@ protected:
             const bool apart = c == 1 && layout == CardsLayout::kACardAPage;
             const PMReal left = c == 1 && layout == CardsLayout::kASpread ? 632 : 20;
             const PMReal top = c == 1 && layout == CardsLayout::kTwoCardsAPage ? 400 : 300;
-            const UIDRef card = NewFrame(document, PMRect(left, top, left + 400, top + 50),
-                                         IPathUtils::kTextFrame, apart ? 1 : 0,
-                                         CardOf(design).c_str());
+            const UIDRef card =
+                NewFrame(document, PMRect(left, top, left + 400, top + 50), IPathUtils::kTextFrame,
+                         apart ? 1 : 0, CardOf(design).c_str());
             SetKXSQLData(card, "kKXSQLDefaultStringKey", kKeys[c], settings.c_str(), "", "", "");
             cards.push_back(card);
         }
@@ -269,7 +272,8 @@ protected:
         if (design.groupedByTheUser)
             for (std::size_t c = 0; c < cards.size(); ++c)
             {
-                const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(cards[c]));
+                const std::vector<UIDRef> anchored =
+                    ItemsAnchoredIn(GetTextModelFromFrame(cards[c]));
                 EXPECT_EQ(anchored.size(), 1u);
                 const std::vector<UIDRef> beside =
                     anchored.empty() ? std::vector<UIDRef>() : ItemsPlacedBeside(anchored.front());
@@ -277,9 +281,11 @@ protected:
                 if (beside.empty())
                     continue;
                 UIDList members(beside.front());
-                members.Append(NewFrame(document, PMRect(450, 300 + 100 * PMReal(int32(c)), 550,
-                                                         340 + 100 * PMReal(int32(c))),
-                                        IPathUtils::kTextFrame, c == 1 && layout == CardsLayout::kACardAPage ? 1 : 0,
+                members.Append(NewFrame(document,
+                                        PMRect(450, 300 + 100 * PMReal(int32(c)), 550,
+                                               340 + 100 * PMReal(int32(c))),
+                                        IPathUtils::kTextFrame,
+                                        c == 1 && layout == CardsLayout::kACardAPage ? 1 : 0,
                                         c == 0 ? "Mine A" : "Mine B")
                                    .GetUID());
                 m_usersGroups.insert(Group(members).GetUID());
@@ -289,8 +295,8 @@ protected:
 
     // What the items of the design print in a card of the key built fresh with the records'
     // values (taken once for each design and values).
-    const std::multiset<std::string>& FreshDesignItems(const LeftOverDesign& design, const char* key,
-                                                       const RecordValues& values)
+    const std::multiset<std::string>& FreshDesignItems(const LeftOverDesign& design,
+                                                       const char* key, const RecordValues& values)
     {
         const std::string which = std::string(design.file) + "|" + key + "|" + values.name + "|" +
                                   values.price + "|" + values.otherPrice;
@@ -313,8 +319,8 @@ protected:
     }
     void BuildFresh(const LeftOverDesign& design)
     {
-        for (const ValueChange change : {ValueChange::kNone, ValueChange::kItsPrice, ValueChange::kItsName,
-                                    ValueChange::kAnothersPrice})
+        for (const ValueChange change : {ValueChange::kNone, ValueChange::kItsPrice,
+                                         ValueChange::kItsName, ValueChange::kAnothersPrice})
             for (const bool later : {false, true})
             {
                 RecordValues values = Changed(RecordValues(), change);
@@ -333,8 +339,9 @@ protected:
         const std::u16string text = StoryUnits(story);
         const int32 anchor = int32(text.find(u'\uFFFC'));
         const int32 from = typing.how == BlockTyped::kWhole ? 0 : anchor;
-        const int32 to = typing.how == BlockTyped::kAnchorAndBlock ? int32(text.find(u"</KXIM>") + 7)
-                                                               : int32(text.size());
+        const int32 to = typing.how == BlockTyped::kAnchorAndBlock
+                             ? int32(text.find(u"</KXIM>") + 7)
+                             : int32(text.size());
         ASSERT_GE(anchor, 0);
         Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), from,
                                                                         to);
@@ -379,8 +386,9 @@ protected:
         {
             const bool card = std::any_of(m_cards.begin(), m_cards.end(),
                                           [uid](const UIDRef& c) { return c.GetUID() == uid; });
-            const bool leftOver = std::any_of(m_leftOver.begin(), m_leftOver.end(),
-                                              [uid](const auto& items) { return items.count(uid) > 0; });
+            const bool leftOver =
+                std::any_of(m_leftOver.begin(), m_leftOver.end(),
+                            [uid](const auto& items) { return items.count(uid) > 0; });
             if (!card && !leftOver)
             {
                 ++others;

@@ -97,8 +97,8 @@ protected:
         ITextModel* story = GetTextModelFromFrame(m_cards.at(key));
         const std::u16string text = StoryUnits(story);
         const int32 from = fromTheStart ? 0 : int32(text.find(u'\uFFFC'));
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(
-            ::GetUIDRef(story), from, int32(text.size()));
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), from,
+                                                                        int32(text.size()));
         EXPECT_TRUE(kx::ui::TypeIntoTextSelection(typed));
         Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
     }
@@ -119,10 +119,9 @@ TEST_F(KXSQLRefreshLeftOversEarlierTest, EachLeftOverGoesAtTheFirstPassAfterItsO
     // A new pagehost's passes change nothing: the page as that version left it.
     folder.Write("reopen.jsx", kReopenScript);
     const fs::path after = folder.Path("after.pgdoc");
-    const CommandResult reopened =
-        RunPagehostScript(folder, "reopen.jsx",
-                          ShellQuote((m_where / "catalogue.pgdoc").string()) + " " +
-                              ShellQuote(after.string()));
+    const CommandResult reopened = RunPagehostScript(
+        folder, "reopen.jsx",
+        ShellQuote((m_where / "catalogue.pgdoc").string()) + " " + ShellQuote(after.string()));
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
     Open(after);
@@ -182,8 +181,8 @@ TEST_F(KXSQLRefreshLeftOversEarlierTest, ALeftOverWhoseRecordChangedWhileTheCata
     Open(m_where / "catalogue.pgdoc");
     ASSERT_FALSE(HasFatalFailure());
     RefreshOpenDocuments();
-    EXPECT_EQ(Beside(), (std::multiset<std::string>{"text 12.5 each", "text 3,2 each",
-                                                      "text 99 each"}));
+    EXPECT_EQ(Beside(),
+              (std::multiset<std::string>{"text 12.5 each", "text 3,2 each", "text 99 each"}));
     EXPECT_EQ(UndoSteps(), 1);
     RefreshOpenDocuments();
     EXPECT_EQ(UndoSteps(), 1);

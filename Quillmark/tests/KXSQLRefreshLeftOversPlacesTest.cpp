@@ -24,8 +24,8 @@ protected:
     {
         const std::string text = std::string("[Name] <KXIM><Design>set.idms</Design>") +
                                  blockField + "</KXIM> grp [Group]";
-        const UIDRef card = NewFrame(m_live, PMRect(20, top, 420, top + 50),
-                                     IPathUtils::kTextFrame, 0, text.c_str());
+        const UIDRef card = NewFrame(m_live, PMRect(20, top, 420, top + 50), IPathUtils::kTextFrame,
+                                     0, text.c_str());
         SetKXSQLData(card, "kKXSQLDefaultStringKey", key, settings.c_str(), "", "", "");
         return card;
     }

@@ -22,7 +22,8 @@ class KXSQLRefreshLeftOversTest : public LeftOversFixture
 // Designs × typings × layouts × changes: the cards of KX005 and K2 of the design, both typed the
 // same way; then the change, its pass undone and the passes after it, the document saved and
 // opened again, and KX005's price changed once more.
-TEST_F(KXSQLRefreshLeftOversTest, ALeftOverItemGoesWhenAndOnlyWhenItPrintsAnotherValueThanItsRecords)
+TEST_F(KXSQLRefreshLeftOversTest,
+       ALeftOverItemGoesWhenAndOnlyWhenItPrintsAnotherValueThanItsRecords)
 {
     for (const LeftOverDesign& design : kLeftOverDesigns)
     {
@@ -39,7 +40,8 @@ TEST_F(KXSQLRefreshLeftOversTest, ALeftOverItemGoesWhenAndOnlyWhenItPrintsAnothe
                     std::vector<std::map<UID, std::string>> placed(m_cards.size());
                     const std::map<UID, std::string> built = Units(m_live, m_usersGroups);
                     for (std::size_t c = 0; c < m_cards.size(); ++c)
-                        for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(m_cards[c])))
+                        for (const UIDRef& anchored :
+                             ItemsAnchoredIn(GetTextModelFromFrame(m_cards[c])))
                             for (const UID uid : ItemsPlacedAtAnyDepth(anchored))
                                 if (const auto item = built.find(uid); item != built.end())
                                     placed[c].insert(*item);

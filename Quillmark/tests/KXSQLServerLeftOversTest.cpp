@@ -38,11 +38,11 @@ protected:
         WritePrice("7.65");
         fs::create_directories(folder.Path("designs"));
         const UIDRef scratch = NewDocument();
-        UIDList set(NewFrame(scratch, PMRect(0, 0, 120, 30), IPathUtils::kTextFrame, 0,
-                             "[Name] set"));
-        set.Append(NewFrame(scratch, PMRect(130, 40, 250, 70), IPathUtils::kTextFrame, 0,
-                            "[Price] each")
-                       .GetUID());
+        UIDList set(
+            NewFrame(scratch, PMRect(0, 0, 120, 30), IPathUtils::kTextFrame, 0, "[Name] set"));
+        set.Append(
+            NewFrame(scratch, PMRect(130, 40, 250, 70), IPathUtils::kTextFrame, 0, "[Price] each")
+                .GetUID());
         ExportToFile(set, folder.Text("designs/set.idms").c_str(), false);
         Utils<IDocumentCommands>()->Close(scratch);
     }
@@ -115,8 +115,8 @@ protected:
         InterfacePtr<ITextModel> story = Story(card);
         const std::u16string text = StoryUnits(story.get());
         const int32 from = fromTheStart ? 0 : int32(text.find(u'\uFFFC'));
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(
-            ::GetUIDRef(story.get()), from, int32(text.size()));
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story.get()),
+                                                                        from, int32(text.size()));
         EXPECT_TRUE(kx::ui::TypeIntoTextSelection(typed));
         Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
     }
@@ -137,9 +137,9 @@ TEST_F(KXSQLServerLeftOversTest, AChangedRowTakesItsCardsLeftOverAtTheSecondPass
         for (const char* key : {"KX005", "K2"})
         {
             const PMReal top = 300 + 100 * PMReal(int32(cards.size()));
-            const UIDRef card = NewFrame(m_live, PMRect(20, top, 420, top + 50),
-                                         IPathUtils::kTextFrame, 0,
-                                         "[Name] <KXIM><Design>set.idms</Design></KXIM>");
+            const UIDRef card =
+                NewFrame(m_live, PMRect(20, top, 420, top + 50), IPathUtils::kTextFrame, 0,
+                         "[Name] <KXIM><Design>set.idms</Design></KXIM>");
             SetKXSQLData(card, "kKXSQLDefaultStringKey", key, SettingsOf(road).c_str(), "", "", "");
             cards.push_back(card);
         }

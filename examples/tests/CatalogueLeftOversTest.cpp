@@ -66,9 +66,9 @@ protected:
     // types them.
     void BuildAndType(const std::string& document, const std::string& design)
     {
-        EXPECT_EQ(Run({"build", build.FileBase(), build.folder.Text("designs/" + design),
-                       document}),
-                  "items: 8, undo steps: 1\n");
+        EXPECT_EQ(
+            Run({"build", build.FileBase(), build.folder.Text("designs/" + design), document}),
+            "items: 8, undo steps: 1\n");
         EXPECT_EQ(Run({"type", document, "KX001", "whole", "Sold out"}),
                   "typed: true, Sold out\nitems: 8, undo steps: 1\n");
         EXPECT_EQ(Run({"type", document, "KX002", "anchor", "new line"}),
@@ -82,7 +82,8 @@ protected:
 
 TEST_F(CatalogueLeftOvers, APriceLeftOverGoesOnceItsOwnRecordsPriceChangesAndNotBefore)
 {
-    for (const auto& [design, point] : {std::pair("card.idms", "."), std::pair("card-priced.idms", ",")})
+    for (const auto& [design, point] :
+         {std::pair("card.idms", "."), std::pair("card-priced.idms", ",")})
     {
         SCOPED_TRACE(design);
         const auto price = [point = std::string(point)](std::string value)
@@ -94,17 +95,17 @@ TEST_F(CatalogueLeftOvers, APriceLeftOverGoesOnceItsOwnRecordsPriceChangesAndNot
         const std::string live = build.folder.Text("out/live.indd");
         const std::string pdf = build.folder.Text("out/live.pdf");
         BuildAndType(live, design);
-        const std::string all = price("23.39") + ", " + price("39.13") + ", " + price("60.52") +
-                                ", " + price("76.26");
+        const std::string all =
+            price("23.39") + ", " + price("39.13") + ", " + price("60.52") + ", " + price("76.26");
         // No record changed: nothing is taken away, no undo step made.
-        EXPECT_EQ(Run({"refresh", live, pdf}),
-                  "prices: " + all + "\nitems: 8, undo steps: 0\n");
+        EXPECT_EQ(Run({"refresh", live, pdf}), "prices: " + all + "\nitems: 8, undo steps: 0\n");
 
         // KX001's price changed: its left-over goes; undone, the next passes take it again.
         WritePrice("5.55");
         const std::string rest = price("23.39") + ", " + price("60.52") + ", " + price("76.26");
         EXPECT_EQ(Run({"undo", live, pdf}), "prices: " + rest + "\nundone: true, prices: " + all +
-                                                "\nprices: " + rest + "\nitems: 7, undo steps: 1\n");
+                                                "\nprices: " + rest +
+                                                "\nitems: 7, undo steps: 1\n");
         EXPECT_EQ(Run({"refresh", live, pdf}), "prices: " + rest + "\nitems: 7, undo steps: 0\n");
 
         // The same catalogue built fresh and typed the same way prints the same, but KX001's
