@@ -1,6 +1,7 @@
 // KXSQLEarlierDesignSets: the items earlier placements of a story's designs left on the page
 // (KXSQLDesignItems.h), found and deleted by the placement of the designs anew.
 #include "KXSQLDesignItems.h"
+#include "KXSQLDesignLeftOvers.h"
 
 #include "DorvelLayoutHandlers.h"
 #include "HostIDs.h"
@@ -14,6 +15,7 @@
 #include "ITextStrand.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLMergedValue.h"
+#include "KXSQLPlacedRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
 #include "Utils.h"
@@ -483,6 +485,30 @@ int32 KXSQLEarlierDesignSets::DeleteFor(const UIDRef& layer, const ITextModel* s
             if (earlier.Location(uid) < 0)
                 earlier.Append(uid);
     AddItemsPlacedWithThem(layer, placed, imported, earlier);
+    // An item placed from the record of another card on the layer is that card's, left over
+    // where its design's anchored item went (KXSQLDesignLeftOvers.h): it follows that record.
+    if (!earlier.IsEmpty())
+    {
+        const KXSQLEarlierDesignSets* outermost = sets;
+        while (outermost->m_outer != nullptr)
+            outermost = outermost->m_outer;
+        const UIDRef card = FirstFramePageItem(outermost->m_story);
+        std::set<std::u16string> others;
+        for (const UID uid : CardsOnLayer(layer))
+            if (uid != card.GetUID())
+            {
+                PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
+                GetKXSQLData(UIDRef(db, uid), carried, itemKey, itemSettings, objectSettings,
+                             buildOrder, stamp);
+                if (itemKey != KXSQLPlacementRecord::KeyOfPlacement())
+                    others.insert(itemKey.GetUTF16String());
+            }
+        for (int32 i = earlier.Length() - 1; i >= 0; --i)
+            if (const std::optional<KXSQLPlacedRecord> placedFrom =
+                    StoredPlacedRecord(earlier.GetRef(i));
+                placedFrom && others.count(placedFrom->key.GetUTF16String()) > 0)
+                earlier.Remove(i);
+    }
     if (!earlier.IsEmpty())
     {
         // A design anchored in one of them placed its items beside it: they go with it.

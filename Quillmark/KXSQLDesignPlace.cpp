@@ -2,6 +2,7 @@
 
 #include "IDataBase.h"
 #include "IKXSQLDesignItems.h"
+#include "IKXSQLPlacedRecord.h"
 #include "InterfacePtr.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ void HandOnPlaceInDesign(const UIDRef& item, const UIDRef& replacement)
     InterfacePtr<IKXSQLDesignItems> to(replacement, UseDefaultIID());
     if (from == nullptr || to == nullptr)
         return;
+    // The record the placement merged the item from, which tells it once its anchored item went.
+    if (InterfacePtr<IKXSQLPlacedRecord> placedFrom(item, UseDefaultIID()),
+        placedTo(replacement, UseDefaultIID());
+        placedFrom != nullptr && placedTo != nullptr && placedFrom->Get())
+        placedTo->Set(placedFrom->Get());
     // Beside an anchored item: only where that item lists it (a copy's list names nothing of it).
     if (const UID anchored = from->PlacedWith(); Exists(db, anchored))
         if (InterfacePtr<IKXSQLDesignItems> placement(UIDRef(db, anchored), UseDefaultIID());

@@ -7,7 +7,8 @@
 #include "UIDRef.h"
 
 // `replacement` takes the place of `item` in its design's placement: the anchored item that lists
-// `item` lists `replacement` in its stead and is named by it, and the items `item` lists (it was
-// the anchored one) name `replacement`. Nothing for an item that no placement holds. Each change
-// is undone with the command that takes the item's place.
+// `item` lists `replacement` in its stead and is named by it, the items `item` lists (it was
+// the anchored one) name `replacement`, and `replacement` keeps the record the placement merged
+// `item` from (IKXSQLPlacedRecord.h). Nothing for an item that no placement holds. Each change is
+// undone with the command that takes the item's place.
 void HandOnPlaceInDesign(const UIDRef& item, const UIDRef& replacement);

@@ -6,12 +6,13 @@
 #include "IHierarchy.h"
 #include "IInlineData.h"
 #include "ILayerList.h"
-#include "ITableModel.h"
 #include "IPageItemTypeUtils.h"
+#include "ITableModel.h"
 #include "ITextModel.h"
 #include "ITextOnPath.h"
 #include "InterfacePtr.h"
 #include "KXSQLCurrentItems.h"
+#include "KXSQLDesignLeftOvers.h"
 #include "KXSQLFileIdentity.h"
 #include "Utils.h"
 
@@ -43,7 +44,10 @@ public:
     {
         m_edited.changed.push_back(change.uid);
         if (!m_dataBase->IsValidUID(change.uid))
+        {
+            m_deleted = true;
             return true;
+        }
         // The document's story list changes with a story made or deleted, which comes itself.
         if (change.uid == m_dataBase->GetRootUID())
             return change.part == kStoryListImpl;
@@ -52,6 +56,11 @@ public:
 
     KXSQLEditedItems Result()
     {
+        // A design's anchored item deleted leaves the items its placement put beside it over,
+        // each to follow its record from now on (KXSQLDesignLeftOvers.h).
+        if (m_deleted)
+            for (const UID leftOver : LeftOversFollowingTheirRecord(m_dataBase))
+                AddMembers(leftOver);
         m_edited.touched.assign(m_touched.begin(), m_touched.end());
         return std::move(m_edited);
     }
@@ -172,6 +181,7 @@ private:
     std::set<UID> m_touched;
     std::set<UID> m_objectsSeen;
     std::set<UID> m_storiesSeen;
+    bool m_deleted = false;
 };
 
 } // namespace

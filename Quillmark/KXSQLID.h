@@ -20,6 +20,7 @@ inline constexpr PMIID IID_IKXSQLDESIGNITEMS{0xEED09};
 inline constexpr PMIID IID_IKXSQLMERGEDVALUE{0xEED0A};
 inline constexpr PMIID IID_IKXSQLMERGEDIGESTOFTHISFORM{0xEED0B};
 inline constexpr PMIID IID_IKXSQLDESIGNITEMPLACEMENT{0xEED0C};
+inline constexpr PMIID IID_IKXSQLPLACEDRECORD{0xEED0D};
 
 // Classes.
 inline constexpr ClassID kKXSQLScriptProviderBoss{0xEED03};
@@ -53,6 +54,7 @@ inline constexpr ImplementationID kKXSQLDesignItemsPersistImpl{0xEED23};
 inline constexpr ImplementationID kKXSQLMergedValuePersistImpl{0xEED24};
 inline constexpr ImplementationID kKXSQLMergeDigestOfThisFormPersistImpl{0xEED25};
 inline constexpr ImplementationID kKXSQLDesignItemPlacementPersistImpl{0xEED26};
+inline constexpr ImplementationID kKXSQLPlacedRecordPersistImpl{0xEED27};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXSQLDataTagTextAttr.h"
+#include "IPageItemTypeUtils.h"
 #include "ITableModel.h"
 #include "ITextModel.h"
 #include "IWorkspace.h"
@@ -19,6 +20,7 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLMergeDigest.h"
+#include "KXSQLPlacedRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLTextItems.h"
@@ -108,6 +110,13 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     // The story's digest reads the fields the design's items name, not the items themselves
     // (the user's edits of them stay until the story's own data changes).
     KXSQLTableFieldsRead::NoteDesignItems(placed);
+    // Each item keeps the record it is merged from and the fields it reads as the design holds
+    // them: left over once its anchored item went, it is told by them (KXSQLDesignLeftOvers.h).
+    const KXSQLPlacementRecord placementRecord(header, record, settings);
+    std::vector<std::vector<WideString>> fieldsRead;
+    if (Utils<IPageItemTypeUtils> types; types != nullptr && !placementRecord.Key().empty())
+        for (int32 i = 0; i < placed.Length(); ++i)
+            fieldsRead.push_back(FieldsNamedByItem(placed.GetRef(i), *types));
     const UIDList beforeMerge(placed);
     MergeItemsInListInPlace(document, placed, designHeader, designRecord, tags.key, settings,
                             PMString("Quillmark"));
@@ -130,6 +139,13 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     // The anchor's tag has an empty Field: restoring the story removes the design with it (and
     // the items the design placed beside it), so every merge places exactly one design per block.
     KeepItemsPlacedBeside(first, topLevel);
+    placementRecord.KeepWith(placed, fieldsRead);
+    // A group of the design stands for its members, which are merged: it reads nothing itself.
+    UIDList groups(topLevel.GetDataBase());
+    for (int32 i = 0; i < topLevel.Length(); ++i)
+        if (placed.Location(topLevel[i]) < 0)
+            groups.Append(topLevel[i]);
+    placementRecord.KeepWith(groups, {});
     // The sets this card's design placed before they were kept with it go (or those whose
     // anchored item the user deleted): the card holds one set, as a fresh build does.
     KXSQLEarlierDesignSets::DeleteFor(target, story, p, topLevel, imported, tags.key, settings);

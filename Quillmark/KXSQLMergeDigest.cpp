@@ -687,6 +687,26 @@ void KXSQLTableFieldsRead::Add(const WideString& name)
         m_names.push_back(name);
 }
 
+namespace
+{
+
+// What a merge reads of the item: its stories (and what is anchored in them), its script, the
+// template of a barcode or picture.
+void AppendTemplatesOfItem(const UIDRef& item, MergeSkeleton& templates)
+{
+    if (!ObjectStillExists(item))
+        return;
+    IPageItemTypeUtils& types = templates.types;
+    for (ITextModel* story : {types.IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr,
+                              hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr})
+        AppendStory(story, templates, 0);
+    AppendItemScript(item, templates.text);
+    if (!types.IsTextFrame(item))
+        templates.text += CarriedTemplate(item);
+}
+
+} // namespace
+
 void KXSQLTableFieldsRead::NoteDesignItems(const UIDList& placed)
 {
     KXSQLTableFieldsRead* innermost = InnermostTableFieldsRead();
@@ -695,22 +715,21 @@ void KXSQLTableFieldsRead::NoteDesignItems(const UIDList& placed)
         return;
     MergeSkeleton templates{*types, false, KXSQLFixedText::kEveryCharacter, {}, {}};
     for (int32 i = 0; i < placed.Length(); ++i)
-    {
-        const UIDRef item = placed.GetRef(i);
-        if (!ObjectStillExists(item))
-            continue;
-        // What a merge reads of the item: its stories (and what is anchored in them), its
-        // script, the template of a barcode or picture.
-        for (ITextModel* story : {types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr,
-                                  hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr})
-            AppendStory(story, templates, 0);
-        AppendItemScript(item, templates.text);
-        if (!types->IsTextFrame(item))
-            templates.text += CarriedTemplate(item);
-    }
+        AppendTemplatesOfItem(placed.GetRef(i), templates);
     const auto add = [innermost](const std::u16string& name) { innermost->Add(WideString(name)); };
     ForEachBracketedName(templates.text, add);
     ForEachBracketedName(templates.checkedApart, add);
+}
+
+std::vector<WideString> FieldsNamedByItem(const UIDRef& item, IPageItemTypeUtils& types)
+{
+    MergeSkeleton templates{types, false, KXSQLFixedText::kEveryCharacter, {}, {}};
+    AppendTemplatesOfItem(item, templates);
+    std::vector<WideString> names;
+    const auto add = [&names](const std::u16string& name) { AddField(names, name); };
+    ForEachBracketedName(templates.text, add);
+    ForEachBracketedName(templates.checkedApart, add);
+    return names;
 }
 
 void KXSQLTableFieldsRead::NoteTemplate(const std::u16string& templ)

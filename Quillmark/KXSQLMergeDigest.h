@@ -121,6 +121,10 @@ std::optional<KXSQLStoredMergeDigest>
 DigestOfLastMerge(const UIDRef& item, const WideString& header, const WideString& record,
                   const PMString& key, const PMString& settings,
                   const std::vector<WideString>& tableFields, IPageItemTypeUtils* types);
+// The names of the fields a merge of the item reads, each once, as KXSQLTableFieldsRead::
+// NoteDesignItems reads them: its stories (and what is anchored in them; of a story merged
+// before, its template), its item script, the template of a barcode or picture.
+std::vector<WideString> FieldsNamedByItem(const UIDRef& item, IPageItemTypeUtils& types);
 // Adds the fields named in brackets in the template (a barcode's or picture's carried text) and
 // the settings' date field to fieldsRead, each once.
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,

@@ -26,4 +26,5 @@ inline constexpr std::array<ImplementationID, 20> kKXSQLRegisteredImplementation
     kKXSQLMergedValuePersistImpl,
     kKXSQLMergeDigestOfThisFormPersistImpl,
     kKXSQLDesignItemPlacementPersistImpl,
+    kKXSQLPlacedRecordPersistImpl,
 };

@@ -16,11 +16,12 @@
 #include "KXSQLDesignLeftOvers.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
-#include "KXSQLItemScript.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLPassRecord.h"
+#include "KXSQLPlacedRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTagDisplay.h"
 #include "KXSQLUnchangedMerge.h"
@@ -125,6 +126,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             PMString carried, key, settings, objectSettings, buildOrder, storedDate;
             GetKXSQLData(items.GetRef(next), carried, key, settings, objectSettings, buildOrder,
                          storedDate);
+            if (key.empty() && !settings.empty())
+                key = LeftOverKeyOf(items.GetRef(next));
             if (fileBaseChosen && !settings.empty())
                 settings = WithFileBase(settings, fileBase);
             link.emplace(key, settings);
@@ -149,6 +152,22 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         summary->databaseItems.Reserve(std::size_t(items.Length()));
         summary->fileBaseItems.Reserve(std::size_t(items.Length()));
     }
+    // The items of designs left over once their anchored item went, each looked at once: after
+    // the card of their record (or as they come), with that record.
+    KXSQLLeftOversOfPass leftOvers;
+    std::set<UID> leftOversLookedAt, leftOversQueued;
+    const auto lookAtNext = [&](const std::vector<UID>& more)
+    {
+        int32 at = i + 1;
+        for (const UID uid : more)
+            if (leftOversLookedAt.count(uid) == 0 && leftOversQueued.insert(uid).second)
+            {
+                items.Insert(uid, at);
+                links.insert(links.begin() + at, std::nullopt);
+                shifts.insert(shifts.begin() + at, PMReal(0));
+                ++at;
+            }
+    };
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
@@ -170,6 +189,21 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         PMString carried, key, settings, objectSettings, buildOrder, storedDate;
         GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, storedDate);
+        // An item of a design whose anchored item went follows the record its placement merged
+        // it from (KXSQLDesignLeftOvers.h).
+        std::optional<UIDRef> leftOver;
+        if (key.empty() &&
+            (!settings.empty() || (typeUtils != nullptr && typeUtils->IsGroup(item))))
+        {
+            leftOver = LeftOverHolding(item);
+            const std::optional<KXSQLPlacedRecord> placed =
+                leftOver ? PlacedRecordOfLeftOver(item, *leftOver) : std::nullopt;
+            if (!placed || !leftOversLookedAt.insert(leftOver->GetUID()).second)
+                continue;
+            key = placed->key;
+            if (settings.empty())
+                settings = SettingsOfLeftOver(*leftOver);
+        }
         if (settings.empty() || key.empty())
             continue; // not linked, or linked to no record
         if (fileBaseChosen)
@@ -224,6 +258,32 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             remembered->SetRecordOfLast(pass.HeaderDigest(), pass.record);
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
+        if (leftOver)
+        {
+            // Once a value it reads is not the record's, it goes; no merge places it again.
+            std::vector<WideString> fields;
+            if (LeftOverShowsOtherThan(*leftOver, pass.header, pass.record, fields))
+            {
+                // Not while the data tags show their field texts: looked at again next pass.
+                if (!display.MayMerge())
+                {
+                    if (summary != nullptr)
+                        summary->notCurrent.push_back(item.GetUID());
+                    continue;
+                }
+                DeleteLeftOverDesignItems(UIDList(*leftOver));
+                if (summary != nullptr)
+                    summary->itemsChanged = true;
+            }
+            else if (remembered != nullptr)
+                remembered->SetFieldsOfLast(fields, pass);
+            continue;
+        }
+        if (typeUtils != nullptr && (typeUtils->IsTextFrame(item) || hasTextOnPath(item)))
+        {
+            lookAtNext(leftOvers.PlacedFrom(item, key));
+            leftOvers.TryEarlier(item, pass.header, pass.record, key, *typeUtils);
+        }
         const PMString dateStamp = DateStampOf(settings, pass);
         // A value deleted whole is an edit to the empty value (KXSQLDeletedValues.h): its tag is
         // put back for the check and kept when the item is merged, so that the record's new
@@ -259,6 +319,9 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             }
             else if (deleted.empty() && everyCharacter)
                 SettleEveryCharacterForm(item, *everyCharacter);
+            // Its designs' items placed by an earlier version keep the record they show.
+            if (typeUtils != nullptr)
+                SettlePlacedRecordsOfDesigns(item, pass.header, pass.record, key, *typeUtils);
             // Found current by the values of these fields: a header that names them otherwise,
             // or names others besides, leaves it so.
             if (remembered != nullptr && fieldsRead)
@@ -275,17 +338,6 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->notCurrent.push_back(item.GetUID());
             continue;
         }
-        // The items of the designs whose block went from the card: once they show other values
-        // than the record's, they go (KXSQLDesignLeftOvers.h). Their fields are among those the
-        // card's digest reads, so a card found current has none such.
-        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
-            if (const UIDList leftOver = LeftOverDesignItems(item);
-                LeftOversShowOtherThan(leftOver, pass.header, pass.record, settings, typeUtils))
-            {
-                DeleteLeftOverDesignItems(leftOver);
-                if (summary != nullptr)
-                    summary->itemsChanged = true;
-            }
         // A text item whose merge may leave it as it stands is merged in a sequence of its own,
         // taken back when it does (KXSQLUnchangedMerge.h): a card whose digest, of an earlier
         // form, covers its designs' items as the user left them (its item scripts held until its
@@ -377,13 +429,13 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         }
         display.MergeKept();
-        // Merged, the card holds the items of its blocks' placements alone.
-        DeleteLeftOverDesignItems(LeftOverDesignItems(item));
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)
             summary->notCurrent.push_back(item.GetUID());
     }
+    if (leftOvers.SettleEarlier() && summary != nullptr)
+        summary->itemsChanged = true;
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);
     // The file-base tables go with the pass's fetch (KXSQLFileBasePass), unless a caller keeps

@@ -47,15 +47,16 @@ constexpr ClassDescription kClasses[] = {
 // Every page item carries its data string, the digest of its last merge (and that digest in this
 // version's form, apart from the form earlier versions read), the items an inline
 // design placed beside it (and what its placement noted of it, apart from the form earlier
-// versions read) and the value its last merge gave a barcode or picture; the session carries the
-// refresh task.
+// versions read), the record a design's placement merged it from and the value its last merge
+// gave a barcode or picture; the session carries the refresh task.
 constexpr InterfaceEntry kPageItemAddIns[] = {
     {IID_IKXSQLDATA, kKXSQLDataPersistImpl},
     {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
     {IID_IKXSQLDESIGNITEMS, kKXSQLDesignItemsPersistImpl},
     {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl},
     {IID_IKXSQLMERGEDIGESTOFTHISFORM, kKXSQLMergeDigestOfThisFormPersistImpl},
-    {IID_IKXSQLDESIGNITEMPLACEMENT, kKXSQLDesignItemPlacementPersistImpl}};
+    {IID_IKXSQLDESIGNITEMPLACEMENT, kKXSQLDesignItemPlacementPersistImpl},
+    {IID_IKXSQLPLACEDRECORD, kKXSQLPlacedRecordPersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};

@@ -1,12 +1,12 @@
 // The idle refresh of a catalogue of linked text frames, 20 to a page, at two sizes (2,000 items
 // on 100 pages, 20,000 items on 1,000 pages), from a file base and from a private MariaDB
 // server: nothing changed, the document untouched; nothing changed in the data but one edit made
-// in the document (a word typed into one frame that is not linked); one record changed (only
-// its items are rewritten) and 1,000 records changed, each with the pass after it; the header
-// alone changed (a field no item reads added in front, the others in another order: an ALTER
-// TABLE on MariaDB), which merges nothing. The unchanged passes, untouched and after the edit,
-// from either source, and the passes of one record changed in the file base are set against the
-// target: 50 ms of the main thread for 20,000 items; the header-only pass against the pass of
+// in the document (a word typed into one frame that is not linked, a frame deleted); one record
+// changed (only its items are rewritten) and 1,000 records changed, each with the pass after it;
+// the header alone changed (a field no item reads added in front, the others in another order:
+// an ALTER TABLE on MariaDB), which merges nothing. The unchanged passes, untouched and after the
+// edit, from either source, and the passes of one record changed in the file base are set against
+// the target: 50 ms of the main thread for 20,000 items; the header-only pass against the pass of
 // one changed record at every size (target at most 3 times its time: the header's effect is
 // known once per pass, not item by item); for MariaDB also the idle task's passes that fetch the
 // records on a worker thread, unchanged and after one edit in a linked story (the main thread's
@@ -293,6 +293,20 @@ void Measure(const Source& source, int items)
                 afterEdit[afterEdit.size() / 2], afterEdit.front(),
                 static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBeforeEdits) / kPasses));
     AgainstTarget(source.name, items, "unchanged, after one edit elsewhere:", afterEdit[afterEdit.size() / 2]);
+
+    // An unlinked frame made and deleted: a deleted object may have been a design's anchored
+    // item, so the pass looks at the design items left over in the document (here none).
+    std::vector<double> afterDeletion;
+    for (int round = 0; round < kPasses; ++round)
+    {
+        InterfacePtr<ICommand> deletion(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        deletion->SetItemList(UIDList(NoteFrame(document)));
+        CmdUtils::ProcessCommand(deletion);
+        afterDeletion.push_back(IdleRefresh());
+    }
+    std::printf("  unchanged refresh after an unlinked frame deleted: median %.1f ms\n",
+                Median(afterDeletion));
+    AgainstTarget(source.name, items, "unchanged, after a frame deleted:", Median(afterDeletion));
 
     // One edit in a linked story (a letter typed inside its value, which keeps it current).
     std::vector<double> afterLinkedEdit;

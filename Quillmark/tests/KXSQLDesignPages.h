@@ -79,6 +79,18 @@ inline Page PageOf(const UIDRef& document, const std::vector<UIDRef>& cards)
     return page;
 }
 
+// Saves the document as `file`, closes it and opens the file again: its page items keep their
+// UIDs, and `items` name them in the document opened.
+inline void SaveAndOpenAgain(UIDRef& document, const fs::path& file, std::vector<UIDRef>& items)
+{
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    document = UIDRef();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+    for (UIDRef& item : items)
+        item = UIDRef(document.GetDataBase(), item.GetUID());
+}
+
 // The settings of a catalogue's file base "items.txt" of the folder (keys in "Code"), its pictures
 // A.png and B.png (host/tests/document/images/rgb-40x30.png and photo-300x150-144dpi.png, copied
 // into its "images") and its designs in "designs".

@@ -169,12 +169,9 @@ protected:
     }
     void SaveAndOpenAgain()
     {
-        const fs::path saved = folder.Path("saved.pgdoc");
-        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
-        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
-        m_live = UIDRef();
-        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(saved)), kSuccess);
-        m_card = UIDRef(m_live.GetDataBase(), m_card.GetUID());
+        std::vector<UIDRef> cards{m_card};
+        kxsql::test::SaveAndOpenAgain(m_live, folder.Path("saved.pgdoc"), cards);
+        m_card = cards.front();
     }
 
     std::string settings;
@@ -184,7 +181,8 @@ protected:
 // Each way × each form × nothing changed, the price changed, the document saved and opened again
 // and then the price changed. The passes after the typing make no undo step and keep what was
 // typed; once the price changes, the page holds what a card built fresh from the text the user
-// left holds (no item of the design, no "7.65").
+// left holds (no "7.65"), and of the design's items only the frame that holds the nested design
+// two deep, which shows the name, unchanged (its "[Price] each" went).
 TEST_F(KXSQLRefreshDesignBlockGoneTest, ADesignsItemsGoWithItsBlockOnceTheyWouldShowAStaleValue)
 {
     for (const GoneBlockForm& form : kGoneBlockForms)
@@ -230,8 +228,14 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, ADesignsItemsGoWithItsBlockOnceTheyWould
                     UIDRef fresh;
                     const std::string shown = live.cards.front().substr(5);
                     const UIDRef freshDocument = Build(shown, fresh);
-                    const Page built = PageOf(freshDocument, {fresh});
+                    Page built = PageOf(freshDocument, {fresh});
                     Utils<IDocumentCommands>()->Close(freshDocument);
+                    if (std::string(form.design) == "deep.idms")
+                    {
+                        built.items.push_back("text Deep \xEF\xBF\xBC<KXIM><Design>set.idms"
+                                              "</Design></KXIM> {text Paper Clips set}");
+                        std::sort(built.items.begin(), built.items.end());
+                    }
                     EXPECT_EQ(live.items, built.items);
                     EXPECT_LT(live.items.size(), typed.items.size());
                 }
@@ -388,11 +392,10 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, OnlyTheCardsOwnLeftOverItemsGo)
 }
 
 // Another card on the layer whose anchored frame the user deleted (its block still in its story)
-// has design items left over too, and nothing tells them from the card's whose block went (design
-// items carry no key): the passes take neither card's away (its record unchanged, the other
-// card's items printed no more), and once the other card's next merge placed its design again, the
-// card's own left-over goes at the next pass, as its price changed.
-TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerge)
+// has design items left over too: each follows the record its placement merged it from, so the
+// passes take neither card's away while its record is unchanged, the card's own goes at the pass
+// after its price changed, and the other card's next merge places its design again.
+TEST_F(KXSQLRefreshDesignBlockGoneTest, EachCardsLeftOversFollowTheirOwnRecord)
 {
     const auto count = [](const Page& page, const std::string& item)
     { return std::count(page.items.begin(), page.items.end(), item); };
@@ -415,6 +418,8 @@ TEST_F(KXSQLRefreshDesignBlockGoneTest, AnotherCardsLeftOversStayUntilItsOwnMerg
     RefreshOpenDocuments();
     EXPECT_EQ(count(PageOf(m_live, {m_card, other}), "text 12.5 each"), 1)
         << "the other card's, its record unchanged";
+    EXPECT_EQ(count(PageOf(m_live, {m_card, other}), "text 7.65 each"), 0)
+        << "the card's own left-over, stale";
 
     folder.Write("items.txt", "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t5.55\tOffice\rK2\t"
                               "Lamp\t12.5\tHome");

@@ -231,13 +231,7 @@ protected:
     // Saves the live document, closes it and opens it again: its cards keep their UIDs.
     void SaveAndOpenAgain()
     {
-        const fs::path saved = folder.Path("saved.pgdoc");
-        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
-        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
-        m_live = UIDRef();
-        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(saved)), kSuccess);
-        for (UIDRef& card : m_cards)
-            card = UIDRef(m_live.GetDataBase(), card.GetUID());
+        kxsql::test::SaveAndOpenAgain(m_live, folder.Path("saved.pgdoc"), m_cards);
     }
 
     std::string settings;

@@ -10,6 +10,7 @@
 #include "IKXSQLData.h"
 #include "IKXSQLDesignItems.h"
 #include "IKXSQLMergedValue.h"
+#include "IKXSQLPlacedRecord.h"
 #include "IPageItems.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
@@ -433,8 +434,9 @@ TEST_F(KxBarsReplaceTest, OnlyABarcodeHandsOnItsMergedValue)
 // A barcode that an inline design's placement put beside the item it anchored (that item lists it,
 // and it names that item), or that the placement anchored itself (it lists the others, which name
 // it), replaced through the dialog: the new barcode takes its place in the placement, so that the
-// card's next merge takes it away with the rest (the linked-record plug-in's KXSQLDesignItems.h).
-// Undone with the replacement.
+// card's next merge takes it away with the rest (the linked-record plug-in's KXSQLDesignItems.h),
+// and keeps the record the placement merged the old one from (IKXSQLPlacedRecord.h). Undone with
+// the replacement.
 TEST_F(KxBarsReplaceTest, ABarcodeOfADesignsPlacementHandsOnItsPlaceInIt)
 {
     const auto design = [](const UIDRef& item)
@@ -452,6 +454,8 @@ TEST_F(KxBarsReplaceTest, ABarcodeOfADesignsPlacementHandsOnItsPlaceInIt)
         design(anchored)->SetPlacedBeside({beside[0].GetUID(), beside[1].GetUID()});
         for (const UIDRef& item : beside)
             design(item)->SetPlacedWith(anchored.GetUID());
+        const KXSQLPlacedRecord placedFrom{"K1", {WideString("EAN")}, {1, 2}};
+        InterfacePtr<IKXSQLPlacedRecord>(barcode, UseDefaultIID())->Set(placedFrom);
         const std::vector<uint8> before = SavedBytes();
         Select({barcode});
         WithDialog(
@@ -466,6 +470,8 @@ TEST_F(KxBarsReplaceTest, ABarcodeOfADesignsPlacementHandsOnItsPlaceInIt)
         ASSERT_EQ(items.size(), 1u);
         const UIDRef created = items.front();
         ASSERT_NE(created, barcode);
+        EXPECT_EQ(InterfacePtr<IKXSQLPlacedRecord>(created, UseDefaultIID())->Get(), placedFrom)
+            << "the record the placement merged it from";
         if (anchoredOne)
         {
             EXPECT_EQ(design(created)->PlacedBeside(),
