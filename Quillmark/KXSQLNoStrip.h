@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 20> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 21> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,
     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,

@@ -14,6 +14,7 @@
 #include "KXSQLIdleTask.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemCleanup.h"
+#include "KXSQLSnippetHandler.h"
 #include "KXSQLTextItems.h"
 #include "ui/UIDriver.h"
 
