@@ -94,6 +94,10 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The file base", path);
         !why.empty())
         return PMString(why);
+    // Asked before anything judges what it holds: half a save may be empty yet, or bytes still to
+    // be filled, and its header may be cut.
+    if (const PMString beingWritten = WhyFileBaseIsNotWhole(path); !beingWritten.empty())
+        return beingWritten;
     int error = 0;
     const DorvelTable::TableFileCheck check = DorvelTable::CheckTableFile(path, error);
     const std::string fileBase = "The file base " + Quoted(path);
@@ -107,9 +111,6 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
         return PMString(fileBase + why);
     if (check != DorvelTable::TableFileCheck::Readable)
         return PMString();
-    // Half a save tells nothing of the base: its header may be cut too.
-    if (const PMString beingWritten = WhyFileBaseIsNotWhole(path); !beingWritten.empty())
-        return beingWritten;
     bool whole = false;
     const std::optional<std::u16string> firstLine = FirstLine(path, whole);
     if (firstLine && DorvelTable::IsBlankLine(*firstLine))
@@ -212,6 +213,17 @@ public:
     {
         locked = false;
         return Why(KXCOSettings(settings), CheckedQuery(), PMString(), &locked);
+    }
+
+    PMString WhyFileBaseIsBeingWritten(PMString settings) override
+    {
+        const KXCOSettings s(settings);
+        if (s.Type() != kKXCOTypeFile || s[12].empty())
+            return PMString();
+        const PMString path = PathLookedAt(s[12]);
+        if (!DorvelTable::WhyFileCannotBeOpened("The file base", path).empty())
+            return PMString();
+        return WhyFileBaseIsNotWhole(path);
     }
 
     DorvelSQLText::QueryKind DataQueryKind(PMString settings) override

@@ -335,6 +335,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, EveryRoadThatMergesOrReplacesACardLeavesNo
         {&kTwoDeep, "the frame beside the next anchored one, deleted", "abab", false},
     };
     fs::copy_file(folder.Path("items.txt"), folder.Path("chosen.txt"));
+    DateBack(folder.Path("chosen.txt"));
     for (const auto& [road, take] : roads)
         for (const DesignDeletion& deletion : deletions)
         {
@@ -416,6 +417,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
         fs::create_directories(where / "designs");
         fs::create_directories(where / "images");
         fs::copy_file(sample / "items.txt", where / "items.txt");
+        DateBack(where / "items.txt");
         for (const char* image : {"images/A.png", "images/B.png"})
             fs::copy_file(folder.Path(image), where / image);
     }
@@ -459,6 +461,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, ACatalogueOfAnEarlierVersionLeavesNoItemOf
                  {"G4", "NEW4"}})
             text.replace(text.find(from), from.size(), to);
         std::ofstream(where / "items.txt", std::ios::binary) << text;
+        DateBack(where / "items.txt");
     }
     RefreshOpenDocuments();
     const Page changed = PageOf(m_live, {});
