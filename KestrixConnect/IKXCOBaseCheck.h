@@ -54,10 +54,4 @@ public:
     // source reads it as its driver's database does, which only a connection tells (one that
     // cannot be made answers as CarriedQueryKind does, DorvelDataQuery.h). No alert is shown.
     virtual DorvelSQLText::QueryKind DataQueryKind(PMString settings) = 0;
-    // For a file base that can be opened: the sentence of one that another program is writing
-    // (open for writing, or changed within the settling time: FileBaseWhole.h), waited for while a
-    // build holds its reads; empty when it is at rest, and for other connection types. For a
-    // caller that judges what the base holds without the connector's reader (a file too short to
-    // be read is empty only when it is at rest).
-    virtual PMString WhyFileBaseIsBeingWritten(PMString settings) = 0;
 };

@@ -215,17 +215,6 @@ public:
         return Why(KXCOSettings(settings), CheckedQuery(), PMString(), &locked);
     }
 
-    PMString WhyFileBaseIsBeingWritten(PMString settings) override
-    {
-        const KXCOSettings s(settings);
-        if (s.Type() != kKXCOTypeFile || s[12].empty())
-            return PMString();
-        const PMString path = PathLookedAt(s[12]);
-        if (!DorvelTable::WhyFileCannotBeOpened("The file base", path).empty())
-            return PMString();
-        return WhyFileBaseIsNotWhole(path);
-    }
-
     DorvelSQLText::QueryKind DataQueryKind(PMString settings) override
     {
         const KXCOSettings s(settings);

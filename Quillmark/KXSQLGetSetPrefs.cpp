@@ -6,7 +6,6 @@
 #include "DorvelTextHandlers.h"
 #include "ErrorUtils.h"
 #include "FindIndexInLineHeader.h"
-#include "IKXCOBaseCheck.h"
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "KXCOReadCancelled.h"
@@ -114,14 +113,6 @@ std::set<std::string>& CancelledReads()
     return paths;
 }
 
-// The connector's sentence of the settings' file base while another program writes it; empty
-// when it is at rest (or no connector is installed).
-PMString WhyFileBaseIsBeingWritten(const PMString& settings)
-{
-    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
-    return check != nullptr ? check->WhyFileBaseIsBeingWritten(settings) : PMString();
-}
-
 // The answer of the file base, read again while the file changes as it is read (its identity
 // before and after differ), with the identity it held still at; empty and nullopt when it never
 // held still (the pass leaves its items as they were, and the next pass, which finds the file
@@ -138,13 +129,7 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         header = WideString();
         KXSQLFileIdentity before = IdentityOfFile(path);
         if (KXSQLUnattendedReads::Active() && before.exists && before.size < kShortestFileBase)
-        {
-            // Empty only at rest: a base its writer has just emptied is half a save.
-            lastBeingWritten = WhyFileBaseIsBeingWritten(settings);
-            if (!lastBeingWritten.empty())
-                break;
             return before;
-        }
         // A read cancelled in its word styling (by the person, or at the script's limit)
         // answers nothing, and is not read again in the pass.
         PMString beingWritten;

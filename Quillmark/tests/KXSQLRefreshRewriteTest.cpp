@@ -294,6 +294,28 @@ TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAfterItsLastWriteIsShownO
     EXPECT_EQ(Shown(), "Name 1|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
 }
 
+// Another program empties the base and keeps it open before it writes anything: the pass leaves
+// every item as it was and names the base as being written (not as an empty base); once the save
+// has ended, a pass shows what it holds.
+TEST_F(KXSQLRefreshRewriteTest, ABaseEmptiedByItsWriterIsToldAsBeingWrittenNotAsEmpty)
+{
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    testing::internal::CaptureStderr();
+    RefreshOpenDocuments();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: The file base \"" +
+                       path + "\" is being written by another program.\n");
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    const std::string text = Table("Name 2");
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    ::close(writer);
+    // Closed a while ago.
+    ASSERT_TRUE(DateBack(path));
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 2|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+}
+
 // Another program saves the base again with the bytes it had and keeps it open a while: the pass
 // that meets it open tells its items as not read (the script property kxsqlNotRead answers it),
 // and the pass after the save, which reads it whole and finds no record changed (no item to
