@@ -555,7 +555,8 @@ catch (const std::bad_alloc&)
     return ReadStatus::Refused;
 }
 
-ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
+ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes,
+                          const std::function<bool()>& goOn)
 try
 {
     Release();
@@ -571,6 +572,12 @@ try
     std::optional<TableDecoder> decoder;
     for (;;)
     {
+        if (goOn && !goOn())
+        {
+            _reason = ChangedWhileRead(path);
+            Release();
+            return ReadStatus::Unreadable;
+        }
         const ssize_t got = file.ReadSome(block.get() + held, kBlockBytes, path, _reason);
         if (got < 0)
         {

@@ -28,6 +28,7 @@
 #include "WideString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,8 +126,12 @@ public:
     TableText(const TableText&) = delete;
     TableText& operator=(const TableText&) = delete;
 
-    // Reads and decodes the file at path (see the contract above).
-    ReadStatus Read(const PMString& path, uint64_t maxBytes = kMaxTableFileBytes);
+    // Reads and decodes the file at path (see the contract above). goOn, when given, is asked
+    // before each block of 1 MiB is read: false ends the read (Unreadable, Reason() "P changed
+    // while it was read", the table empty), so that a reader who must let the file go (another
+    // program began writing it) does so within a block.
+    ReadStatus Read(const PMString& path, uint64_t maxBytes = kMaxTableFileBytes,
+                    const std::function<bool()>& goOn = {});
     // Decodes file content as Read() does; false (an empty table, Reason() says why) when it
     // is refused.
     bool Decode(std::string_view bytes);

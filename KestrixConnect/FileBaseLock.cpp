@@ -2,24 +2,22 @@
 
 #include "FileUtils.h"
 #include "KXCOLockWait.h"
+#include "KXSQLFileIdentity.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace
 {
-// How often a lock another update holds is looked at within a try of a second.
-constexpr auto kLookEvery = std::chrono::milliseconds(20);
-constexpr int kLooksPerTry = 50;
 // Opens of a lock file that another process removed in between, tried again.
 constexpr int kOpenAttempts = 3;
 
@@ -144,30 +142,69 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
     }
     for (bool told = false;;)
     {
-        for (int look = 0; look < kLooksPerTry; ++look)
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
         {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-            {
-                m_state = State::kHeld;
-                return;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR)
-            {
-                m_why = LockFileCannotBe(lockFile, "locked", errno);
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            if (!std::exchange(told, true) && BusyHook())
-                BusyHook()(lockFile);
-            std::this_thread::sleep_for(kLookEvery);
+            m_state = State::kHeld;
+            return;
         }
-        if (!wait.TryAgain())
+        if (errno != EWOULDBLOCK && errno != EINTR)
+        {
+            m_why = LockFileCannotBe(lockFile, "locked", errno);
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        if (!std::exchange(told, true) && BusyHook())
+            BusyHook()(lockFile);
+        if (!wait.LookAgain())
             break;
     }
     m_state = State::kWaitedOut;
     ::close(m_fd);
     m_fd = -1;
+}
+
+namespace
+{
+// The line that notes a base the suite put in place: its identity, as numbers.
+std::string PutInPlaceLine(const KXSQLFileIdentity& state)
+{
+    std::string line = "put in place";
+    for (const std::int64_t value :
+         {std::int64_t(state.device), std::int64_t(state.inode), std::int64_t(state.size),
+          state.modifiedSeconds, state.modifiedNanoseconds, state.changedSeconds,
+          state.changedNanoseconds})
+        line += " " + std::to_string(value);
+    return line + "\n";
+}
+} // namespace
+
+void FileBaseLock::NotePutInPlace(const std::string& path) const
+{
+    const KXSQLFileIdentity state = IdentityOfFile(path);
+    if (m_state != State::kHeld || !state.exists)
+        return;
+    const std::string line = PutInPlaceLine(state);
+    // A lock file opened read-only notes nothing: a reader then waits for the base to settle.
+    if (::ftruncate(m_fd, 0) == 0)
+        (void)!::pwrite(m_fd, line.data(), line.size(), 0);
+}
+
+bool FileBaseLock::NotesPutInPlace(const std::string& resolvedPath,
+                                   const KXSQLFileIdentity& state)
+{
+    const int fd = ::open(LockFileOf(resolvedPath).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info{};
+    char noted[128];
+    const ssize_t got = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                            ? ::pread(fd, noted, sizeof noted, 0)
+                            : -1;
+    ::close(fd);
+    return state.exists && got > 0 &&
+           std::string_view(noted, std::size_t(got)) == PutInPlaceLine(state);
 }
 
 FileBaseLock::~FileBaseLock()

@@ -2,7 +2,9 @@
 // beside the file itself, ".NAME.kxlock", which every update of the suite's processes takes (the
 // file is replaced by a rename, so a lock on it would not outlive the first update). The lock
 // file is named from the base's resolved path, its links followed, so that every name of one
-// file takes one lock. It is opened without following a link and without waiting, only as a
+// file takes one lock. Once an update has put its new file in place, the lock file holds that
+// file's identity (one line), by which a reader in any process knows the base as the suite wrote
+// it, whole (FileBaseWhole.h). It is opened without following a link and without waiting, only as a
 // regular file (through a read-only open where it cannot be written: a file lock needs no write
 // access); one the suite makes gets the base's group and, for every class of account that may
 // write the base, read and write permission. It stays, empty, so that no process locks a file
@@ -17,6 +19,7 @@
 #include <string>
 
 class KXCOLockWait;
+struct KXSQLFileIdentity;
 
 class FileBaseLock
 {
@@ -29,7 +32,7 @@ public:
         kRefused,   // no lock can be taken: Why() tells why
     };
 
-    // Waits for the lock as wait allows (tries of a second).
+    // Waits for the lock as wait allows (looks, KXCOLockWait::LookAgain).
     FileBaseLock(const PMString& path, KXCOLockWait& wait);
     ~FileBaseLock();
     FileBaseLock(const FileBaseLock&) = delete;
@@ -42,6 +45,13 @@ public:
     // kRefused because the base's folder takes no new file (read-only, full): as no new base
     // can be saved there either, this is told as a save that failed.
     bool FolderTakesNoFile() const { return m_folderTakesNoFile; }
+
+    // While held: notes that the update has put the base at path in place, whole, as it is now
+    // (where the lock file can be written; else nothing is noted).
+    void NotePutInPlace(const std::string& path) const;
+    // Whether the lock file of the base at resolvedPath notes the base as state (its identity
+    // now): the suite's own update put it in place, whole.
+    static bool NotesPutInPlace(const std::string& resolvedPath, const KXSQLFileIdentity& state);
 
     // The lock file of a base, from the base's resolved path: ".NAME.kxlock" beside it, NAME cut
     // (as the base's temporary names cut it) where the whole would be too long for a file name,

@@ -124,7 +124,7 @@ std::optional<Pass> AfterChange(Since since, std::vector<FileEdit>& edits, const
 // One read of the file, the edits judged against it and made in its bytes, and the new file put
 // in place unless the file was replaced meanwhile.
 Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
-              PMString* alert)
+              const FileBaseLock& lock, PMString* alert)
 {
     for (FileEdit& edit : edits)
     {
@@ -238,6 +238,8 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         }))
     {
     case StreamUtil::ReplaceIfResult::kReplaced:
+        // Whole from the start: a read, in any process, does not wait for it to settle.
+        lock.NotePutInPlace(path.GetUTF8String());
         break;
     case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
         if (lease.Broken() || SinceRead(read, found) == Since::kWritten)
@@ -265,7 +267,7 @@ constexpr int kReads = 3;
 void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
               PMString* alert)
 {
-    KXCOLockWait wait(PMString("Waiting for the file base ") + path, KXCOLockWait::Tries::Looks);
+    KXCOLockWait wait(PMString("Waiting for the file base ") + path);
     const FileBaseLock lock(path, wait);
     switch (lock.Taken())
     {
@@ -296,7 +298,7 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     }
     }
     for (int read = 0; read < kReads; ++read)
-        if (EditOnce(edits, keyField, path, alert) == Pass::kDone)
+        if (EditOnce(edits, keyField, path, lock, alert) == Pass::kDone)
             return;
     TellAll(edits,
             {kKXCOValueRefused,

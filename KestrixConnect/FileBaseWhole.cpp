@@ -1,8 +1,11 @@
 #include "FileBaseWhole.h"
 
 #include "FileBaseLease.h"
+#include "FileBaseLock.h"
 #include "KXCOLockWait.h"
 #include "KXSQLFileIdentity.h"
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,13 +15,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace
 {
 
-constexpr auto kWholeLookEvery = std::chrono::milliseconds(20);
-constexpr int kWholeLooksPerTry = 50; // a try of a second
+using namespace std::chrono_literals;
+
+// A save's pieces come closer together than this, or the save is not told (FileBaseWhole.h).
+constexpr auto kSettleTime = 1s;
+// A file system that keeps whole seconds (two on FAT) dates a piece up to this much earlier.
+constexpr auto kCoarseTimeDoubt = 2s;
+// A time further ahead of the clock is no time of a save going on (a clock far off, a file
+// dated by a tool): it does not hold the base.
+constexpr auto kAheadAtMost = 1h;
 
 std::atomic<int> buildReads{0};
 
@@ -33,6 +42,12 @@ std::map<std::string, KXSQLFileIdentity>& FirstReads()
 {
     static std::map<std::string, KXSQLFileIdentity> reads;
     return reads;
+}
+
+std::function<void(int)>& WholeReadHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 std::string QuotedBase(const PMString& path)
@@ -70,15 +85,40 @@ std::string ResolvedPath(const std::string& path)
     return resolved ? std::string(resolved.get()) : path;
 }
 
+// The state as kept by resolved path: the path itself is no part of a state.
+KXSQLFileIdentity Kept(KXSQLFileIdentity state, const std::string& resolved)
+{
+    state.path = resolved;
+    return state;
+}
+
 // Whether a build's earlier read found the base in another state; the first read of the build
 // keeps its state.
 bool ChangedSinceTheBuildRead(const std::string& path, const KXSQLFileIdentity& state)
 {
     if (buildReads.load() == 0)
         return false;
+    const std::string resolved = ResolvedPath(path);
     const std::lock_guard<std::mutex> held(FirstReadsMutex());
-    const auto [first, made] = FirstReads().try_emplace(ResolvedPath(path), state);
-    return !made && !(first->second == state);
+    const auto [first, made] = FirstReads().try_emplace(resolved, Kept(state, resolved));
+    return !made && !(first->second == Kept(state, resolved));
+}
+
+// Whether a regular file in state (taken just now) changed within the settling time: another
+// program may still be writing it, closing it between its pieces or where no lease shows it.
+bool ChangedLately(const std::string& path, const KXSQLFileIdentity& state)
+{
+    struct stat info{};
+    if (!state.exists || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const auto modified = std::chrono::seconds(state.modifiedSeconds) +
+                          std::chrono::nanoseconds(state.modifiedNanoseconds);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    if (modified > now + kAheadAtMost)
+        return false;
+    const auto doubt = state.modifiedNanoseconds == 0 ? kCoarseTimeDoubt : 0s;
+    return modified + kSettleTime + doubt > now &&
+           !FileBaseLock::NotesPutInPlace(ResolvedPath(path), state);
 }
 
 // Looks at the base until look answers true (whole), waiting as a build waits; the sentence of a
@@ -90,24 +130,12 @@ template <typename Look> PMString WhenWhole(const PMString& path, Look look)
     if (buildReads.load() == 0)
         return SaveNotEnded(path, Waited::No);
     KXCOLockWait wait(PMString("Waiting for the file base " + QuotedBase(path) +
-                               ", which another program is writing"),
-                      KXCOLockWait::Tries::Looks);
-    for (;;)
-    {
-        for (int tries = 0; tries < kWholeLooksPerTry; ++tries)
-        {
-            std::this_thread::sleep_for(kWholeLookEvery);
-            if (look())
-                return PMString();
-        }
-        if (!wait.TryAgain())
+                               ", which another program is writing"));
+    do
+        if (!wait.LookAgain())
             return SaveNotEnded(path, wait.Cancelled() ? Waited::Cancelled : Waited::Out);
-    }
-}
-
-bool OpenForWriting(const std::string& path)
-{
-    return FileBaseLease(path).Taken() == FileBaseLease::State::kBeingWritten;
+    while (!look());
+    return PMString();
 }
 
 } // namespace
@@ -128,7 +156,17 @@ DorvelTable::ReadStatus ReadWholeFileBase(const PMString& path, DorvelTable::Tab
                             if (lease.Taken() == FileBaseLease::State::kBeingWritten)
                                 return false;
                             const KXSQLFileIdentity before = IdentityOfFile(file);
-                            status = table.Read(path);
+                            if (ChangedLately(file, before))
+                                return false;
+                            int piece = 0;
+                            // A writer's open waits for the lease: it is let go within a MiB.
+                            status = table.Read(path, DorvelTable::kMaxTableFileBytes,
+                                                [&]
+                                                {
+                                                    if (WholeReadHook())
+                                                        WholeReadHook()(piece++);
+                                                    return !lease.Broken();
+                                                });
                             const KXSQLFileIdentity after = IdentityOfFile(file);
                             const bool held =
                                 lease.Taken() != FileBaseLease::State::kHeld ||
@@ -155,7 +193,13 @@ DorvelTable::ReadStatus ReadWholeFileBase(const PMString& path, DorvelTable::Tab
 PMString WhyFileBaseIsNotWhole(const PMString& path)
 {
     const std::string file = path.GetUTF8String();
-    return WhenWhole(path, [&] { return !OpenForWriting(file); });
+    return WhenWhole(path,
+                     [&]
+                     {
+                         return FileBaseLease(file).Taken() !=
+                                    FileBaseLease::State::kBeingWritten &&
+                                !ChangedLately(file, IdentityOfFile(file));
+                     });
 }
 
 FileBaseBuildReads::FileBaseBuildReads()
@@ -170,4 +214,9 @@ FileBaseBuildReads::~FileBaseBuildReads()
         const std::lock_guard<std::mutex> held(FirstReadsMutex());
         FirstReads().clear();
     }
+}
+
+void SetFileBaseWholeReadHookForTests(std::function<void(int piece)> hook)
+{
+    WholeReadHook() = std::move(hook);
 }

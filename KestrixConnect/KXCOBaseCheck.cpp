@@ -109,6 +109,10 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The file base", path);
         !why.empty())
         return PMString(why);
+    // Asked before anything judges what it holds: half a save may be empty yet, or bytes still to
+    // be filled, and its header may be cut.
+    if (const PMString beingWritten = WhyFileBaseIsNotWhole(path); !beingWritten.empty())
+        return beingWritten;
     int error = 0;
     const DorvelTable::TableFileCheck check = DorvelTable::CheckTableFile(path, error);
     const std::string fileBase = "The file base " + Quoted(path);
@@ -122,9 +126,6 @@ PMString WhyFileBaseUnreadable(const PMString& given, const CheckedQuery& query,
         return PMString(fileBase + why);
     if (check != DorvelTable::TableFileCheck::Readable)
         return PMString();
-    // Half a save tells nothing of the base: its header may be cut too.
-    if (const PMString beingWritten = WhyFileBaseIsNotWhole(path); !beingWritten.empty())
-        return beingWritten;
     bool whole = false;
     const std::optional<std::u16string> firstLine = FirstLine(path, whole);
     if (firstLine && DorvelTable::IsBlankLine(*firstLine))

@@ -4,10 +4,11 @@
 #include "IKXCORemote.h"
 #include "KXCOWorkerThread.h"
 
+#include <algorithm>
 #include <string_view>
+#include <thread>
 
-KXCOLockWait::KXCOLockWait(PMString title, Tries tries)
-    : m_title(std::move(title)), m_triesAre(tries)
+KXCOLockWait::KXCOLockWait(PMString title) : m_title(std::move(title))
 {
 }
 
@@ -37,9 +38,30 @@ bool KXCOLockWait::TryAgain()
         m_cancelled = true;
     m_over = m_cancelled || ++m_tries >= kTries;
     // The next try's statement is part of this wait: its own wait is not shown beside it.
-    if (!m_over && m_stop && m_triesAre == Tries::Statements)
+    if (!m_over && m_stop)
         m_stop->CoverNextTask();
     return !m_over;
+}
+
+bool KXCOLockWait::LookAgain()
+{
+    if (m_over)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_firstLook)
+    {
+        m_firstLook = now;
+        if (!KXCOOnWorkerThread())
+            m_stop = std::make_unique<DorvelTaskStop>(m_title, DorvelTaskStop::kShownAfter, kTries);
+    }
+    if (m_stop && m_stop->MustStop())
+        m_cancelled = true;
+    const auto left = *m_firstLook + kTries * kTryTime - now;
+    m_over = m_cancelled || left <= decltype(left)::zero();
+    if (m_over)
+        return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kLookEvery, left));
+    return true;
 }
 
 int32 KXCOLockWait::Outcome() const

@@ -27,7 +27,8 @@ ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
 std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
                                                  std::vector<KXSQLFileIdentity>& changed,
                                                  const PMString& product,
-                                                 std::vector<PMString>* unreadable)
+                                                 std::vector<PMString>* unreadable,
+                                                 std::vector<PMString>* read)
 {
     if (changed.empty() || items.empty())
         return {};
@@ -50,6 +51,14 @@ std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
         if (std::optional<KXSQLFileIdentity> read = IdentityOfFileBaseRead(file.path))
             file = std::move(*read);
     ForgetFileBasesMetBeingWritten(changed);
+    for (std::size_t i = 0; read != nullptr && i < checks.size(); ++i)
+    {
+        const bool delivered = checks[i] == KXSQLRecordCheck::kSame ||
+                               (checks[i] == KXSQLRecordCheck::kChanged && items.Items()[i].fetched);
+        const PMString& settings = items.Settings()[items.Items()[i].settings];
+        if (delivered && std::find(read->begin(), read->end(), settings) == read->end())
+            read->push_back(settings);
+    }
     return ChangedItemsOf(items, checks, unreadable);
 }
 

@@ -23,11 +23,13 @@ ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
 // check reports it), one that delivers nothing at all goes to unreadable, its items left as they
 // were. Each file is read once while a KXSQLFileBasePass lives (KXSQLGetSetPrefs.h); changed
 // takes the identity of each file as it was read (it may have changed again since it was looked
-// at: the records compared are those read).
+// at: the records compared are those read). read, when given, gets the settings whose base
+// delivered the records of their items (read whole), once each.
 std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
                                                  std::vector<KXSQLFileIdentity>& changed,
                                                  const PMString& product,
-                                                 std::vector<PMString>* unreadable);
+                                                 std::vector<PMString>* unreadable,
+                                                 std::vector<PMString>* read = nullptr);
 
 // Files whose last read met another program writing them keep no identity (the writer may have
 // written its last byte already, so that its file looks the same once closed): the next pass finds

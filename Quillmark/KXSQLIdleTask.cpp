@@ -364,10 +364,15 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
         {
             // Every record of a changed file base's items is read: its repeated keys are met.
             const KXSQLRepeatedKeys repeatedKeys(&current->second.goneKeys);
+            std::vector<PMString> readWhole;
             AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
                                                                *changedBases, "Quillmark",
-                                                               &unreadableSources));
+                                                               &unreadableSources, &readWhole));
             LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
+            // The notes are this pass's: a base read whole is read, also where no item needs a
+            // merge.
+            for (const PMString& settings : readWhole)
+                current->second.notRead.erase(settings.GetUTF16String());
         }
         LogUnreadableBases(unreadableSources, unreadable, current->second.notRead);
         AppendItems(items, current->second.notCurrent);

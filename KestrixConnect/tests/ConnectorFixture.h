@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CreateObject.h"
+#include "FileBaseSaves.h"
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "objectmodel/Host.h"
@@ -40,9 +41,11 @@ public:
 
     std::filesystem::path Path(const std::string& name) const { return m_path / name; }
     std::string Text(const std::string& name) const { return (m_path / name).string(); }
+    // Writes the file whole, dated back (DateBack): a test's file is at rest once written.
     void Write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(Path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        DateBack(Path(name));
     }
     std::string Read(const std::string& name) const
     {

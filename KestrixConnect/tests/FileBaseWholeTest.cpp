@@ -1,19 +1,27 @@
-// A file base is read whole or not at all: one another program has open for writing is told (at
-// once outside a build), and within a build every read is of the state its first read found.
+// A file base is read whole or not at all: one another program is writing (open for writing, or
+// changed within the settling time) is told (at once outside a build), looked at without being
+// read while a build waits for it, and let go within a MiB of a read when its writer opens it;
+// within a build every read is of the state its first read found.
+#include "ChildProcess.h"
 #include "ConnectorFixture.h"
 #include "FileBase.h"
 #include "FileBaseLease.h"
+#include "FileBaseSaves.h"
+#include "FileBaseLock.h"
 #include "FileBaseWhole.h"
 #include "IKXCOBaseCheck.h"
 #include "IKXCORecordSession.h"
 #include "IKXCOWaitScope.h"
+#include "ui/Responders.h"
 
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kxco::test;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -55,9 +63,143 @@ protected:
         folder.Write("saving.tmp", content);
         std::filesystem::rename(folder.Path("saving.tmp"), folder.Path("base.txt"));
     }
+
+    // The base read whole by this program's reader (its own lease and build state): how many
+    // lines, or "refused: " and why.
+    std::string ReadWhole() const
+    {
+        DorvelTable::TableText table;
+        PMString refusal;
+        const DorvelTable::ReadStatus status =
+            ReadWholeFileBase(PMString(folder.Text("base.txt")), table, refusal);
+        if (status != DorvelTable::ReadStatus::Read)
+            return "refused: " + refusal.GetUTF8String();
+        return std::to_string(table.LineCount()) + " lines";
+    }
+
+    std::string BeingWritten() const
+    {
+        return "The file base \"" + folder.Text("base.txt") + "\" is being written by another program";
+    }
 };
 
+// Whether this process's lease on a file is being broken (a writer's open waits for it).
+bool LeaseBreaking()
+{
+    std::ifstream locks("/proc/locks");
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("LEASE") != std::string::npos &&
+            line.find("BREAKING") != std::string::npos && line.find(pid) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
+
+// Another program's save paused between two pieces: closed (each piece a file at rest, which a
+// lease does not tell), or open where no lease can be had (another account's file). Its last
+// piece came just now: outside a build it is told, and a build waits for it (here until the
+// person cancels), neither reading a byte of it; once the save has ended and settled it is read.
+TEST_F(FileBaseWhole, ABaseChangedWithinTheSettlingTimeIsNotReadButToldOrWaitedFor)
+{
+    const std::string half = std::string(kTable).substr(0, 17); // "ID\tName\n1\tPen\n2\tC"
+    for (const bool leased : {true, false})
+    {
+        SCOPED_TRACE(leased ? "closed between its pieces" : "open, no lease to be had");
+        SetFileBaseLeasesForTests(leased);
+        const int writer = ::open(folder.Text("base.txt").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, half.data(), half.size()), ssize_t(half.size()));
+        if (leased)
+            ::close(writer);
+        ASSERT_TRUE(DateAhead(folder.Text("base.txt")));
+        const FileReadsWatch reads(folder.Text("base.txt"));
+
+        EXPECT_EQ(ReadWhole(), "refused: " + BeingWritten() + ".");
+        std::vector<int32> maxima;
+        {
+            const kx::ScopedProgressResponder cancel(
+                [&](const kx::ProgressRecord& p)
+                {
+                    if (!p.title.starts_with("Waiting for the file base "))
+                        return false;
+                    maxima.push_back(p.maximum);
+                    return true;
+                });
+            const FileBaseBuildReads build;
+            EXPECT_EQ(ReadWhole(),
+                      "refused: " + BeingWritten() + ": the wait for its save was cancelled.");
+        }
+        ASSERT_FALSE(maxima.empty());
+        EXPECT_EQ(maxima.front(), 10) << "the seconds it waits at most";
+        EXPECT_FALSE(reads.Read()) << "a look read the base";
+
+        const std::string rest = std::string(kTable).substr(half.size());
+        const int more = leased ? ::open(folder.Text("base.txt").c_str(),
+                                         O_WRONLY | O_APPEND | O_CLOEXEC)
+                                : writer;
+        ASSERT_EQ(::write(more, rest.data(), rest.size()), ssize_t(rest.size()));
+        ::close(more);
+        // The save ended a while ago.
+        ASSERT_TRUE(DateBack(folder.Path("base.txt")));
+        EXPECT_EQ(ReadWhole(), "4 lines");
+        SetFileBaseLeasesForTests(true);
+    }
+}
+
+// A read holds a lease on the base, which a writer's open breaks and waits for: the read ends
+// before its next MiB, so that the writer goes on, and the base is told as being written.
+TEST_F(FileBaseWhole, AWholeReadLetsTheBaseGoWithinAMiBOfAWritersOpen)
+{
+    std::string table = "ID\tName\n";
+    while (table.size() < (std::size_t(3) << 20))
+        table += std::to_string(table.size()) + "\tA name of some length for the record\n";
+    folder.Write("base.txt", table);
+    std::optional<ChildProcess> writer;
+    std::vector<int> pieces;
+    SetFileBaseWholeReadHookForTests(
+        [&](int piece)
+        {
+            pieces.push_back(piece);
+            if (piece != 1)
+                return;
+            // Opens the base for writing (appending nothing), then says so.
+            writer.emplace(std::vector<std::string>{"/bin/sh", "-c", ": 3>>\"$0\"; echo opened",
+                                                    folder.Text("base.txt")});
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!LeaseBreaking() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        });
+    DorvelTable::TableText read;
+    PMString refusal;
+    EXPECT_EQ(ReadWholeFileBase(PMString(folder.Text("base.txt")), read, refusal),
+              DorvelTable::ReadStatus::Unreadable);
+    SetFileBaseWholeReadHookForTests({});
+    EXPECT_EQ(refusal.GetUTF8String(), BeingWritten() + ".");
+    EXPECT_EQ(pieces, (std::vector<int>{0, 1})) << "the MiBs read before the base was let go";
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(writer->ReadLine(), "opened");
+    EXPECT_EQ(writer->Wait(), 0);
+    EXPECT_EQ(read.LineCount(), 0u);
+}
+
+// A base the suite's own update has just put in place is whole: read at once, in any process (its
+// lock file notes it); another program's whole save of a moment ago is not known to be at rest.
+TEST_F(FileBaseWhole, TheSuitesOwnUpdateIsReadAtOnceAnotherProgramsSaveOnceSettled)
+{
+    std::vector<KXCOFieldEdit> edits = {{"2", "Name", WideString("Cup"), WideString("Mug")}};
+    UpdateFieldsFile("ID", folder.Text("base.txt").c_str(), edits);
+    ASSERT_EQ(edits[0].outcome, kKXCOWritten);
+    EXPECT_EQ(Records(), "1\tPen\t\r2\tMug\t\r3\tInk\t\r");
+    EXPECT_NE(folder.Read(".base.txt.kxlock").find("put in place "), std::string::npos);
+
+    std::ofstream(folder.Path("saving.tmp"), std::ios::binary) << "ID\tName\n1\tPen\n";
+    std::filesystem::rename(folder.Path("saving.tmp"), folder.Path("base.txt"));
+    EXPECT_EQ(Records(), "refused: " + BeingWritten() + ".");
+    ASSERT_TRUE(DateBack(folder.Path("base.txt")));
+    EXPECT_EQ(Records(), "1\tPen\t\r");
+}
 
 TEST_F(FileBaseWhole, ABaseOpenForWritingIsToldAtOnceOutsideABuildAndReadOnceClosed)
 {

@@ -7,6 +7,7 @@
 
 #include "CreateObject.h"
 #include "DorvelFilenameHandlers.h"
+#include "FileBaseSaves.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -47,9 +48,11 @@ inline std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Written whole and dated back (kxco::test::DateBack): a test's file base is at rest once written.
 inline void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+    kxco::test::DateBack(path);
 }
 
 class TempFolder

@@ -191,6 +191,7 @@ inline void PutDialogCatalogueFiles(const fs::path& sample, const fs::path& wher
     fs::create_directories(where / "designs");
     fs::create_directories(where / "images");
     fs::copy_file(sample / "items.txt", where / "items.txt");
+    DateBack(where / "items.txt");
     for (const char* image : {"A.png", "B.png"})
         fs::copy_file(images / image, where / "images" / image);
 }
@@ -205,6 +206,7 @@ inline void ChangeDialogCatalogueValues(const fs::path& items)
              {"G4", "NEW4"}})
         text.replace(text.find(from), from.size(), to);
     std::ofstream(items, std::ios::binary) << text;
+    DateBack(items);
 }
 
 } // namespace kxsql::test

@@ -329,6 +329,7 @@ TEST_F(KXSQLRefreshDesignsNestedTest, EveryRoadThatMergesOrReplacesACardLeavesNo
         {&kTwoDeep, "the frame beside the next anchored one, deleted", "abab", false},
     };
     fs::copy_file(folder.Path("items.txt"), folder.Path("chosen.txt"));
+    DateBack(folder.Path("chosen.txt"));
     for (const auto& [road, take] : roads)
         for (const DesignDeletion& deletion : deletions)
         {

@@ -366,7 +366,10 @@ protected:
         for (const char* sub : {"designs", "scripts", "images"})
             fs::create_directories(where / sub);
         for (const char* file : files)
+        {
             fs::copy_file(sample / file, where / file);
+            DateBack(where / file);
+        }
         for (const char* image : {"images/A.png", "images/B.png"})
             fs::copy_file(folder.Path(image), where / image);
         return sample;
@@ -898,7 +901,10 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOne
         fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/old-catalogue";
     fs::create_directories(folder.Path("old/designs"));
     for (const char* file : {"catalogue.pgdoc", "items.txt", "designs/multi.idms"})
+    {
         fs::copy_file(sample / file, folder.Path(std::string("old/") + file));
+        DateBack(folder.Path(std::string("old/") + file));
+    }
     SettingsValues s;
     s[7] = "Code";
     s[8] = "png";
@@ -1018,6 +1024,7 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilIt
         std::string text = ReadFile(where / "items.txt");
         text.replace(text.find("81.91"), 5, "5");
         std::ofstream(where / "items.txt", std::ios::binary) << text;
+        DateBack(where / "items.txt");
     }
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>{"ran K1 5"});
     const Page changed = PageOf(m_live, m_cards);
@@ -1112,6 +1119,7 @@ TEST_F(KXSQLRefreshDesignsTest, AnItemScriptEditingItsOwnTextLeavesAnEarlierVers
         ASSERT_NE(text.find(from), std::string::npos);
         text.replace(text.find(from), from.size(), to);
         std::ofstream(where / "items.txt", std::ios::binary) << text;
+        DateBack(where / "items.txt");
     };
     change("Table", "Desk");
     OpenLiveCards(where / "catalogue.pgdoc");
@@ -1221,6 +1229,7 @@ TEST_F(KXSQLRefreshDesignsTest, AnEarlierVersionsFrameWhoseScriptEditsItsTextKee
         ASSERT_NE(text.find(from), std::string::npos);
         text.replace(text.find(from), std::string(from).size(), to);
         std::ofstream(where / "items.txt", std::ios::binary) << text;
+        DateBack(where / "items.txt");
     }
     EXPECT_EQ(ScriptsRunByAPass(), (std::set<std::string>{"ran K1", "ran K2"}));
     const Page changed = PageOf(m_live, m_cards);
@@ -1242,11 +1251,15 @@ TEST_F(KXSQLRefreshDesignsTest, ADigestOfThisFormBesideOneAnEarlierVersionWroteS
     const SampleCatalogueFolder lock(kWhere);
     fs::create_directories(kWhere);
     for (const char* file : {"items.txt", "catalogue.pgdoc"})
+    {
         fs::copy_file(sample / file, fs::path(kWhere) / file);
+        DateBack(fs::path(kWhere) / file);
+    }
     ExpectRefreshedUnchangedByAPagehost(fs::path(kWhere) / "catalogue.pgdoc",
                                         folder.Path("after.pgdoc"));
     std::ofstream(fs::path(kWhere) / "items.txt", std::ios::binary)
         << "Code\tName\tPrice\tImage\rK1\tChair\t81.91\tA\rK2\tTable\t12.5\tB";
+    DateBack(fs::path(kWhere) / "items.txt");
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(fs::path(kWhere) / "catalogue.pgdoc")),
               kSuccess);
     Idle();
@@ -1531,6 +1544,7 @@ TEST_F(KXSQLRefreshDesignsTest,
                     design->SetPlacedWith(kInvalidUID);
         });
     fs::copy_file(folder.Path("items.txt"), folder.Path("chosen.txt"));
+    DateBack(folder.Path("chosen.txt"));
     // K1's card, in a document of the two records' cards of nested.idms.
     const auto nestedOnly = [](std::size_t kind) { return kind == kNested; };
     for (const Road& road : roads)

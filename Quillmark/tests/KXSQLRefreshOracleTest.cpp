@@ -41,6 +41,7 @@ protected:
                              text += "\r" + r.code + "\t" + r.name + "\t" + r.price + "\t" + r.lines +
                                      "\t" + r.ean + "\t" + r.flag;
                          std::ofstream(file, std::ios::binary) << text;
+                         DateBack(file);
                      },
                      []
                      {

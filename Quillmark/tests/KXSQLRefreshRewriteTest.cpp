@@ -10,6 +10,7 @@
 #include "KXSQLUpdate.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ namespace
 {
 
 // Another process that rewrites a file in place (truncated, the same file) in two writes: the
-// first part before the pass, the rest when told, so that a read falls between the two.
+// first part before the pass, the rest when told, so that a read falls between the two. Each
+// write is dated a minute back, as where the file's time does not show a save going on: the
+// settling time does not hold the file, and what is tried is the pass's own look at the file it
+// read.
 class InPlaceWriter
 {
 public:
@@ -33,10 +37,20 @@ public:
         // The child: system calls only.
         char step = 0;
         const int file = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        const auto datedBack = [file]
+        {
+            struct stat info{};
+            if (::fstat(file, &info) != 0)
+                return false;
+            const timespec times[2] = {{0, UTIME_OMIT},
+                                       {info.st_mtim.tv_sec - 60, info.st_mtim.tv_nsec}};
+            return ::futimens(file, times) == 0;
+        };
         const bool written =
-            file >= 0 && ::write(file, text.data(), cut) == ssize_t(cut) &&
+            file >= 0 && ::write(file, text.data(), cut) == ssize_t(cut) && datedBack() &&
             ::write(m_fromWriter[1], "1", 1) == 1 && ::read(m_toWriter[0], &step, 1) == 1 &&
-            ::write(file, text.data() + cut, text.size() - cut) == ssize_t(text.size() - cut);
+            ::write(file, text.data() + cut, text.size() - cut) == ssize_t(text.size() - cut) &&
+            datedBack();
         ::close(file);
         const bool told = ::write(m_fromWriter[1], "2", 1) == 1;
         ::_exit(written && told ? 0 : 1);
@@ -274,8 +288,63 @@ TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAfterItsLastWriteIsShownO
     RefreshOpenDocuments();
     EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
     ::close(writer);
+    // Closed a while ago.
+    ASSERT_TRUE(DateBack(path));
     RefreshOpenDocuments();
     EXPECT_EQ(Shown(), "Name 1|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+}
+
+// Another program empties the base and keeps it open before it writes anything: the pass leaves
+// every item as it was and names the base as being written (not as an empty base); once the save
+// has ended, a pass shows what it holds.
+TEST_F(KXSQLRefreshRewriteTest, ABaseEmptiedByItsWriterIsToldAsBeingWrittenNotAsEmpty)
+{
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    testing::internal::CaptureStderr();
+    RefreshOpenDocuments();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: The file base \"" +
+                       path + "\" is being written by another program.\n");
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    const std::string text = Table("Name 2");
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    ::close(writer);
+    // Closed a while ago.
+    ASSERT_TRUE(DateBack(path));
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(), "Name 2|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+}
+
+// Another program saves the base again with the bytes it had and keeps it open a while: the pass
+// that meets it open tells its items as not read (the script property kxsqlNotRead answers it),
+// and the pass after the save, which reads it whole and finds no record changed (no item to
+// merge), takes that note away.
+TEST_F(KXSQLRefreshRewriteTest, TheNoteOfABaseBeingWrittenGoesOnceAPassReadsItWhole)
+{
+    SettingsValues s;
+    s[7] = "Code";
+    s[10] = "File";
+    s[12] = path;
+    const auto notRead = [&]
+    {
+        return WhyRefreshDidNotRead(document.GetDataBase(), PMString(s.Text().c_str()), "K3")
+            .GetUTF8String();
+    };
+    const std::string text = Table("Name 0");
+    const int writer = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    const int32 steps = Steps();
+    RefreshOpenDocuments();
+    EXPECT_EQ(notRead(), "The file base \"" + path + "\" is being written by another program.");
+    ::close(writer);
+    // Closed a while ago.
+    ASSERT_TRUE(DateBack(path));
+    RefreshOpenDocuments();
+    EXPECT_EQ(notRead(), "");
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    EXPECT_EQ(Steps(), steps);
 }
 
 // The same for a document whose first pass meets the file open for writing: that pass reads the
@@ -297,6 +366,8 @@ TEST_F(KXSQLRefreshRewriteTest, AFileLeftOpenForWritingAtADocumentsFirstPassIsSh
     RefreshOpenDocuments();
     EXPECT_EQ(U8(TextOf(Story(item))), "[Name]");
     ::close(writer);
+    // Closed a while ago.
+    ASSERT_TRUE(DateBack(path));
     RefreshOpenDocuments();
     EXPECT_EQ(U8(TextOf(Story(item))), "Name 1");
 }

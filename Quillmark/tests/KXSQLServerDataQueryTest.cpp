@@ -165,6 +165,7 @@ protected:
                   "");
         m_fileBase = PrefLocation().GetUTF8String() + "qm_query.txt";
         std::ofstream(m_fileBase, std::ios::binary) << fileBase;
+        DateBack(m_fileBase);
     }
 
     // The record of the base setting "Q" on source with the DataQuery as the file holds it.

@@ -56,6 +56,7 @@ TEST_F(KXSQLServerRefreshSkipTest, AnUnchangedDocumentFetchesButChecksOnlyTheIte
 {
     const std::string file = PrefLocation().GetUTF8String() + "qm_refresh_items.txt";
     std::ofstream(file, std::ios::binary) << "Code\tName\rA\tAvocado\rB\tBlueberry";
+    DateBack(file);
     SettingsValues fileBase;
     fileBase[7] = "Code";
     fileBase[10] = "File";

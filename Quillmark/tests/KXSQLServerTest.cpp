@@ -412,6 +412,7 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
 {
     const std::string base = folder.Text("items.txt");
     std::ofstream(base, std::ios::binary) << "\xEF\xBB\xBF" "Code\tName\tNote\tPrice\r\nW1\tLamp\tbright\t5\r\nW2\tDesk\toak\t9\r\n";
+    DateBack(base);
     SettingsValues s;
     s[7] = "Code";
     s[10] = "File";

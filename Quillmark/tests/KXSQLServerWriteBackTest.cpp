@@ -600,6 +600,7 @@ TEST_F(KXSQLServerWriteBackTest, TwoFramesOfOneFieldEditedDifferentlyWriteNeithe
     const std::string baseBytes = "\xEF\xBB\xBF"
                                   "Code\tName\tNote\tEAN\r\nW1\tLamp\tbright\t4006381330145\r\n";
     std::ofstream(base, std::ios::binary) << baseBytes;
+    DateBack(base);
     SettingsValues file;
     file[7] = "Code";
     file[10] = "File";
@@ -659,6 +660,7 @@ TEST_F(KXSQLServerWriteBackTest, TwoFramesOfOneFieldEditedDifferentlyWriteNeithe
                       "\xEF\xBB\xBF"
                       "Code\tName\tNote\tEAN\r\nW1\tLYXamp\tbright\t4006381330145\r\n");
             std::ofstream(base, std::ios::binary) << baseBytes;
+            DateBack(base);
         }
         else
         {

@@ -41,6 +41,7 @@ namespace kxsql::test
 
 namespace fs = std::filesystem;
 
+using kxco::test::DateBack;
 using kxco::test::SettingsValues;
 using kxco::test::TempFolder;
 

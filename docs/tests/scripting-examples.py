@@ -83,7 +83,8 @@ class Runner:
         catalogue = os.path.join(source, 'examples', 'catalogue')
         self.base = os.path.join(scratch, 'base')
         os.makedirs(self.base)
-        shutil.copy(os.path.join(catalogue, 'products.txt'), self.base)
+        # With its time: a file base changed within the last second is not yet at rest.
+        shutil.copy2(os.path.join(catalogue, 'products.txt'), self.base)
         settings = open(os.path.join(catalogue, 'Dorvel Kestrix Prefs.xml'), encoding='utf-8-sig').read()
         images = os.path.join(build, 'examples', 'catalogue', 'images') + '/'
         for field, value in (('FileBase', 'products.txt'), ('DesignPath', './'), ('ImagePath', images)):
@@ -114,7 +115,7 @@ class Runner:
         folder = os.path.join(self.scratch, name)
         os.makedirs(folder)
         for base_file in ('products.txt', 'product.idms'):
-            shutil.copy(os.path.join(self.base, base_file), folder)
+            shutil.copy2(os.path.join(self.base, base_file), folder)
         os.symlink(os.path.join(self.build, 'examples', 'catalogue', 'images'),
                    os.path.join(folder, 'images'))
         self.prepare(folder)

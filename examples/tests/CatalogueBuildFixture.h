@@ -106,6 +106,7 @@ public:
         std::filesystem::create_directories(folder.Path("user/Dorvel"));
         folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
         std::filesystem::copy_file(kCatalogueDir + "/products.txt", folder.Path("products.txt"));
+        kxco::test::DateBack(folder.Path("products.txt"));
     }
 
     std::string FileBase() const { return folder.Text("products.txt"); }
@@ -254,10 +255,11 @@ inline std::string TabFileText(const Rows& rows)
     return text;
 }
 
-// The rows as a TAB-separated file base with LF line ends.
+// The rows as a TAB-separated file base with LF line ends, saved a while ago (DateBack).
 inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
 {
     std::ofstream(fileBase, std::ios::binary) << TabFileText(rows);
+    kxco::test::DateBack(fileBase);
 }
 
 // The rows after the first (the field names) as INSERT statements into the table products, each

@@ -45,6 +45,7 @@ void WriteLongFileBase(const std::string& path)
         text += line + "\n";
     }
     std::ofstream(path, std::ios::binary) << text;
+    kxco::test::DateBack(path);
 }
 
 std::string Literal(const std::string& text)

@@ -72,6 +72,7 @@ inline std::vector<FileBaseEdits> EditsOfFileBases(Edits tab, Edits comma, Edits
 inline void BuildFromFileBase(CatalogueBuild& build, const FileBaseEdits& base)
 {
     std::ofstream(build.FileBase(), std::ios::binary) << base.file(RowsWith(base.edits, false));
+    kxco::test::DateBack(build.FileBase());
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
 }

@@ -172,6 +172,7 @@ TEST(CatalogueRecordBytes, FileBasesKeepTheirOwnLineEndsWhenAnotherWordIsRetyped
         CatalogueBuild build;
         std::ofstream(build.FileBase(), std::ios::binary)
             << kind.file(RowsWith(kind.descriptions, false));
+        kxco::test::DateBack(build.FileBase());
         EXPECT_EQ(BuildRetypeAndWriteBack(build, kind.descriptions, false),
                   WrittenBack(std::size(kRetyped), "the file base \"" + build.FileBase() + "\""));
         EXPECT_EQ(build.folder.Read("products.txt"), kind.file(RowsWith(kind.descriptions, true)));

@@ -226,6 +226,7 @@ TEST(CatalogueRecordForm, AValueDeletedWholeIsWrittenEmptyAndStaysLinked)
 
     std::ofstream(build.FileBase(), std::ios::binary)
         << WithValue(written, "KX032", 1, "Screwdriver Kit");
+    kxco::test::DateBack(build.FileBase());
     std::string shownKit = shownBefore;
     shownKit.replace(shownKit.find("Screwdriver Set"), 15, "Screwdriver Kit");
     EXPECT_EQ(WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX032"}])", &errors), shownKit)
@@ -262,6 +263,7 @@ TEST(CatalogueRecordForm, AValueDeletedWholeStaysEmptyUntilItsRecordChanges)
 
     std::ofstream(build.FileBase(), std::ios::binary)
         << WithValue(before, "KX032", 1, "Screwdriver Kit");
+    kxco::test::DateBack(build.FileBase());
     std::string shownKit = shownBefore;
     shownKit.replace(shownKit.find("Screwdriver Set"), 15, "Screwdriver Kit");
     EXPECT_EQ(WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX032"}, {"writeBack": true}])",
@@ -293,6 +295,7 @@ TEST(CatalogueRecordForm, AValueDeletedBesideTypedFixedTextIsWrittenEmptyAndStay
     EXPECT_EQ(build.folder.Read("products.txt"), written);
 
     std::ofstream(build.FileBase(), std::ios::binary) << WithValue(written, "KX001", 3, "12.30");
+    kxco::test::DateBack(build.FileBase());
     const std::string shown = WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX001"}])", &errors);
     EXPECT_NE(shown.find("| 12.30 EUR NEW\n"), std::string::npos) << shown << errors;
 }
@@ -320,6 +323,7 @@ TEST(CatalogueRecordForm, AValueDeletedThenTypedInItsPlaceIsAnEditOfIt)
     EXPECT_EQ(build.folder.Read("products.txt"), written);
 
     std::ofstream(build.FileBase(), std::ios::binary) << WithValue(written, "KX001", 3, "12.30");
+    kxco::test::DateBack(build.FileBase());
     EXPECT_EQ(WriteBackSteps(build,
                              R"([{"idle": true}, {"shows": "KX001"},
                                  {"text": "12.30 EUR", "start": 0, "end": 5, "typed": ""},
@@ -433,6 +437,7 @@ TEST(CatalogueRecordForm, AFileBaseOfTheLongestNameIsWrittenBack)
     const std::string name = std::string(246, 'p') + "\xC3\xA9" + "ppp.txt";
     ASSERT_EQ(name.size(), 255u);
     std::filesystem::copy_file(build.FileBase(), build.folder.Path(name));
+    kxco::test::DateBack(build.folder.Path(name));
     const std::string fileBase = build.folder.Text(name);
     std::string said, errors;
     ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), fileBase, build.Pdf(), build.Document()}), 0)
@@ -493,6 +498,8 @@ TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
     EXPECT_EQ(saver.ReadLine(), "saved");
     EXPECT_EQ(saver.Wait(), 0);
     EXPECT_EQ(build.folder.Read("products.txt"), theirs);
+    // Saved a while ago.
+    ASSERT_TRUE(kxco::test::DateBack(build.FileBase()));
 
     EXPECT_EQ(writeBack(build.Document(), R"([{"writeBack": true}])"),
               "alert: 1 edit was written back to the file base \"" + build.FileBase() +

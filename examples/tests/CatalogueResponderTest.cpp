@@ -149,6 +149,7 @@ protected:
         std::filesystem::create_directories(folder.Path("user/Dorvel"));
         folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile({}));
         std::filesystem::copy_file(kCatalogueDir + "/products.txt", folder.Path("products.txt"));
+        kxco::test::DateBack(folder.Path("products.txt"));
     }
 
     kxco::test::TempFolder folder;

@@ -42,6 +42,7 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(kCatalogueDir + "/products.txt", build.FileBase(),
                                    std::filesystem::copy_options::overwrite_existing);
+        kxco::test::DateBack(build.FileBase());
     }
     // edit-text.jsx on the built document; standard error apart.
     std::string Edit(const std::vector<std::string>& arguments)
