@@ -39,6 +39,7 @@ protected:
         for (const char* file : {"items.txt", "designs/set.idms", "designs/priced.idms",
                                  "scripts/comma.jsx", "catalogue.pgdoc"})
             fs::copy_file(sample / file, m_where / file);
+        DateBack(m_where / "items.txt");
         // The user's project settings trust the sample's scripts.
         fs::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
         std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
@@ -60,6 +61,7 @@ protected:
             << "Code\tName\tPrice\tGroup\rKX005\tPaper Clips\t" << prices[0]
             << "\tOffice\rK2\tTable\t" << prices[1] << "\tHome\rK3\tLamp\t" << prices[2]
             << "\tHome\rK4\tDesk\t" << prices[3] << "\tOffice";
+        DateBack(m_where / "items.txt");
     }
     void Open(const fs::path& file)
     {

@@ -147,6 +147,7 @@ protected:
         m_madeIn.emplace(kLineEndsMadeIn.string());
         fs::create_directories(kLineEndsMadeIn);
         fs::copy_file(LineEndsSample() / "items.txt", kLineEndsMadeIn / "items.txt");
+        DateBack(kLineEndsMadeIn / "items.txt");
         fs::copy_file(LineEndsSample() / "catalogue.pgdoc", folder.Path("catalogue.pgdoc"));
         folder.Write("steps.jsx", kCatalogueStepsScript);
         // The settings the sample was made with: the MySQL server on the client library's
@@ -272,6 +273,7 @@ TEST_F(KXSQLServerEarlierCatalogueTest, TheFirstMergeKeepsEveryTypedEditAndTheWr
     ASSERT_TRUE(RunSQLite("UPDATE qm_line_ends SET Price = Price || '0';"));
     std::ofstream(kLineEndsMadeIn / "items.txt", std::ios::binary)
         << CommaBase(ColumnOf(&TypedRecord::made), prices);
+    DateBack(kLineEndsMadeIn / "items.txt");
     const std::string merged = RunSteps({"passes", "writeBack", "save"});
     const auto shown = Told(merged, "passes");
     for (const char* road : kCatalogueRoads)
