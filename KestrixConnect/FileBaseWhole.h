@@ -17,11 +17,11 @@
 // Whether a base is at rest is asked before anything judges what it holds: half a save may be
 // empty, or bytes still to be filled.
 //
-// While a build holds its reads (FileBaseBuildReads, through IKXCOWaitScope), a base being written
-// is waited for: looked at every 20 ms, for 10 s by the clock from the wait's start, and on the
+// While a build (or a write-back pass) holds its reads (FileBaseBuildReads, through
+// IKXCOWaitScope), a base being written is waited for: looked at every 20 ms, for 10 s by the clock from the wait's start, and on the
 // host's main thread only as long as the person or the script lets it, looked at between the
 // looks (KXCOLockWait::LookAgain); a look does not read the base while it is not at rest. Outside
-// a build it is told at once (the refresh leaves its items as they were and reads it at its next
+// them it is told at once (the refresh leaves its items as they were and reads it at its next
 // pass). And every whole read of one base while a build holds its reads must find it as the
 // first read of the build found it: a build reads one state of its base, or is refused.
 //

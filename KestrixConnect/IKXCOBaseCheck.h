@@ -46,8 +46,9 @@ public:
     // locked is true when the cause is a lock another session held longer than the check's
     // read waits (a MySQL or ODBC table locked for writing, a SQLite database another
     // connection holds), the sentence then giving the server's or driver's words, or a file base
-    // that another program has open for writing ("The file base "P" is being written by another
-    // program.").
+    // that another program is writing ("The file base "P" is being written by another
+    // program...", FileBaseWhole.h: waited for while the caller holds IKXCOWaitScope's file-base
+    // wait).
     virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
     // What the base makes of the settings' data query (value 16), read as its data source reads
     // it: a condition, a statement, a text looked for in every field, or nothing. An ODBC data

@@ -14,10 +14,10 @@ class IKXCOWaitScope : public IPMUnknown
 public:
     static constexpr PMIID kDefaultIID = IID_IKXCOWAITSCOPE;
 
-    // For a build, while the scope lives: a file base another program is writing is waited for
-    // (10 s at most) rather than read half written, and every whole read of a file base must find
-    // it in the state the build's first read found it, else it fails with a sentence naming it
-    // (FileBaseWhole.h). A refresh pass does not hold its reads so: it reads a changing base
-    // again at its next pass.
+    // For a build (and a write-back pass, which meets a save as a build does), while the scope
+    // lives: a file base another program is writing is waited for (10 s at most) rather than read
+    // half written, and every whole read of a file base must find it in the state the first read
+    // found it, else it fails with a sentence naming it (FileBaseWhole.h). A refresh pass does
+    // not hold its reads so: it reads a changing base again at its next pass.
     virtual void HoldFileBasesForBuild() = 0;
 };

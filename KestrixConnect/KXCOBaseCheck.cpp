@@ -9,7 +9,6 @@
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
 #include "DorvelTrustedScripts.h"
-#include "FileBaseLease.h"
 #include "FileBaseSearch.h"
 #include "FileBaseWhole.h"
 #include "IKXCOBaseCheck.h"
@@ -253,13 +252,14 @@ private:
     static PMString Cause(const KXCOSettings& s, const CheckedQuery& dataQuery,
                           const PMString& setting, bool* locked)
     {
-        if (s.Type() == kKXCOTypeFile && locked != nullptr &&
-            FileBaseLease(s[12].GetUTF8String()).Taken() == FileBaseLease::State::kBeingWritten)
-        {
-            // What it holds now is half a save: nothing else is told of it.
-            *locked = true;
-            return PMString("The file base " + Quoted(s[12]) + " is being written by another program.");
-        }
+        if (s.Type() == kKXCOTypeFile && locked != nullptr && !s[12].empty())
+            // What it holds now is half a save: nothing else is told of it. Waited for as a
+            // build waits while the caller holds the file bases' wait (a write-back).
+            if (PMString beingWritten = WhyFileBaseIsNotWhole(s[12]); !beingWritten.empty())
+            {
+                *locked = true;
+                return beingWritten;
+            }
         if (s.Type() == kKXCOTypeFile)
             return WhyFileBaseUnreadable(s[12], dataQuery, setting);
         if (s.Type() == kKXCOTypeCustom)

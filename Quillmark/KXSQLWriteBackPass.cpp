@@ -3,10 +3,12 @@
 #include "KXSQLWriteBackPass.h"
 #include "KXSQLWriteBackParts.h"
 
+#include "CreateObject.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDataBase.h"
 #include "IKXCORemote.h"
+#include "IKXCOWaitScope.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedUtils.h"
 
@@ -48,6 +50,12 @@ KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& setting
     Source& source = m_sources.emplace_back();
     source.settings = settings;
     source.fileBase = IsFileBase(settings);
+    if (source.fileBase && !m_fileBaseWaits)
+    {
+        m_fileBaseWaits.reset(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
+        if (m_fileBaseWaits)
+            m_fileBaseWaits->HoldFileBasesForBuild();
+    }
     bool locked = false;
     if (const PMString why = WhyUnreadableOrLocked(source, locked); locked)
         source.lockedAtCheck = why;

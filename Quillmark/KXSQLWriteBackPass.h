@@ -32,6 +32,7 @@
 class IDataBase;
 struct KXCOFieldEdit;
 class IKXCORecordSession;
+class IKXCOWaitScope;
 
 class KXSQLWriteBackPass : public KXSQLInnermostScope<KXSQLWriteBackPass>
 {
@@ -246,6 +247,9 @@ private:
     int32 m_held = 0;       // edits the base held already
     InterfacePtr<IKXCORecordSession> m_session;
     KXSQLFileBasePass m_fileBases; // each file base read once in the pass
+    // Held once the pass meets a file base: one another program is writing is waited for as a
+    // build waits for it (IKXCOWaitScope::HoldFileBasesForBuild), not told at once.
+    InterfacePtr<IKXCOWaitScope> m_fileBaseWaits;
     // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.
     std::map<UID, std::vector<std::string>> m_outcomes;
     IDataBase* m_document = nullptr;

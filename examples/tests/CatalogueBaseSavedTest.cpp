@@ -5,8 +5,9 @@
 // catalogue of the records written so far passed for a whole one. So for every kind of save: the
 // file kept open (half written, emptied and nothing written yet, a map of NUL bytes being
 // filled), closed between its pieces, or kept open where no lease can be had (another account's
-// file); and for the refresh, which merges nothing of a half save and takes its note away once it
-// reads the base whole.
+// file); for a write-back, which waits as a build does and writes into the whole save; and for
+// the refresh, which merges nothing of a half save and takes its note away once it reads the base
+// whole.
 #include "CatalogueBuildFixture.h"
 #include "ChildProcess.h"
 #include "FileBaseSaves.h"
@@ -167,6 +168,46 @@ TEST(CatalogueBaseSavedTest, TheScriptsLimitEndsTheWaitForABaseAnotherProgramKee
     ASSERT_TRUE(appended);
     EXPECT_NE(*appended, "appended 0");
     EXPECT_EQ(appender.Wait(), 0);
+}
+
+// A write-back started while another program saves the base (kept open, or closed between its
+// pieces, its last piece a moment ago) waits for the save as a build does, and writes its edit
+// into the whole save.
+TEST(CatalogueBaseSavedTest, AWriteBackWaitsForTheSaveAndWritesItsEditIntoIt)
+{
+    for (const PausedSave& save : {kPausedSaves[0], kPausedSaves[3]})
+    {
+        SCOPED_TRACE(save.name);
+        SavedBaseBuild build;
+        std::string said, errors;
+        ASSERT_EQ(build.Build(&said), 0) << said;
+        const Product towel = Products()[19];
+        ChangeProduct(build.folder.Text("saved.txt"), towel.Key(), "Dish Towel", towel.EAN());
+        const std::string theirs = build.folder.Read("saved.txt");
+        std::vector<std::string> options{"--go-after-opens", kLooksBeforeItGoesOn};
+        options.insert(options.end(), save.options.begin(), save.options.end());
+        kxco::test::ChildProcess saver = build.Saver(options);
+        ASSERT_EQ(saver.ReadLine(), "half");
+
+        EXPECT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                            {build.Document(),
+                             R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                                 {"writeBack": true}])"},
+                            &said, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(said, "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                            "\".\nwriteback: true\n");
+        // A save the write-back did not wait for is still paused: it goes when the test ends.
+        const std::optional<std::string> saved = saver.ReadLine();
+        EXPECT_EQ(saved, "saved");
+        if (saved == "saved")
+        {
+            EXPECT_EQ(saver.Wait(), 0);
+        }
+        EXPECT_EQ(build.folder.Read("products.txt"), WithValue(theirs, "KX001", 1, "Notebook A4"));
+    }
 }
 
 TEST(CatalogueBaseSavedTest, ThePalettesCreateWhileTheBaseIsStillBeingSavedIsRefused)

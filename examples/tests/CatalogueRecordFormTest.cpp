@@ -458,10 +458,10 @@ TEST(CatalogueRecordForm, AFileBaseOfTheLongestNameIsWrittenBack)
 }
 
 // Another program saves the file base in place, slowly (opened for writing, half written,
-// paused), while two pagehosts write edits of their catalogues back: neither takes the half file;
-// each edit is named as the base being written, the write-back answering false, and the other
-// program's whole save is the base afterwards. Written back again once that save is done, the
-// edit goes into it.
+// paused), while two pagehosts write edits of their catalogues back: neither takes the half file
+// (the first waits 10 s for the save, the second's wait is cancelled); each edit is named as the
+// base being written, the write-back answering false, and the other program's whole save is the
+// base afterwards. Written back again once that save is done, the edit goes into it.
 TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
 {
     CatalogueBuild build;
@@ -492,7 +492,7 @@ TEST(CatalogueRecordForm, AFileBaseAnotherProgramIsWritingIsNotWrittenBack)
                             {"writeBack": true}])"),
               notWritten + "1, record \"KX001\", field \"Name\"" + beingWritten);
     EXPECT_EQ(writeBack(other, R"([{"text": "Toolbox", "start": 0, "end": 4, "typed": "Sand"},
-                                   {"writeBack": true}])"),
+                                   {"writeBack": true, "cancelWait": true}])"),
               notWritten + "10, record \"KX040\", field \"Name\"" + beingWritten);
     ASSERT_TRUE(saver.WriteLine("go"));
     EXPECT_EQ(saver.ReadLine(), "saved");
