@@ -9,6 +9,7 @@
 
 #include "CmdUtils.h"
 #include "IDocument.h"
+#include "KXSQLFacadeUtils.h"
 #include "ISelectionManager.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLTextItems.h"
@@ -188,6 +189,29 @@ TEST_F(KXSQLRefreshLeftOversEarlierTest, ALeftOverWhoseRecordChangedWhileTheCata
     EXPECT_EQ(UndoSteps(), 1);
     RefreshOpenDocuments();
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+// While the data tags show their field names the page shows no record: the first passes over the
+// document, which look at every card of the page, take nothing (KX005's left-over among them) and
+// merge no card; the values shown again, the changed record's card merges and the left-over,
+// which still shows its record, stays.
+TEST_F(KXSQLRefreshLeftOversEarlierTest, TheFieldNamesShownTakeNoLeftOverAway)
+{
+    Open(m_where / "catalogue.pgdoc");
+    ASSERT_FALSE(HasFatalFailure());
+    Utils<IKXSQLFacade> facade;
+    ASSERT_EQ(facade->SetTagDisplayed(m_live, 0), kSuccess);
+    const int32 shown = UndoSteps();
+    WritePrices({"7.65", "12.5", "3.2", "88"});
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    EXPECT_EQ(UndoSteps(), shown);
+    EXPECT_EQ(Beside().size(), 4u);
+    ASSERT_EQ(facade->SetTagDisplayed(m_live, 1), kSuccess);
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    EXPECT_EQ(Beside(), (std::multiset<std::string>{"text 12.5 each", "text 3,2 each",
+                                                    "text 7.65 each", "text 88 each"}));
 }
 
 } // namespace
