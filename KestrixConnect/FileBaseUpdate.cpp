@@ -11,6 +11,7 @@
 #include "FileBaseLease.h"
 #include "FileBaseLock.h"
 #include "FileBaseUpdateEdits.h"
+#include "FileBaseWhole.h"
 #include "FileUtils.h"
 #include "IKXCORemote.h"
 #include "KXCOLockWait.h"
@@ -240,6 +241,7 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     case StreamUtil::ReplaceIfResult::kReplaced:
         // Whole from the start: a read, in any process, does not wait for it to settle.
         lock.NotePutInPlace(path.GetUTF8String());
+        NoteFileBaseSaved(path.GetUTF8String());
         break;
     case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
         if (lease.Broken() || SinceRead(read, found) == Since::kWritten)

@@ -104,6 +104,21 @@ bool ChangedSinceTheBuildRead(const std::string& path, const KXSQLFileIdentity& 
     return !made && !(first->second == Kept(state, resolved));
 }
 
+} // namespace
+
+void NoteFileBaseSaved(const std::string& path)
+{
+    if (buildReads.load() == 0)
+        return;
+    const std::string resolved = ResolvedPath(path);
+    const std::lock_guard<std::mutex> held(FirstReadsMutex());
+    if (const auto first = FirstReads().find(resolved); first != FirstReads().end())
+        first->second = Kept(IdentityOfFile(path), resolved);
+}
+
+namespace
+{
+
 // Whether a regular file in state (taken just now) changed within the settling time: another
 // program may still be writing it, closing it between its pieces or where no lease shows it.
 bool ChangedLately(const std::string& path, const KXSQLFileIdentity& state)

@@ -46,6 +46,10 @@ DorvelTable::ReadStatus ReadWholeFileBase(const PMString& path, DorvelTable::Tab
 // ReadWholeFileBase waits), for a check that reads only a part of it.
 PMString WhyFileBaseIsNotWhole(const PMString& path);
 
+// The suite's own update has put the base at path in place: while a build's reads are held, the
+// state their later reads of it compare with (its own save is no other program's).
+void NoteFileBaseSaved(const std::string& path);
+
 // While one lives (a build, held through IKXCOWaitScope::HoldFileBasesForBuild), reads wait for a
 // base being written and keep the state of each base's first whole read. Nested ones share it.
 class FileBaseBuildReads

@@ -184,6 +184,19 @@ TEST_F(FileBaseWhole, AWholeReadLetsTheBaseGoWithinAMiBOfAWritersOpen)
     EXPECT_EQ(read.LineCount(), 0u);
 }
 
+// A write-back holds the build's reads (it waits for another program's save as a build does):
+// its own update of a base it read is the state its later reads of that base compare with, not
+// another program's save "while the catalogue was built".
+TEST_F(FileBaseWhole, TheSuitesOwnUpdateIsNoChangeToTheReadsItIsMadeAmong)
+{
+    const FileBaseBuildReads build;
+    EXPECT_EQ(ReadWhole(), "4 lines");
+    std::vector<KXCOFieldEdit> edits = {{"2", "Name", WideString("Cup"), WideString("Mug")}};
+    UpdateFieldsFile("ID", folder.Text("base.txt").c_str(), edits);
+    ASSERT_EQ(edits[0].outcome, kKXCOWritten);
+    EXPECT_EQ(ReadWhole(), "4 lines");
+}
+
 // A base the suite's own update has just put in place is whole: read at once, in any process (its
 // lock file notes it); another program's whole save of a moment ago is not known to be at rest.
 TEST_F(FileBaseWhole, TheSuitesOwnUpdateIsReadAtOnceAnotherProgramsSaveOnceSettled)
