@@ -7,8 +7,8 @@
 // it, whole (FileBaseWhole.h). It is opened without following a link and without waiting, only as a
 // regular file (through a read-only open where it cannot be written: a file lock needs no write
 // access); one the suite makes gets the base's group and, for every class of account that may
-// write the base, read and write permission. It stays, empty, so that no process locks a file
-// another has just removed. Where no lock can be taken the update is refused, never made
+// write the base, read and write permission. It stays (holding that line, or nothing), so that
+// no process locks a file another has just removed. Where no lock can be taken the update is refused, never made
 // unlocked; another program that does not take the lock is met by the update's check that the
 // file it replaces is still the one it read.
 #pragma once

@@ -84,15 +84,15 @@ KXCOWriteResult CannotHoldValue(const PMString& path, const std::string& why)
     return KXCOWriteResult{kKXCOValueRefused, text};
 }
 
-bool MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
+void MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
                    const std::function<const char*(const std::vector<bool>&, bool)>& make)
 {
     const std::size_t n = changes.size();
     if (n == 0)
-        return false;
+        return;
     const char* whyAll = make(std::vector<bool>(n, true), n == 1);
     if (whyAll == nullptr)
-        return true;
+        return;
     std::vector<const char*> refused(n, nullptr);
     if (n == 1)
         refused[0] = whyAll;
@@ -125,16 +125,12 @@ bool MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
                 edit->Tell(CannotHoldValue(path, refused[c]));
     }
     if (std::none_of(taken.begin(), taken.end(), [](bool t) { return t; }))
-        return false;
+        return;
     if (const char* why = make(taken, true); why != nullptr)
-    {
         for (std::size_t c = 0; c < n; ++c)
             if (taken[c])
                 for (FileEdit* edit : changes[c].edits)
                     edit->Tell(CannotHoldValue(path, why));
-        return false;
-    }
-    return true;
 }
 
 FileEdit::FileEdit(KXCOFieldEdit& edit_, bool compare_)

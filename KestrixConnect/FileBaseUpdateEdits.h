@@ -74,8 +74,8 @@ struct FieldChange
 // together first; where they cannot be made, each half apart, down to a change alone, whose
 // edits are refused with its why (CannotHoldValue); the rest are then made together (and refused
 // together where even that fails, which no change alone does). make's last call is the update
-// to write; false when it writes nothing.
-bool MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
+// to write.
+void MakeEachAlone(const PMString& path, std::vector<FieldChange>& changes,
                    const std::function<const char*(const std::vector<bool>&, bool)>& make);
 
 // The edits of a TAB table, whose text the reader takes line by line without converting it:
