@@ -12,13 +12,6 @@
 namespace
 {
 
-PMRect PasteboardBounds(const UIDRef& item)
-{
-    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
-    return geometry != nullptr ? geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry))
-                               : PMRect();
-}
-
 double Overlap(const PMRect& a, const PMRect& b)
 {
     const double across =
@@ -29,6 +22,13 @@ double Overlap(const PMRect& a, const PMRect& b)
 }
 
 } // namespace
+
+PMRect PasteboardBounds(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    return geometry != nullptr ? geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry))
+                               : PMRect();
+}
 
 PMRect PageBoundsOfItem(const UIDRef& item)
 {

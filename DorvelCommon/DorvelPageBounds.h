@@ -7,6 +7,10 @@
 
 #include <string>
 
+// The item's path bounds in pasteboard coordinates (as it stands: turned, scaled); empty when it
+// cannot be measured.
+PMRect PasteboardBounds(const UIDRef& item);
+
 // The pasteboard bounds of the page that the item stands on: the page of its spread that holds
 // the centre of the item's bounds, else the page that its bounds overlap most; empty when it
 // meets no page (it lies on the pasteboard only) or cannot be measured.

@@ -20,19 +20,13 @@
 
 #include <cmath>
 #include "DorvelLayoutHandlers.h"
+#include "DorvelPageBounds.h"
 
 namespace
 {
 
 // Below this an angle counts as no rotation.
 constexpr PMReal kNoRotation = 1e-8;
-
-PMRect PasteboardBounds(const UIDRef& item)
-{
-    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
-    return geometry != nullptr ? geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry))
-                               : PMRect();
-}
 
 PMReal RotationOf(const UIDRef& item)
 {

@@ -24,13 +24,6 @@ namespace
 // Below this an angle counts as no rotation.
 constexpr double kNoRotation = 1e-8;
 
-PMRect PasteboardBounds(const UIDRef& item)
-{
-    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
-    return geometry != nullptr ? geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry))
-                               : PMRect();
-}
-
 // "105.4 x 98.7 pt"
 PMString SizeText(const PMRect& bounds)
 {
